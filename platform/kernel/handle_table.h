@@ -1,0 +1,39 @@
+#pragma once
+// The engine-wide table of 32-bit handles. Where a byte layout of the engine
+// holds a reference to memory (a block handle, a text handle handed to a host,
+// a bytecode operand), it holds one of these handles instead of a native
+// pointer, so records keep their sizes on a 64-bit system. 0 is the null
+// handle. A handle carries a generation count, so a freed handle is refused
+// instead of reaching memory that now belongs to someone else.
+#include <cstdint>
+
+namespace plat {
+
+using Handle32 = uint32_t;
+
+// What a handle stands for; a lookup with the wrong kind fails.
+enum class HandleKind : uint8_t {
+  Any = 0,
+  GlobalMemory = 1,
+  SizedBlock = 2,
+  Object = 3,
+  Module = 4,
+  Window = 5,
+  DeviceContext = 6,
+  GdiObject = 7,
+  Other = 15,
+};
+
+Handle32 registerHandle(void* target, HandleKind kind);
+// The target of a live handle of that kind (Any matches every kind), else null.
+void* lookupHandle(Handle32 handle, HandleKind kind);
+// Retargets a live handle, for memory that moved. False for a dead handle.
+bool retargetHandle(Handle32 handle, void* target);
+// Frees the handle; false when it was not live.
+bool releaseHandle(Handle32 handle);
+// Number of live handles (for leak checks in tests).
+uint32_t liveHandleCount();
+// Forgets every handle (tests; the targets are not freed).
+void resetHandleTable();
+
+}  // namespace plat
