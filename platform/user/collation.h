@@ -4,6 +4,7 @@
 // comparison, upper and lower case.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace plat {
 
@@ -21,5 +22,12 @@ bool isAlphaAnsi(char c);
 // In place; returns the text.
 char* upperAnsi(char* text);
 char* lowerAnsi(char* text);
+
+// The same comparisons for texts with a length of their own: every byte of
+// the views counts, a zero byte too.
+int compareAnsiText(std::string_view one, std::string_view two);
+int compareAnsiTextNoCase(std::string_view one, std::string_view two);
+bool isUpperAnsi(char c);
+bool isLowerAnsi(char c);
 
 }  // namespace plat
