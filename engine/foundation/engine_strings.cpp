@@ -1,0 +1,57 @@
+#include "engine/foundation/engine_strings.h"
+
+namespace {
+
+// One row per string, in id order; every text the engine shows from its own
+// resources is here.
+constexpr plat::StringResource kEngineStrings[] = {
+    // Captions of the message groups: a code's caption is the string whose
+    // id is the code with its low six bits cleared.
+    {64, "Orvanta Reports: Memory Error"},
+    {256, "Orvanta Reports: Database Error"},
+    {320, "Orvanta Reports: Font Manager Error"},
+    {384, "Orvanta Reports: Printing Error"},
+    {512, "Orvanta Reports: Document Error"},
+    {576, "Orvanta Reports: File Manager Error"},
+    // File layer errors.
+    {577, "DOS error."},
+    {578, "Invalid DOS version."},
+    {579, "File already exists."},
+    {580, "File not found."},
+    {581, "Access denied."},
+    {582, "Too many open files."},
+    {583, "Invalid file handle."},
+    {584, "End of file reached."},
+    {585, "Invalid seek address."},
+    {586, "Disk full."},
+    {587, "Not enough memory."},
+    {588, "Invalid TLV record."},
+    {589, "No more files."},
+    {590, "Ole 2.0 cannot be loaded."},
+    {640, "Orvanta Reports: Sort Manager Error"},
+    {704, "Orvanta Reports: Formula Parser Error"},
+    {768, "Orvanta Reports: Formula Compiler Error"},
+    {832, "Orvanta Reports: Formula Evaluator Error"},
+    {1024, "Orvanta Reports: Error Loading Report"},
+    // Product strings.
+    {kStringIniSectionName, "Orvanta Reports"},
+    {kStringIniFileName, "qlw.ini"},
+    {kStringShortNameLower, "qlw"},
+    {kStringShortNameUpper, "QLW"},
+    {kStringProductName, "Orvanta Reports"},
+};
+
+constexpr const char* kEngineModuleName = "ovqlpe";
+
+}  // namespace
+
+std::span<const plat::StringResource> engineStringTable() { return kEngineStrings; }
+
+plat::ModuleHandle engineBuiltinModule() {
+  plat::ModuleHandle module = plat::registerBuiltinModule(kEngineModuleName);
+  // Given again whenever the module lost its table (a test forgot it).
+  if (!plat::findString(module, kStringProductName)) {
+    plat::setModuleStrings(module, kEngineStrings, std::size(kEngineStrings));
+  }
+  return module;
+}
