@@ -74,7 +74,8 @@ template <typename Container>
 std::string labels(const Container& array) {
   std::string out;
   for (int i = 0; i < array.count(); ++i) {
-    out += (i ? " " : "") + static_cast<const Key*>(array.at(i))->label();
+    if (i > 0) out += ' ';
+    out += static_cast<const Key*>(array.at(i))->label();
   }
   return out;
 }
@@ -296,10 +297,10 @@ TEST_F(Containers, HugeSortedArrayGrowsByDoublingThenBy65536) {
   const GrowthCase cases[] = {
       {0, 0, 1},      {-5, 0, 1},      {0, 1, 1},          {0, 2, 2},
       {0, 3, 4},      {0, 10, 16},     {65536, 65536, 65536}, {65536, 65537, 131072},
-      {40000, 40001, 80000},
+      {40000, 40001, 80000}, {100000, 100001, 165536},
   };
   std::vector<std::unique_ptr<Key>> keys;
-  for (int i = 0; i < 65537; ++i) keys.push_back(std::make_unique<Key>(i));
+  for (int i = 0; i < 100001; ++i) keys.push_back(std::make_unique<Key>(i));
   for (const GrowthCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.initial) + " + " + std::to_string(c.inserts));
     HugeSortedArray huge(c.initial);

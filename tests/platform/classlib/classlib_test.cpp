@@ -20,7 +20,8 @@ using plat::String;
 std::string texts(const Array& array) {
   std::string out;
   for (int i = 0; i < array.count(); ++i) {
-    out += (i ? "," : "") + static_cast<const String*>(array.at(i))->text();
+    if (i > 0) out += ',';
+    out += static_cast<const String*>(array.at(i))->text();
   }
   return out;
 }
