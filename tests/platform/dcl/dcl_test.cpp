@@ -12,11 +12,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Input handed out in pieces of at most `piece` bytes.
+// Input handed out at most `step` bytes at a time.
 struct Source {
   const Bytes* data = nullptr;
   size_t position = 0;
-  uint32_t piece = 0xffffffffu;
+  uint32_t step = 0xffffffffu;
 };
 
 // Output that refuses any write taking it past `limit`.
@@ -32,7 +32,7 @@ struct Channel {
 
 uint32_t readSource(uint8_t* buffer, uint32_t size, void* user) {
   Source& s = static_cast<Channel*>(user)->in;
-  size_t n = std::min<size_t>({size, s.piece, s.data->size() - s.position});
+  size_t n = std::min<size_t>({size, s.step, s.data->size() - s.position});
   std::copy_n(s.data->begin() + static_cast<long>(s.position), n, buffer);
   s.position += n;
   return static_cast<uint32_t>(n);
@@ -51,14 +51,14 @@ struct Result {
 };
 
 Result implode(const Bytes& input, uint16_t type = plat::kDclBinary, uint16_t dict = 4096,
-               uint32_t piece = 0xffffffffu, size_t limit = SIZE_MAX) {
-  Channel c{{&input, 0, piece}, {{}, limit}};
+               uint32_t step = 0xffffffffu, size_t limit = SIZE_MAX) {
+  Channel c{{&input, 0, step}, {{}, limit}};
   int status = plat::dclImplode(readSource, writeSink, nullptr, &c, type, dict);
   return {status, c.out.data};
 }
 
-Result explode(const Bytes& input, uint32_t piece = 0xffffffffu, size_t limit = SIZE_MAX) {
-  Channel c{{&input, 0, piece}, {{}, limit}};
+Result explode(const Bytes& input, uint32_t step = 0xffffffffu, size_t limit = SIZE_MAX) {
+  Channel c{{&input, 0, step}, {{}, limit}};
   int status = plat::dclExplode(readSource, writeSink, &c);
   return {status, c.out.data};
 }
@@ -115,8 +115,8 @@ class StreamBuilder {
 
 TEST(DclExplode, PublishedExampleGivesItsText) {
   Bytes example = {0x00, 0x04, 0x82, 0x24, 0x25, 0x8f, 0x80, 0x7f};
-  for (uint32_t piece : {1u, 3u, 0xffffffffu}) {
-    Result r = explode(example, piece);
+  for (uint32_t step : {1u, 3u, 0xffffffffu}) {
+    Result r = explode(example, step);
     EXPECT_EQ(r.status, plat::kDclOk);
     EXPECT_EQ(std::string(r.data.begin(), r.data.end()), "AIAIAIAIAIAIA");
   }
@@ -235,14 +235,14 @@ TEST(DclImplode, RoundTripsEveryModeDictionaryAndSize) {
         for (uint16_t dict : {uint16_t{1024}, uint16_t{2048}, uint16_t{4096}}) {
           SCOPED_TRACE(std::string(kind.name) + " size " + std::to_string(size) + " type " +
                        std::to_string(type) + " dict " + std::to_string(dict));
-          // Small reads for some cases, so the input is taken in many pieces.
-          uint32_t piece = (size + dict) % 3 == 0 ? 97u : 0xffffffffu;
-          Result packed = implode(data, type, dict, piece);
+          // Small reads for some cases, so the input is taken a little at a time.
+          uint32_t step = (size + dict) % 3 == 0 ? 97u : 0xffffffffu;
+          Result packed = implode(data, type, dict, step);
           ASSERT_EQ(packed.status, plat::kDclOk);
           ASSERT_GE(packed.data.size(), 2u);
           EXPECT_EQ(packed.data[0], type);
           EXPECT_EQ(packed.data[1], dict == 1024 ? 4 : dict == 2048 ? 5 : 6);
-          Result back = explode(packed.data, piece);
+          Result back = explode(packed.data, step);
           ASSERT_EQ(back.status, plat::kDclOk);
           EXPECT_EQ(back.data, data);
           bool random = std::string(kind.name) == "random";
