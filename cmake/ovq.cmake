@@ -21,7 +21,7 @@ function(ovq_test name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/lsan_suppressions.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ovq_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${OVQ_RUNTIME_DIR}
                        PROPERTIES ENVIRONMENT "OVQ_RUNTIME_DIR=${OVQ_RUNTIME_DIR}"

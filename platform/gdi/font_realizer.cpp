@@ -18,14 +18,6 @@
 #include "platform/keyboard/ansi_unicode.h"
 #include "platform/gdi/gdi_constants.h"
 
-// fontconfig 2.14 loses a few bytes while it parses its configuration, once
-// per process. The leak checker of the sanitizer builds is told so here, in
-// the one file that loads the configuration, so every program that realizes
-// fonts carries the note.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-
 namespace plat {
 namespace {
 
