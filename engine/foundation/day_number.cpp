@@ -52,7 +52,8 @@ bool isDate(int32_t dayNumber) { return dayNumber >= 0 && dayNumber <= lastDayNu
 // The first day of a month given by a possibly overflowing month count, so
 // that "the 1st of the month after" works for December too.
 int32_t firstOfMonth(int32_t year, int32_t month) {
-  if (month > 12) return rawDayNumber(year + 1, month - 12, 1);
+  // The year after 1 BC is AD 1: the calendar has no year 0.
+  if (month > 12) return rawDayNumber(year == -1 ? 1 : year + 1, month - 12, 1);
   return rawDayNumber(year, month, 1);
 }
 
@@ -127,7 +128,7 @@ int32_t periodIndex(int32_t dayNumber, int16_t period) {
   switch (period) {
     case kSemimonthly: return (year * 12 + month - 1) * 2 + (day > 15 ? 1 : 0);
     case kMonthly: return year * 12 + month - 1;
-    case kQuarterly: return year * 4 + 1 + (month > 3) + (month > 6) + (month > 9);
+    case kQuarterly: return year * 4 + (month > 3) + (month > 6) + (month > 9);
     case kSemiannually: return year * 2 + (month > 6 ? 1 : 0);
     case kAnnually: return year;
     default: return 0;

@@ -156,6 +156,8 @@ TEST(DayNumber, PeriodBounds) {
       {{2000, 7, 1}, 6, {2000, 7, 1}, {2000, 12, 31}},
       {{2000, 7, 1}, 7, {2000, 1, 1}, {2000, 12, 31}},
       {{32767, 12, 5}, 7, {32767, 1, 1}, {32767, 12, 31}},
+      {{-1, 12, 5}, 4, {-1, 12, 1}, {-1, 12, 31}},  // the year after 1 BC is AD 1
+      {{-1, 12, 5}, 7, {-1, 1, 1}, {-1, 12, 31}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.date.year << "-" << c.date.month << "-" << c.date.day << " period "
@@ -218,3 +220,28 @@ TEST_F(PrintDate, UnsetReadsTheClockAndIllFormedValuesAreRefused) {
 }
 
 }  // namespace
+
+TEST(DayNumber, PeriodIndexes) {
+  struct Case {
+    Date date;
+    int16_t period;
+    int32_t index;
+  } cases[] = {
+      {{2000, 1, 1}, 1, (2451544 + 2) / 7},       // weeks start on Sunday
+      {{2000, 1, 1}, 2, (2451544 + 2) / 14},
+      {{2000, 1, 15}, 3, (2000 * 12 + 0) * 2},
+      {{2000, 1, 16}, 3, (2000 * 12 + 0) * 2 + 1},
+      {{2000, 3, 31}, 4, 2000 * 12 + 2},
+      {{2000, 1, 1}, 5, 2000 * 4},
+      {{2000, 4, 1}, 5, 2000 * 4 + 1},
+      {{2000, 12, 31}, 5, 2000 * 4 + 3},
+      {{2000, 6, 30}, 6, 2000 * 2},
+      {{2000, 7, 1}, 6, 2000 * 2 + 1},
+      {{2000, 7, 1}, 7, 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.date.year << "-" << c.date.month << "-" << c.date.day << " period "
+                                    << c.period);
+    EXPECT_EQ(periodIndex(dn(c.date.year, c.date.month, c.date.day), c.period), c.index);
+  }
+}
