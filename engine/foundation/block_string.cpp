@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/kernel/memory.h"
-#include "platform/user/collation.h"
+#include "platform/keyboard/collation.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/foundation/day_number.h"
 #include "platform/kernel/memory.h"
-#include "platform/user/collation.h"
+#include "platform/keyboard/collation.h"
 
 namespace {
 

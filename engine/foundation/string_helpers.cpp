@@ -4,7 +4,7 @@
 
 #include "platform/kernel/memory.h"
 #include "platform/kernel/system.h"
-#include "platform/user/collation.h"
+#include "platform/keyboard/collation.h"
 
 namespace {
 

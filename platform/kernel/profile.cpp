@@ -1,5 +1,8 @@
 #include "platform/kernel/profile.h"
 
+#include "platform/kernel/dos_path.h"
+#include "platform/keyboard/collation.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -30,15 +33,7 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// Lower case of code page 1252, enough to compare names blind to case. The
-// kernel sits below the collation table, so it keeps its own small mapping.
-unsigned char foldCase(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-  if (c == 0x8A || c == 0x8C || c == 0x8E) return static_cast<unsigned char>(c + 16);
-  if (c == 0x9F) return 0xFF;
-  return c;
-}
+unsigned char foldCase(unsigned char c) { return static_cast<unsigned char>(toLowerAnsi(static_cast<char>(c))); }
 
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -136,51 +131,6 @@ bool readFileBytes(const std::string& path, std::string& out) {
   return ok;
 }
 
-bool pathExists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
-// The entry of a directory whose name equals the component blind to case.
-std::string findEntryNoCase(const std::string& dir, std::string_view component) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
-  std::string found;
-  while (dirent* e = readdir(d)) {
-    if (sameName(e->d_name, component)) {
-      found = e->d_name;
-      break;
-    }
-  }
-  closedir(d);
-  return found;
-}
-
-std::string joinPath(const std::string& base, std::string_view component) {
-  if (base.empty()) return std::string(component);
-  if (base.back() == '/') return base + std::string(component);
-  return base + "/" + std::string(component);
-}
-
-// Appends each component of rest to base, taking the spelling on disk when
-// the exact one is missing.
-std::string resolveComponents(std::string base, std::string_view rest) {
-  while (!rest.empty()) {
-    size_t slash = rest.find('/');
-    std::string_view component = rest.substr(0, slash);
-    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-    if (component.empty() || component == ".") continue;
-    std::string exact = joinPath(base, component);
-    if (component == ".." || pathExists(exact)) {
-      base = exact;
-      continue;
-    }
-    std::string onDisk = findEntryNoCase(base, component);
-    base = onDisk.empty() ? exact : joinPath(base, onDisk);
-  }
-  return base;
-}
-
 std::string fileNameOrWinIni(const char* fileName) { return fileName ? std::string(fileName) : std::string(kWinIni); }
 
 // The content of a profile file; empty when it is missing or unreadable.
@@ -198,7 +148,7 @@ bool replaceFile(const std::string& path, std::string_view bytes) {
   if (realpath(path.c_str(), real)) target = real;
   size_t slash = target.rfind('/');
   std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  std::string temp = joinPath(dir, ".ovqini-XXXXXX");
+  std::string temp = dir + ".ovqini-XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return false;
   struct stat st;
@@ -359,20 +309,9 @@ std::string removeLines(std::string_view data, std::string_view section, const s
 
 std::string profilePath(std::string_view fileName) {
   std::string name(fileName.empty() ? kWinIni : fileName);
-  std::replace(name.begin(), name.end(), '\\', '/');
-  std::string_view rest = name;
-  std::string base;
-  bool drive = rest.size() >= 2 && rest[1] == ':' &&
-               ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'));
-  if (drive) {
-    base = platformRoot();
-    rest.remove_prefix(2);
-  } else if (rest.find('/') == std::string_view::npos) {
-    base = windowsDirectory();
-  } else if (rest.front() == '/') {
-    base = "/";
-  }
-  return resolveComponents(base, rest);
+  // A bare name lies in the Windows directory.
+  if (name.find_first_of("\\/:") == std::string::npos) name = windowsDirectory() + "/" + name;
+  return resolvePath(name);
 }
 
 std::optional<int32_t> parseProfileInt(std::string_view text) {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/user/collation.h"
+#include "platform/keyboard/collation.h"
 #include "platform/user/window_manager.h"
 
 namespace plat {

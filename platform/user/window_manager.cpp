@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/user/collation.h"
+#include "platform/keyboard/collation.h"
 #include "platform/user/message_ids.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_classes.h"

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/kernel/dos_path.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/system.h"
 
@@ -18,6 +19,7 @@ void TempPlatform::SetUp() {
   ASSERT_NE(made, nullptr);
   root_ = made;
   plat::resetSystemSettings();
+  plat::resetDriveMappings();
   plat::setAllocationFailure(-1);
   plat::clearFreeSpaceSetting();
   plat::setPlatformRoot(root_);
@@ -28,6 +30,7 @@ void TempPlatform::SetUp() {
 void TempPlatform::TearDown() {
   plat::setAllocationFailure(-1);
   plat::resetSystemSettings();
+  plat::resetDriveMappings();
   std::error_code ec;
   fs::remove_all(root_, ec);
 }

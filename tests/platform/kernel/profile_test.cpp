@@ -1,4 +1,5 @@
 #include "platform/kernel/profile.h"
+#include "platform/kernel/dos_path.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,7 @@ TEST_F(Profile, WinIniAndPathsResolveBlindToCase) {
   EXPECT_EQ(windowsFile("win.ini"), "[intl]\r\nsList=,\r\niDigits=3\r\n");
 
   writeFile("Data/Reports/My.INI", "[s]\r\nk=found\r\n");
+  plat::mapDrive('C', root());
   std::string dosPath = "c:\\data\\REPORTS\\my.ini";
   std::string unixPath = root() + "/DATA/reports/MY.ini";
   EXPECT_EQ(plat::profileString(dosPath, "s", "k", "?"), "found");
@@ -235,6 +237,7 @@ TEST_F(Profile, WinIniAndPathsResolveBlindToCase) {
   EXPECT_EQ(plat::profilePath(unixPath), root() + "/Data/Reports/My.INI");
   // A new file in an existing folder keeps the name as spelled.
   EXPECT_EQ(plat::profilePath("C:\\DATA\\New.ini"), root() + "/Data/New.ini");
+  plat::resetDriveMappings();
 }
 
 TEST_F(Profile, AnyContentIsReadWithoutHarm) {

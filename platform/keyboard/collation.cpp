@@ -26,7 +26,7 @@
 // case-blind one stops after the accent pass, so texts that differ only in
 // case are equal there. There are no expansions or ignored characters: each
 // byte weighs as one character.
-#include "platform/user/collation.h"
+#include "platform/keyboard/collation.h"
 
 #include <array>
 #include <cstring>

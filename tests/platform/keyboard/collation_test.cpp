@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/user/collation.h"
+#include "platform/keyboard/collation.h"
 
 namespace {
 
