@@ -1,7 +1,7 @@
 #pragma once
 // Conversion between the Windows ANSI character set (code page 1252) and
 // UTF-16 code units, for the places where the system's own data is Unicode
-// (element names in compound files).
+// (element names in compound files) or UTF-8 (the terminal, fonts).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,5 +13,12 @@ char16_t ansiCharToUnicode(char c);
 char unicodeCharToAnsi(char16_t unit);
 std::u16string ansiToUnicode(std::string_view text);
 std::string unicodeToAnsi(std::u16string_view text);
+
+// UTF-8, for the borders where text leaves the engine (the terminal, the
+// drawing library); characters the code page leaves out become "?".
+std::string ansiToUtf8(std::string_view text);
+// Back from UTF-8; characters code page 1252 lacks and broken sequences
+// become "?".
+std::string utf8ToAnsi(std::string_view text);
 
 }  // namespace plat

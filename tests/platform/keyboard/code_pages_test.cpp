@@ -14,3 +14,28 @@ TEST(CodePages, AccentedLettersCrossBothWays) {
 }
 
 }  // namespace
+
+#include "platform/keyboard/ansi_unicode.h"
+
+namespace {
+
+TEST(CodePages, Utf8BorderBothWays) {
+  struct Case {
+    std::string ansi;
+    std::string utf8;
+  } cases[] = {
+      {"abc", "abc"},
+      {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9"},   // e acute
+      {"\x80", "\xE2\x82\xAC"},              // euro sign
+      {"\x9F", "\xC5\xB8"},                  // Y diaeresis
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(plat::ansiToUtf8(c.ansi), c.utf8);
+    EXPECT_EQ(plat::utf8ToAnsi(c.utf8), c.ansi);
+  }
+  EXPECT_EQ(plat::utf8ToAnsi("\xE4\xB8\xAD"), "?") << "not in the code page";
+  EXPECT_EQ(plat::utf8ToAnsi("a\xC3"), "a?") << "cut sequence";
+  EXPECT_EQ(plat::utf8ToAnsi("\xFF" "b"), "?b") << "no lead byte";
+}
+
+}  // namespace
