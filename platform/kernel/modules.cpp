@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/kernel/bitmap_resources.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/system.h"
@@ -169,6 +170,9 @@ ModuleHandle loadLibrary(const char* name) {
   if (auto* strings = static_cast<const StringResource*>(dlsym(library, kStringTableSymbol))) {
     setModuleStrings(handle, strings);
   }
+  if (auto* bitmaps = static_cast<const BitmapResource*>(dlsym(library, kBitmapTableSymbol))) {
+    setModuleBitmaps(handle, bitmaps);
+  }
   return handle;
 }
 
@@ -182,6 +186,7 @@ void freeLibrary(ModuleHandle handle) {
   }
   if (--module->uses > 0) return;
   forgetModuleStrings(handle);
+  forgetModuleBitmaps(handle);
   void* library = module->library;
   removeModule(module);
   dlclose(library);

@@ -48,7 +48,7 @@ struct DrawItemRecord {
   uint16_t itemState = 0;
   WindowHandle item = 0;
   Handle32 dc = 0;
-  WindowRect rect;
+  Rect rect;
   uint32_t itemData = 0;
 };
 
@@ -67,7 +67,7 @@ struct MeasureItemRecord {
 struct PaintRecord {
   Handle32 dc = 0;
   bool erase = false;
-  WindowRect rect;
+  Rect rect;
 };
 
 }  // namespace plat

@@ -30,10 +30,10 @@ struct Window {
   uint32_t exStyle = 0;
   uint16_t id = 0;
   uint32_t module = 0;
-  WindowRect rect;  // in the parent's client area for a child, else on the screen
+  Rect rect;  // in the parent's client area for a child, else on the screen
   int64_t userData = 0;
   std::vector<int64_t> slots;
-  std::optional<WindowRect> update;
+  std::optional<Rect> update;
   bool erase = false;
   bool destroying = false;
 };
@@ -55,7 +55,7 @@ Window* find(WindowHandle handle) {
 
 bool isChildStyle(uint32_t style) { return (style & kWsChild) != 0; }
 
-WindowRect frameOf(uint32_t style) {
+Rect frameOf(uint32_t style) {
   int32_t side = 0;
   if (style & kWsThickFrame) side = 4;
   else if ((style & kWsCaption) == kWsDlgFrame) side = 4;
@@ -64,47 +64,47 @@ WindowRect frameOf(uint32_t style) {
   return {side, top, side, side};
 }
 
-WindowRect clientOf(const Window& w) {
-  WindowRect frame = frameOf(w.style);
+Rect clientOf(const Window& w) {
+  Rect frame = frameOf(w.style);
   return {0, 0, std::max(0, w.rect.width() - frame.left - frame.right),
           std::max(0, w.rect.height() - frame.top - frame.bottom)};
 }
 
 // The screen position of a window's client origin.
-WindowPoint clientOrigin(const Window& w) {
-  WindowPoint origin{w.rect.left, w.rect.top};
+Point clientOrigin(const Window& w) {
+  Point origin{w.rect.left, w.rect.top};
   if (isChildStyle(w.style)) {
     if (const Window* parent = find(w.parent)) {
-      WindowPoint p = clientOrigin(*parent);
+      Point p = clientOrigin(*parent);
       origin.x += p.x;
       origin.y += p.y;
     }
   }
-  WindowRect frame = frameOf(w.style);
+  Rect frame = frameOf(w.style);
   return {origin.x + frame.left, origin.y + frame.top};
 }
 
-WindowRect intersect(const WindowRect& a, const WindowRect& b) {
-  WindowRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+Rect intersect(const Rect& a, const Rect& b) {
+  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                std::min(a.bottom, b.bottom)};
-  return r.isEmpty() ? WindowRect{} : r;
+  return r.empty() ? Rect{} : r;
 }
 
-WindowRect unite(const WindowRect& a, const WindowRect& b) {
+Rect unite(const Rect& a, const Rect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
           std::max(a.bottom, b.bottom)};
 }
 
-bool covers(const WindowRect& outer, const WindowRect& inner) {
+bool covers(const Rect& outer, const Rect& inner) {
   return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
          outer.bottom >= inner.bottom;
 }
 
 void sendSizeAndMove(const Window& w, bool size, bool move) {
   WindowHandle h = w.handle;
-  WindowRect client = clientOf(w);
-  WindowPoint origin{w.rect.left, w.rect.top};
-  WindowRect frame = frameOf(w.style);
+  Rect client = clientOf(w);
+  Point origin{w.rect.left, w.rect.top};
+  Rect frame = frameOf(w.style);
   LParam position = makeLParam(origin.x + frame.left, origin.y + frame.top);
   if (size) sendMessage(h, kWmSize, 0, makeLParam(client.width(), client.height()));
   if (move && isWindow(h)) sendMessage(h, kWmMove, 0, position);
@@ -264,25 +264,25 @@ size_t getWindowText(WindowHandle window, char* buffer, size_t size) {
   return copyCut(windowText(window), buffer, size);
 }
 
-WindowRect windowRect(WindowHandle window) {
+Rect windowRect(WindowHandle window) {
   const Window* w = find(window);
   if (!w) return {};
-  WindowRect frame = frameOf(w->style);
-  WindowPoint origin = clientOrigin(*w);
+  Rect frame = frameOf(w->style);
+  Point origin = clientOrigin(*w);
   origin.x -= frame.left;
   origin.y -= frame.top;
   return {origin.x, origin.y, origin.x + w->rect.width(), origin.y + w->rect.height()};
 }
 
-WindowRect clientRect(WindowHandle window) {
+Rect clientRect(WindowHandle window) {
   const Window* w = find(window);
-  return w ? clientOf(*w) : WindowRect{};
+  return w ? clientOf(*w) : Rect{};
 }
 
 bool moveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint) {
   Window* w = find(window);
   if (!w) return false;
-  WindowRect old = w->rect;
+  Rect old = w->rect;
   w->rect = {x, y, x + std::max(0, width), y + std::max(0, height)};
   bool sized = old.width() != w->rect.width() || old.height() != w->rect.height();
   bool moved = old.left != w->rect.left || old.top != w->rect.top;
@@ -292,22 +292,22 @@ bool moveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_
   return true;
 }
 
-WindowPoint clientToScreen(WindowHandle window, WindowPoint point) {
+Point clientToScreen(WindowHandle window, Point point) {
   const Window* w = find(window);
   if (!w) return point;
-  WindowPoint origin = clientOrigin(*w);
+  Point origin = clientOrigin(*w);
   return {point.x + origin.x, point.y + origin.y};
 }
 
-WindowPoint screenToClient(WindowHandle window, WindowPoint point) {
+Point screenToClient(WindowHandle window, Point point) {
   const Window* w = find(window);
   if (!w) return point;
-  WindowPoint origin = clientOrigin(*w);
+  Point origin = clientOrigin(*w);
   return {point.x - origin.x, point.y - origin.y};
 }
 
-WindowRect adjustWindowRect(const WindowRect& client, uint32_t style) {
-  WindowRect frame = frameOf(style);
+Rect adjustWindowRect(const Rect& client, uint32_t style) {
+  Rect frame = frameOf(style);
   return {client.left - frame.left, client.top - frame.top, client.right + frame.right,
           client.bottom + frame.bottom};
 }
@@ -404,18 +404,18 @@ WindowProc setWindowProc(WindowHandle window, WindowProc proc) {
   return previous;
 }
 
-bool invalidateRect(WindowHandle window, const WindowRect* rect, bool erase) {
+bool invalidateRect(WindowHandle window, const Rect* rect, bool erase) {
   Window* w = find(window);
   if (!w) return false;
-  WindowRect client = clientOf(*w);
-  WindowRect area = rect ? intersect(*rect, client) : client;
-  if (area.isEmpty()) return true;
+  Rect client = clientOf(*w);
+  Rect area = rect ? intersect(*rect, client) : client;
+  if (area.empty()) return true;
   w->update = w->update ? unite(*w->update, area) : area;
   w->erase = w->erase || erase;
   return true;
 }
 
-bool validateRect(WindowHandle window, const WindowRect* rect) {
+bool validateRect(WindowHandle window, const Rect* rect) {
   Window* w = find(window);
   if (!w) return false;
   if (!w->update) return true;
@@ -426,7 +426,7 @@ bool validateRect(WindowHandle window, const WindowRect* rect) {
   return true;
 }
 
-bool updateRect(WindowHandle window, WindowRect* rect) {
+bool updateRect(WindowHandle window, Rect* rect) {
   const Window* w = find(window);
   if (!w || !w->update) return false;
   if (rect) *rect = *w->update;

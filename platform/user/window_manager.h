@@ -55,15 +55,15 @@ std::string windowText(WindowHandle window);
 size_t getWindowText(WindowHandle window, char* buffer, size_t size);
 
 // The window's rectangle on the screen, and its client area (origin 0, 0).
-WindowRect windowRect(WindowHandle window);
-WindowRect clientRect(WindowHandle window);
+Rect windowRect(WindowHandle window);
+Rect clientRect(WindowHandle window);
 // x and y in the parent's client area for a child, else on the screen.
 // Sends WM_MOVE and WM_SIZE for what changed; repaint invalidates it.
 bool moveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height, bool repaint);
-WindowPoint clientToScreen(WindowHandle window, WindowPoint point);
-WindowPoint screenToClient(WindowHandle window, WindowPoint point);
+Point clientToScreen(WindowHandle window, Point point);
+Point screenToClient(WindowHandle window, Point point);
 // The window rectangle whose client area is the given rectangle.
-WindowRect adjustWindowRect(const WindowRect& client, uint32_t style);
+Rect adjustWindowRect(const Rect& client, uint32_t style);
 
 // True when the window was visible before. Showing sends WM_SHOWWINDOW and
 // invalidates the window; hiding sends WM_SHOWWINDOW.
@@ -86,11 +86,11 @@ WindowProc windowProc(WindowHandle window);
 WindowProc setWindowProc(WindowHandle window, WindowProc proc);
 
 // Adds the rectangle (null: the whole client area) to the update area.
-bool invalidateRect(WindowHandle window, const WindowRect* rect, bool erase);
+bool invalidateRect(WindowHandle window, const Rect* rect, bool erase);
 // Null validates all; a rectangle validates when it covers the update area.
-bool validateRect(WindowHandle window, const WindowRect* rect);
+bool validateRect(WindowHandle window, const Rect* rect);
 // True when an update is pending; then *rect (when given) is its area.
-bool updateRect(WindowHandle window, WindowRect* rect);
+bool updateRect(WindowHandle window, Rect* rect);
 // Sends WM_PAINT now when a visible window has an update pending.
 bool updateWindow(WindowHandle window);
 // Takes the update area into the record and validates it.

@@ -11,6 +11,8 @@
 // as the original packs them (makeLParam).
 #include <cstdint>
 
+#include "platform/kernel/geometry.h"
+
 #include "platform/kernel/handle_table.h"
 
 namespace plat {
@@ -22,25 +24,6 @@ using LResult = int64_t;
 
 // A window procedure: handles one message for one window.
 using WindowProc = LResult (*)(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
-
-// Coordinates in pixels, 32-bit inside; right and bottom are exclusive.
-struct WindowRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-
-  int32_t width() const { return right - left; }
-  int32_t height() const { return bottom - top; }
-  bool isEmpty() const { return right <= left || bottom <= top; }
-  friend bool operator==(const WindowRect&, const WindowRect&) = default;
-};
-
-struct WindowPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-  friend bool operator==(const WindowPoint&, const WindowPoint&) = default;
-};
 
 // Two 16-bit values packed as the original packs them: low word first.
 constexpr LParam makeLParam(int32_t low, int32_t high) {

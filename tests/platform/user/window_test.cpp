@@ -107,8 +107,8 @@ TEST_F(Windows, CreateSendsCreateSizeMoveAndShowsAChildInItsParent) {
   EXPECT_EQ(createParamSeen, 77);
   EXPECT_TRUE(plat::isWindowVisible(top));
   // Caption window: 1-pixel border, caption of 19 above the client area.
-  EXPECT_EQ(plat::windowRect(top), (plat::WindowRect{10, 20, 110, 70}));
-  EXPECT_EQ(plat::clientRect(top), (plat::WindowRect{0, 0, 98, 29}));
+  EXPECT_EQ(plat::windowRect(top), (plat::Rect{10, 20, 110, 70}));
+  EXPECT_EQ(plat::clientRect(top), (plat::Rect{0, 0, 98, 29}));
 
   WindowHandle child = make(top, plat::kWsBorder, 101, 5, 6, 30, 20);
   ASSERT_NE(child, 0u);
@@ -119,10 +119,10 @@ TEST_F(Windows, CreateSendsCreateSizeMoveAndShowsAChildInItsParent) {
   EXPECT_EQ(plat::dialogItem(top, 102), 0u);
   EXPECT_FALSE(plat::isWindowVisible(child));  // created without kWsVisible
   // The child sits in the parent's client area: (11 + 5, 40 + 6) on the screen.
-  EXPECT_EQ(plat::windowRect(child), (plat::WindowRect{16, 46, 46, 66}));
-  EXPECT_EQ(plat::clientRect(child), (plat::WindowRect{0, 0, 28, 18}));
-  EXPECT_EQ(plat::screenToClient(top, {16, 46}), (plat::WindowPoint{5, 6}));
-  EXPECT_EQ(plat::adjustWindowRect({0, 0, 28, 18}, plat::kWsBorder), (plat::WindowRect{-1, -1, 29, 19}));
+  EXPECT_EQ(plat::windowRect(child), (plat::Rect{16, 46, 46, 66}));
+  EXPECT_EQ(plat::clientRect(child), (plat::Rect{0, 0, 28, 18}));
+  EXPECT_EQ(plat::screenToClient(top, {16, 46}), (plat::Point{5, 6}));
+  EXPECT_EQ(plat::adjustWindowRect({0, 0, 28, 18}, plat::kWsBorder), (plat::Rect{-1, -1, 29, 19}));
 
   events.clear();
   ASSERT_TRUE(plat::moveWindow(child, 5, 6, 40, 20, false));
@@ -301,9 +301,9 @@ TEST_F(Windows, UpdatesBecomePaintMessagesForVisibleWindowsUntilValidated) {
   EXPECT_FALSE(plat::updateRect(w, nullptr));
   EXPECT_FALSE(plat::peekMessage(m, 0, 0, 0, plat::kPmRemove));
 
-  plat::WindowRect part{10, 10, 20, 20};
+  plat::Rect part{10, 10, 20, 20};
   plat::invalidateRect(w, &part, false);
-  plat::WindowRect pending;
+  plat::Rect pending;
   ASSERT_TRUE(plat::updateRect(w, &pending));
   EXPECT_EQ(pending, part);
   plat::PaintRecord paint;

@@ -1,0 +1,199 @@
+#include "platform/gdi/device_context_state.h"
+
+#include <algorithm>
+#include <map>
+
+namespace plat {
+namespace {
+
+constexpr int64_t kMaxBitmapPixels = 64LL * 1024 * 1024;
+
+struct Registry {
+  std::map<HDC, std::unique_ptr<DeviceContext>> dcs;
+  std::map<HGDIOBJ, std::unique_ptr<GdiObject>> objects;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+void holdObject(HGDIOBJ handle, int delta) {
+  GdiObject* o = findObject(handle);
+  if (o) o->uses += delta;
+}
+
+}  // namespace
+
+DeviceContext* findDC(HDC dc) {
+  if (!lookupHandle(dc, HandleKind::DeviceContext)) return nullptr;
+  auto it = registry().dcs.find(dc);
+  return it == registry().dcs.end() ? nullptr : it->second.get();
+}
+
+GdiObject* findObject(HGDIOBJ object) {
+  if (!lookupHandle(object, HandleKind::GdiObject)) return nullptr;
+  auto it = registry().objects.find(object);
+  return it == registry().objects.end() ? nullptr : it->second.get();
+}
+
+GdiObject* findObject(HGDIOBJ object, ObjectKind kind) {
+  GdiObject* o = findObject(object);
+  return o && o->kind == kind ? o : nullptr;
+}
+
+HDC addDC(std::unique_ptr<DeviceContext> dc) {
+  HDC handle = registerHandle(dc.get(), HandleKind::DeviceContext);
+  if (!handle) return 0;
+  dc->handle = handle;
+  registry().dcs[handle] = std::move(dc);
+  return handle;
+}
+
+void removeDC(HDC dc) {
+  auto it = registry().dcs.find(dc);
+  if (it == registry().dcs.end()) return;
+  if (it->second->pdf) cairo_surface_destroy(it->second->pdf);
+  registry().dcs.erase(it);
+  releaseHandle(dc);
+}
+
+HGDIOBJ addObject(std::unique_ptr<GdiObject> object) {
+  HGDIOBJ handle = registerHandle(object.get(), HandleKind::GdiObject);
+  if (!handle) {
+    if (object->surface) cairo_surface_destroy(object->surface);
+    return 0;
+  }
+  object->handle = handle;
+  registry().objects[handle] = std::move(object);
+  return handle;
+}
+
+void removeObject(HGDIOBJ object) {
+  auto it = registry().objects.find(object);
+  if (it == registry().objects.end()) return;
+  if (it->second->surface) cairo_surface_destroy(it->second->surface);
+  registry().objects.erase(it);
+  releaseHandle(object);
+}
+
+std::vector<HDC> allDCs() {
+  std::vector<HDC> out;
+  for (auto& [h, d] : registry().dcs) out.push_back(h);
+  return out;
+}
+
+std::vector<HGDIOBJ> allObjects() {
+  std::vector<HGDIOBJ> out;
+  for (auto& [h, o] : registry().objects) out.push_back(h);
+  return out;
+}
+
+void holdStateObjects(const DcState& state, int delta) {
+  holdObject(state.pen, delta);
+  holdObject(state.brush, delta);
+  holdObject(state.font, delta);
+}
+
+cairo_surface_t* targetSurface(DeviceContext& dc) {
+  if (dc.information) return nullptr;
+  if (dc.kind == DcKind::Printer) return dc.inPage ? dc.pdf : nullptr;
+  GdiObject* bitmap = findObject(dc.bitmap, ObjectKind::Bitmap);
+  return bitmap ? bitmap->surface : nullptr;
+}
+
+DrawSession::DrawSession(DeviceContext& dc) {
+  cairo_surface_t* surface = targetSurface(dc);
+  if (!surface) return;
+  cr_ = cairo_create(surface);
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr_);
+    cr_ = nullptr;
+    return;
+  }
+  if (dc.kind == DcKind::Printer) {
+    // A PDF page is measured in points from its physical corner; the device
+    // origin of a printer is the corner of its printable area.
+    cairo_scale(cr_, 72.0 / dc.metrics.dpiX, 72.0 / dc.metrics.dpiY);
+    cairo_translate(cr_, dc.metrics.offsetX, dc.metrics.offsetY);
+  }
+  if (dc.state.clipped) {
+    const Rect& c = dc.state.clip;
+    cairo_rectangle(cr_, c.left, c.top, c.right - c.left, c.bottom - c.top);
+    cairo_clip(cr_);
+  }
+}
+
+DrawSession::~DrawSession() {
+  if (!cr_) return;
+  cairo_surface_t* surface = cairo_get_target(cr_);
+  cairo_destroy(cr_);
+  cairo_surface_flush(surface);
+}
+
+HBITMAP addBitmap(cairo_surface_t* surface, uint8_t bitsPixel) {
+  if (!surface) return 0;
+  auto o = std::make_unique<GdiObject>();
+  o->kind = ObjectKind::Bitmap;
+  o->surface = surface;
+  o->bitsPixel = bitsPixel;
+  return addObject(std::move(o));
+}
+
+void setSourceColor(cairo_t* cr, ColorRef color) {
+  cairo_set_source_rgb(cr, redOf(color) / 255.0, greenOf(color) / 255.0, blueOf(color) / 255.0);
+}
+
+namespace {
+
+uint32_t* pixelAddress(cairo_surface_t* surface, int x, int y) {
+  if (!surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+  if (x < 0 || y < 0 || x >= cairo_image_surface_get_width(surface) ||
+      y >= cairo_image_surface_get_height(surface)) {
+    return nullptr;
+  }
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  if (!data) return nullptr;
+  return reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * cairo_image_surface_get_stride(surface)) + x;
+}
+
+}  // namespace
+
+bool readSurfacePixel(cairo_surface_t* surface, int x, int y, ColorRef* out) {
+  uint32_t* p = pixelAddress(surface, x, y);
+  if (!p) return false;
+  uint32_t v = *p;
+  *out = rgb(static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v));
+  return true;
+}
+
+bool writeSurfacePixel(cairo_surface_t* surface, int x, int y, ColorRef color) {
+  uint32_t* p = pixelAddress(surface, x, y);
+  if (!p) return false;
+  *p = (static_cast<uint32_t>(redOf(color)) << 16) | (static_cast<uint32_t>(greenOf(color)) << 8) | blueOf(color);
+  return true;
+}
+
+Rect toDeviceRect(const DeviceContext& dc, const Rect& logical) {
+  Point a = dc.state.mapping.toDevice({logical.left, logical.top});
+  Point b = dc.state.mapping.toDevice({logical.right, logical.bottom});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+cairo_surface_t* newImageSurface(int width, int height) {
+  if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
+  // A bitmap larger than this is a mistake of the caller, not a picture.
+  if (static_cast<int64_t>(width) * height > kMaxBitmapPixels) return nullptr;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return s;
+}
+
+}  // namespace plat

@@ -1,0 +1,30 @@
+#include "platform/gdi/journal.h"
+
+namespace plat {
+namespace {
+
+struct Journal {
+  std::vector<GdiCall> calls;
+  bool enabled = true;
+};
+
+Journal& journal() {
+  static Journal j;
+  return j;
+}
+
+}  // namespace
+
+const std::vector<GdiCall>& gdiJournal() { return journal().calls; }
+
+void clearGdiJournal() { journal().calls.clear(); }
+
+void setGdiJournalEnabled(bool enabled) { journal().enabled = enabled; }
+
+void recordGdiCall(const char* op, HDC dc, std::vector<int32_t> args, std::string text) {
+  Journal& j = journal();
+  if (!j.enabled || j.calls.size() >= kGdiJournalLimit) return;
+  j.calls.push_back(GdiCall{op, dc, std::move(args), std::move(text)});
+}
+
+}  // namespace plat

@@ -1,0 +1,193 @@
+#include "platform/gdi/raster_ops.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gdi/device_context_state.h"
+#include "platform/gdi/gdi_constants.h"
+#include "platform/gdi/journal.h"
+
+namespace plat {
+namespace {
+
+constexpr ColorRef kWhite = 0xFFFFFF;
+
+// The low byte of the raster operation's high word is its truth table: bit
+// (P << 2 | S << 1 | D) gives the result for those inputs.
+uint8_t truthTable(uint32_t rop) { return static_cast<uint8_t>(rop >> 16); }
+bool usesSource(uint8_t t) { return (((t >> 2) ^ t) & 0x33) != 0; }
+bool usesPattern(uint8_t t) { return (((t >> 4) ^ t) & 0x0F) != 0; }
+bool usesDest(uint8_t t) { return (((t >> 1) ^ t) & 0x55) != 0; }
+
+uint32_t evaluate(uint8_t t, uint32_t p, uint32_t s, uint32_t d) {
+  uint32_t result = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (!((t >> i) & 1)) continue;
+    result |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  }
+  return result & 0xFFFFFF;
+}
+
+struct Span {
+  Point origin;  // device position of the logical origin corner
+  int32_t width; // device width, negative when mirrored
+  int32_t height;
+};
+
+Span deviceSpan(const DeviceContext& dc, int32_t x, int32_t y, int32_t w, int32_t h) {
+  Point a = dc.state.mapping.toDevice({x, y});
+  Point b = dc.state.mapping.toDevice({x + w, y + h});
+  return {a, b.x - a.x, b.y - a.y};
+}
+
+Rect normalized(const Span& s) {
+  return {std::min(s.origin.x, s.origin.x + s.width), std::min(s.origin.y, s.origin.y + s.height),
+          std::max(s.origin.x, s.origin.x + s.width), std::max(s.origin.y, s.origin.y + s.height)};
+}
+
+GdiObject* bitmapOf(const DeviceContext& dc) { return findObject(dc.bitmap, ObjectKind::Bitmap); }
+
+bool patternColor(const DeviceContext& dc, ColorRef* out) {
+  const GdiObject* b = findObject(dc.state.brush, ObjectKind::Brush);
+  if (!b || b->brush.style == kBsNull) return false;
+  *out = b->brush.color;
+  return true;
+}
+
+struct Source {
+  DeviceContext* dc = nullptr;
+  cairo_surface_t* surface = nullptr;  // read from; a copy when it is also the destination
+  Span span{};
+  bool mono = false;
+};
+
+// Destination pixels computed one by one.
+bool blendPixels(DeviceContext& dst, const Span& to, const Source& src, uint8_t table, ColorRef pattern) {
+  cairo_surface_t* target = targetSurface(dst);
+  if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  GdiObject* dstBitmap = bitmapOf(dst);
+  bool dstMono = dstBitmap && dstBitmap->bitsPixel == 1;
+  Rect area = normalized(to);
+  Rect bounds{0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)};
+  if (dst.state.clipped) bounds = {std::max(bounds.left, dst.state.clip.left), std::max(bounds.top, dst.state.clip.top),
+                                   std::min(bounds.right, dst.state.clip.right), std::min(bounds.bottom, dst.state.clip.bottom)};
+  area = {std::max(area.left, bounds.left), std::max(area.top, bounds.top), std::min(area.right, bounds.right),
+          std::min(area.bottom, bounds.bottom)};
+  cairo_surface_flush(target);
+  if (src.surface) cairo_surface_flush(src.surface);
+  for (int32_t py = area.top; py < area.bottom; ++py) {
+    for (int32_t px = area.left; px < area.right; ++px) {
+      ColorRef s = 0, d = 0;
+      if (src.surface) {
+        double u = (px + 0.5 - to.origin.x) / to.width;
+        double v = (py + 0.5 - to.origin.y) / to.height;
+        int32_t sx = static_cast<int32_t>(std::floor(src.span.origin.x + u * src.span.width));
+        int32_t sy = static_cast<int32_t>(std::floor(src.span.origin.y + v * src.span.height));
+        if (!readSurfacePixel(src.surface, sx, sy, &s)) continue;
+        if (src.mono && !dstMono) s = s == kWhite ? dst.state.bkColor : dst.state.textColor;
+        if (!src.mono && dstMono) s = s == src.dc->state.bkColor ? kWhite : 0;
+      }
+      if (usesDest(table)) readSurfacePixel(target, px, py, &d);
+      ColorRef r = evaluate(table, pattern, s, d);
+      if (dstMono) r = r == kWhite ? kWhite : 0;
+      writeSurfacePixel(target, px, py, r);
+    }
+  }
+  cairo_surface_mark_dirty(target);
+  return true;
+}
+
+// A printer page takes a plain copy or a plain fill.
+bool paintOnPage(DeviceContext& dst, const Span& to, const Source& src, uint8_t table, ColorRef pattern) {
+  if (usesDest(table)) return false;
+  if (usesSource(table) && table != truthTable(kSrcCopy)) return false;
+  DrawSession session(dst);
+  if (!session.ok()) return false;
+  cairo_t* cr = session.cr();
+  Rect r = normalized(to);
+  cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  if (!usesSource(table)) {
+    setSourceColor(cr, evaluate(table, pattern, 0, 0));
+    cairo_fill(cr);
+    return true;
+  }
+  if (src.span.width == 0 || src.span.height == 0) return false;
+  cairo_clip(cr);
+  cairo_translate(cr, to.origin.x, to.origin.y);
+  cairo_scale(cr, static_cast<double>(to.width) / src.span.width, static_cast<double>(to.height) / src.span.height);
+  cairo_set_source_surface(cr, src.surface, -src.span.origin.x, -src.span.origin.y);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_paint(cr);
+  return true;
+}
+
+bool transfer(HDC destHandle, int32_t x, int32_t y, int32_t w, int32_t h, HDC sourceHandle, int32_t xs,
+              int32_t ys, int32_t ws, int32_t hs, uint32_t rop) {
+  DeviceContext* dst = findDC(destHandle);
+  if (!dst || !targetSurface(*dst)) return false;
+  uint8_t table = truthTable(rop);
+  Span to = deviceSpan(*dst, x, y, w, h);
+  if (to.width == 0 || to.height == 0) return true;
+  ColorRef pattern = 0;
+  if (usesPattern(table) && !patternColor(*dst, &pattern)) return true;  // a null brush paints nothing
+
+  Source src;
+  cairo_surface_t* copy = nullptr;
+  if (usesSource(table)) {
+    src.dc = findDC(sourceHandle);
+    if (!src.dc) return false;
+    src.surface = targetSurface(*src.dc);
+    if (!src.surface || cairo_surface_get_type(src.surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    src.span = deviceSpan(*src.dc, xs, ys, ws, hs);
+    GdiObject* srcBitmap = bitmapOf(*src.dc);
+    src.mono = srcBitmap && srcBitmap->bitsPixel == 1;
+    if (src.surface == targetSurface(*dst)) {
+      // Reading and writing the same pixels: read from a copy.
+      copy = cairo_surface_create_similar_image(src.surface, CAIRO_FORMAT_RGB24,
+                                                cairo_image_surface_get_width(src.surface),
+                                                cairo_image_surface_get_height(src.surface));
+      cairo_t* cr = cairo_create(copy);
+      cairo_set_source_surface(cr, src.surface, 0, 0);
+      cairo_paint(cr);
+      cairo_destroy(cr);
+      src.surface = copy;
+    }
+  }
+  bool ok = dst->kind == DcKind::Printer ? paintOnPage(*dst, to, src, table, pattern)
+                                         : blendPixels(*dst, to, src, table, pattern);
+  if (copy) cairo_surface_destroy(copy);
+  return ok;
+}
+
+}  // namespace
+
+bool bitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t xSource,
+            int32_t ySource, uint32_t rop) {
+  // Width and height are logical units of each context; differing mappings
+  // stretch the copy.
+  if (!transfer(dest, x, y, width, height, source, xSource, ySource, width, height, rop)) {
+    return false;
+  }
+  recordGdiCall("BitBlt", dest, {x, y, width, height, static_cast<int32_t>(source), xSource, ySource,
+                                 static_cast<int32_t>(rop)});
+  return true;
+}
+
+bool stretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t xSource,
+                int32_t ySource, int32_t widthSource, int32_t heightSource, uint32_t rop) {
+  if (!transfer(dest, x, y, width, height, source, xSource, ySource, widthSource, heightSource, rop)) return false;
+  recordGdiCall("StretchBlt", dest, {x, y, width, height, static_cast<int32_t>(source), xSource, ySource,
+                                     widthSource, heightSource, static_cast<int32_t>(rop)});
+  return true;
+}
+
+bool patBlt(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) {
+  if (usesSource(truthTable(rop))) return false;
+  if (!transfer(dc, x, y, width, height, 0, 0, 0, 0, 0, rop)) return false;
+  recordGdiCall("PatBlt", dc, {x, y, width, height, static_cast<int32_t>(rop)});
+  return true;
+}
+
+}  // namespace plat

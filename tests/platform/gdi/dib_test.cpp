@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdi/bitmaps.h"
+#include "platform/gdi/dib.h"
+#include "platform/gdi/drawing.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/raster_ops.h"
+#include "platform/gdi/text.h"
+#include "platform/kernel/bitmap_resources.h"
+#include "tests/platform/gdi/gdi_fixture.h"
+
+namespace {
+
+using gditest::GdiTest;
+using Bytes = std::vector<uint8_t>;
+
+void put16(Bytes& b, uint16_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(Bytes& b, uint32_t v) {
+  put16(b, static_cast<uint16_t>(v));
+  put16(b, static_cast<uint16_t>(v >> 16));
+}
+
+// A bitmap file built from the stored layout: file header (optional), the
+// 40-byte info header, the palette of blue-green-red-zero entries, and
+// bottom-up rows padded to 32 bits. `rows` holds the packed bytes of each row,
+// top row first, unpadded.
+Bytes bmp(int32_t width, int32_t height, uint16_t bits, const std::vector<uint32_t>& palette,
+          const std::vector<Bytes>& rows, bool fileHeader) {
+  Bytes info;
+  put32(info, 40);
+  put32(info, static_cast<uint32_t>(width));
+  put32(info, static_cast<uint32_t>(height));
+  put16(info, 1);
+  put16(info, bits);
+  put32(info, 0);  // uncompressed
+  put32(info, 0);
+  put32(info, 2835);
+  put32(info, 2835);
+  put32(info, static_cast<uint32_t>(palette.size()));
+  put32(info, 0);
+  for (uint32_t c : palette) put32(info, c);  // 0x00RRGGBB stored as B, G, R, 0
+  size_t stride = ((static_cast<size_t>(width) * bits + 31) / 32) * 4;
+  Bytes pixels;
+  for (auto r = rows.rbegin(); r != rows.rend(); ++r) {
+    Bytes row = *r;
+    row.resize(stride, 0);
+    pixels.insert(pixels.end(), row.begin(), row.end());
+  }
+  Bytes out;
+  if (fileHeader) {
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, static_cast<uint32_t>(14 + info.size() + pixels.size()));
+    put32(out, 0);
+    put32(out, static_cast<uint32_t>(14 + info.size()));
+  }
+  out.insert(out.end(), info.begin(), info.end());
+  out.insert(out.end(), pixels.begin(), pixels.end());
+  return out;
+}
+
+TEST(Dib, ReadsEveryBitCountTopRowFirst) {
+  struct Case {
+    const char* name;
+    uint16_t bits;
+    std::vector<uint32_t> palette;
+    std::vector<Bytes> rows;  // 3 x 2 pixels
+    bool fileHeader;
+  } cases[] = {
+      {"1 bit", 1, {0x000000, 0xFFFFFF}, {{0xA0}, {0x40}}, true},                         // 101 / 010
+      {"4 bit", 4, {0x000000, 0xFFFFFF}, {{0x10, 0x10}, {0x01, 0x00}}, false},
+      {"8 bit", 8, {0x000000, 0xFFFFFF}, {{1, 0, 1}, {0, 1, 0}}, true},
+      {"24 bit", 24, {}, {{255, 255, 255, 0, 0, 0, 255, 255, 255}, {0, 0, 0, 255, 255, 255, 0, 0, 0}}, false},
+  };
+  const std::vector<uint32_t> expected = {0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes data = bmp(3, 2, c.bits, c.palette, c.rows, c.fileHeader);
+    plat::DibImage image;
+    ASSERT_EQ(plat::parseDib(data.data(), data.size(), &image), plat::DibStatus::Ok);
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.pixels, expected);
+  }
+}
+
+TEST(Dib, PaletteColoursAndTopDownRows) {
+  Bytes data = bmp(2, 2, 8, {0x102030, 0xFF8000}, {{0, 1}, {1, 0}}, false);
+  // A negative height stores the top row first.
+  data[8] = 0xFE, data[9] = 0xFF, data[10] = 0xFF, data[11] = 0xFF;
+  plat::DibImage image;
+  ASSERT_EQ(plat::parseDib(data.data(), data.size(), &image), plat::DibStatus::Ok);
+  EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFF8000, 0x102030, 0x102030, 0xFF8000}));
+}
+
+TEST(Dib, RefusesWhatItCannotReadSafely) {
+  Bytes good = bmp(3, 2, 8, {0, 0xFFFFFF}, {{1, 0, 1}, {0, 1, 0}}, true);
+  plat::DibImage image;
+  Bytes cut(good.begin(), good.end() - 1);
+  EXPECT_EQ(plat::parseDib(cut.data(), cut.size(), &image), plat::DibStatus::Truncated);
+  EXPECT_EQ(plat::parseDib(good.data(), 20, &image), plat::DibStatus::Truncated);
+  Bytes rle = good;
+  rle[14 + 16] = 1;  // RLE8 compression
+  EXPECT_EQ(plat::parseDib(rle.data(), rle.size(), &image), plat::DibStatus::Unsupported);
+  Bytes huge = good;
+  huge[14 + 4] = 0xFF, huge[14 + 5] = 0xFF, huge[14 + 6] = 0xFF, huge[14 + 7] = 0x7F;  // width 2^31 - 1
+  EXPECT_EQ(plat::parseDib(huge.data(), huge.size(), &image), plat::DibStatus::BadHeader);
+  Bytes offset = good;
+  offset[10] = 0xFF, offset[11] = 0xFF, offset[12] = 0xFF, offset[13] = 0x7F;  // pixels far past the end
+  EXPECT_EQ(plat::parseDib(offset.data(), offset.size(), &image), plat::DibStatus::Truncated);
+  EXPECT_EQ(plat::parseDib(nullptr, 0, &image), plat::DibStatus::BadHeader);
+}
+
+class BitmapResources : public GdiTest {};
+
+TEST_F(BitmapResources, ModuleBitmapsLoadByNumberAndNameAndBlit) {
+  static const Bytes red = bmp(2, 2, 24, {}, {{0, 0, 255, 0, 0, 255}, {0, 0, 255, 0, 0, 255}}, true);
+  static const Bytes mono = bmp(8, 1, 1, {0, 0xFFFFFF}, {{0xF0}}, false);
+  const plat::BitmapResource table[] = {
+      {1001, nullptr, red.data(), static_cast<uint32_t>(red.size())},
+      {0, "CheckMark", mono.data(), static_cast<uint32_t>(mono.size())},
+      {0, nullptr, nullptr, 0},
+  };
+  const plat::ModuleHandle module = 0x1234;
+  plat::setModuleBitmaps(module, table);
+
+  plat::ResourceBytes bytes;
+  EXPECT_TRUE(plat::findBitmapResource(module, "#1001", &bytes));
+  EXPECT_FALSE(plat::findBitmapResource(module, uint16_t{1002}, &bytes));
+  EXPECT_FALSE(plat::findBitmapResource(module + 1, uint16_t{1001}, &bytes));
+
+  plat::HBITMAP up = plat::loadBitmap(module, uint16_t{1001});
+  plat::HBITMAP check = plat::loadBitmap(module, "checkmark");
+  ASSERT_NE(up, 0u);
+  ASSERT_NE(check, 0u);
+  plat::BitmapInfo info;
+  ASSERT_TRUE(plat::getBitmapInfo(check, &info));
+  EXPECT_EQ(info.width, 8);
+  EXPECT_EQ(info.height, 1);
+  EXPECT_EQ(info.bitsPixel, 1);
+
+  plat::HBITMAP window = plat::createBitmap(10, 10, 1, 24, nullptr);
+  plat::HDC screen = plat::createSurfaceDC(window);
+  plat::HDC mem = plat::createCompatibleDC(screen);
+  plat::HGDIOBJ old = plat::selectObject(mem, up);
+  ASSERT_TRUE(plat::bitBlt(screen, 3, 3, 2, 2, mem, 0, 0, plat::kSrcCopy));
+  EXPECT_EQ(plat::getPixel(screen, 4, 4), plat::rgb(255, 0, 0));
+  // A monochrome bitmap takes the destination's text colour for black and
+  // background colour for white.
+  plat::selectObject(mem, check);
+  plat::setBkColor(screen, plat::rgb(0, 0, 255));
+  plat::bitBlt(screen, 0, 8, 8, 1, mem, 0, 0, plat::kSrcCopy);
+  EXPECT_EQ(plat::getPixel(screen, 0, 8), plat::rgb(0, 0, 255));
+  EXPECT_EQ(plat::getPixel(screen, 7, 8), plat::rgb(0, 0, 0));
+
+  plat::selectObject(mem, old);
+  plat::deleteDC(mem);
+  plat::deleteDC(screen);
+  for (plat::HBITMAP b : {up, check, window}) EXPECT_TRUE(plat::deleteObject(b));
+  plat::forgetModuleBitmaps(module);
+  EXPECT_EQ(plat::loadBitmap(module, uint16_t{1001}), 0u);
+}
+
+}  // namespace
