@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/foundation/file_layer.h"
+#include "platform/kernel/memory.h"
 
 namespace {
 
@@ -132,6 +133,8 @@ FileErrorCode FileRecordStream::readRecord(uint16_t& tag, uint16_t& length, Bloc
 }
 
 FileErrorCode FileRecordStream::writeRecord(uint16_t tag, uint16_t length, const void* data) {
+  // A record no reader would accept is never written.
+  if (!validHeader(tag, length)) return kFileInvalidTlvRecord;
   uint8_t header[kHeaderSize];
   writeLe16(header, tag);
   writeLe16(header + 2, length);
@@ -250,7 +253,7 @@ namespace {
 
 FileErrorCode wrapFile(FileErrorCode opened, int16_t handle, RecordStream*& stream) {
   if (opened != kFileOk) return opened;
-  RecordStream* made = new (std::nothrow) FileRecordStream(handle);
+  RecordStream* made = plat::allocationAllowed() ? new (std::nothrow) FileRecordStream(handle) : nullptr;
   if (!made) {
     closeFile(handle);
     return kFileNotEnoughMemory;
@@ -277,7 +280,7 @@ FileErrorCode createMemoryRecordStream(BlockHandle& block, RecordStream*& stream
   BlockHandle made = kNullBlock;
   if (!allocBlock(made, kInitialMemoryBlock)) return kFileNotEnoughMemory;
   block = made;
-  RecordStream* s = new (std::nothrow) MemoryRecordStream(&block);
+  RecordStream* s = plat::allocationAllowed() ? new (std::nothrow) MemoryRecordStream(&block) : nullptr;
   if (!s) {
     freeBlock(block);
     return kFileNotEnoughMemory;
@@ -287,7 +290,7 @@ FileErrorCode createMemoryRecordStream(BlockHandle& block, RecordStream*& stream
 }
 
 FileErrorCode openMemoryRecordStream(BlockHandle& block, RecordStream*& stream) {
-  RecordStream* s = new (std::nothrow) MemoryRecordStream(&block);
+  RecordStream* s = plat::allocationAllowed() ? new (std::nothrow) MemoryRecordStream(&block) : nullptr;
   if (!s) return kFileNotEnoughMemory;
   stream = s;
   return kFileOk;
