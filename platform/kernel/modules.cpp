@@ -11,6 +11,7 @@
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/system.h"
+#include "platform/kernel/system_link.h"
 
 namespace plat {
 namespace {
@@ -168,6 +169,11 @@ ModuleHandle loadLibrary(const char* name) {
   }
   if (auto* strings = static_cast<const StringResource*>(dlsym(library, kStringTableSymbol))) {
     setModuleStrings(handle, strings);
+  }
+  // A library that works with the system's state (tasks, the temporary
+  // directory) is told the host's.
+  if (void* attach = dlsym(library, kSystemLinkSymbol)) {
+    reinterpret_cast<SystemLinkAttach>(attach)(hostSystemLink());
   }
   return handle;
 }
