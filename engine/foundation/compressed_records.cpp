@@ -94,15 +94,18 @@ bool writeChunk(RecordStream* stream, uint16_t tag, const CopyBuffers& buffers, 
 enum class NextRecord { Read, End, Failed };
 
 // The next record of the tag into the buffer. End when the stream ends or
-// the next record is of another tag (or empty); Failed when a record cannot
-// be read (cut short, corrupt header, no memory), which must never pass for
-// the end of the copy.
+// the next record is of another tag (or empty) or, in a memory stream, at
+// the zero padding after its records; Failed when a record cannot be read
+// (cut short, corrupt header, no memory), which must never pass for the end
+// of the copy.
 NextRecord nextRecordInto(RecordStream* stream, uint16_t tag, void* buffer, uint16_t bufferSize,
                           uint16_t& length) {
   length = 0;
   uint16_t found = 0, recordLength = 0;
   FileErrorCode result = stream->peekRecordHeader(found, recordLength);
   if (result == kFileEndOfFile) return NextRecord::End;
+  // A memory stream's block is padded with zeros after its last record.
+  if (result == kFileInvalidTlvRecord && stream->isMemoryBased()) return NextRecord::End;
   if (result != kFileOk) return NextRecord::Failed;
   if (found != tag) return NextRecord::End;
   if (recordLength == 0) {
