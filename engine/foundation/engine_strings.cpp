@@ -1,5 +1,8 @@
 #include "engine/foundation/engine_strings.h"
 
+#include "engine/foundation/engine_bitmaps.h"
+#include "platform/kernel/bitmap_resources.h"
+
 namespace {
 
 // One row per string, in id order; every text the engine shows from its own
@@ -94,6 +97,11 @@ plat::ModuleHandle engineBuiltinModule() {
   // Given again whenever the module lost its table (a test forgot it).
   if (!plat::findString(module, kStringProductName)) {
     plat::setModuleStrings(module, kEngineStrings, std::size(kEngineStrings));
+  }
+  std::span<const plat::BitmapResource> bitmaps = engineBitmapTable();
+  plat::ResourceBytes found;
+  if (!plat::findBitmapResource(module, bitmaps.front().id, &found)) {
+    plat::setModuleBitmaps(module, bitmaps.data(), bitmaps.size());
   }
   return module;
 }

@@ -15,7 +15,8 @@ constexpr uint16_t kStringShortNameLower = 32765;
 constexpr uint16_t kStringIniFileName = 32764;
 constexpr uint16_t kStringIniSectionName = 32756;
 
-// The engine's builtin module, registered with its string table on first use.
+// The engine's builtin module, registered with its string table and its
+// bitmaps (engine_bitmaps.h) on first use.
 plat::ModuleHandle engineBuiltinModule();
 // The table itself, in id order.
 std::span<const plat::StringResource> engineStringTable();

@@ -62,8 +62,8 @@ struct MeasureItemRecord {
   uint32_t itemData = 0;
 };
 
-// beginPaint: the part of the client area to paint. The device context stays
-// 0 until a drawing layer provides one for windows.
+// beginPaint: the part of the client area to paint, and a device context of
+// the window (window_dc.h) that endPaint gives back; 0 when none can be made.
 struct PaintRecord {
   Handle32 dc = 0;
   bool erase = false;

@@ -9,6 +9,7 @@
 #include "platform/user/message_ids.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_classes.h"
+#include "platform/user/window_dc.h"
 #include "platform/user/window_styles.h"
 
 namespace plat {
@@ -199,6 +200,7 @@ bool destroyWindow(WindowHandle window) {
     destroyWindow(*next);
   }
   sendMessage(window, kWmNcDestroy, 0, 0);
+  forgetWindowSurface(window);
   freeWindow(w);
   return true;
 }
@@ -448,10 +450,13 @@ bool beginPaint(WindowHandle window, PaintRecord& paint) {
   paint.erase = w->erase;
   w->update.reset();
   w->erase = false;
+  paint.dc = getDC(window);
   return true;
 }
 
-void endPaint(WindowHandle, const PaintRecord&) {}
+void endPaint(WindowHandle window, const PaintRecord& paint) {
+  if (paint.dc) releaseDC(window, paint.dc);
+}
 
 WindowHandle windowNeedingPaint(TaskId task, WindowHandle filter) {
   for (const auto& w : state().windows) {
@@ -492,6 +497,7 @@ LResult defWindowProc(WindowHandle window, uint32_t message, WParam wParam, LPar
 size_t windowCount() { return state().windows.size(); }
 
 void resetWindowManager() {
+  resetWindowSurfaces();
   for (const auto& w : state().windows) releaseHandle(w->handle);
   state() = State{};
   resetWindowClasses();

@@ -93,7 +93,8 @@ bool validateRect(WindowHandle window, const Rect* rect);
 bool updateRect(WindowHandle window, Rect* rect);
 // Sends WM_PAINT now when a visible window has an update pending.
 bool updateWindow(WindowHandle window);
-// Takes the update area into the record and validates it.
+// Takes the update area into the record, with a device context of the
+// window, and validates it; endPaint gives the context back.
 bool beginPaint(WindowHandle window, PaintRecord& paint);
 void endPaint(WindowHandle window, const PaintRecord& paint);
 // The first visible window of the task (creation order) with an update
