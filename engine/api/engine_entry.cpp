@@ -8,6 +8,8 @@
 #include "engine/api/engine_error_code.h"
 #include "engine/database/database_layer.h"
 #include "engine/foundation/engine_module.h"
+#include "engine/foundation/engine_settings.h"
+#include "engine/foundation/ole_task_state.h"
 #include "engine/foundation/message_box.h"
 #include "ovqlpe.h"
 
@@ -44,8 +46,10 @@ void installEngineModuleHooks() {
   hooks.deleteAllJobs = &deleteAllJobs;
   hooks.initDatabaseLayer = &initDatabaseLayer;
   hooks.termDatabaseLayer = &termDatabaseLayer;
-  // The condition names and the OLE bindings join here once they exist.
+  // The condition names of the report sections join here once they exist.
   setEngineModuleHooks(hooks);
+  // The OLE binding keeps each task's OLE state in the task's entry.
+  setTaskOleStateStore(&clientTaskOleState, &setClientTaskOleState);
 }
 
 // Removes the entries that match, last first.
@@ -135,12 +139,12 @@ void deleteAllJobs() {
 void enterRun() { ++entry().runningStarts; }
 void leaveRun() { --entry().runningStarts; }
 
-uint16_t getTaskOleState() {
+uint16_t clientTaskOleState() {
   ClientTask* task = entry().tasks.find(plat::currentTask());
   return task ? task->oleState : 0;
 }
 
-void setTaskOleState(uint16_t state) {
+void setClientTaskOleState(uint16_t state) {
   if (ClientTask* task = entry().tasks.find(plat::currentTask())) task->oleState = state;
 }
 
@@ -192,5 +196,8 @@ void resetEngineForTesting() {
   state.jobCounter = 1;
   termDatabaseLayer();
   setEngineModuleHooks(EngineModuleHooks{});
+  setTaskOleStateStore(nullptr, nullptr);
+  resetTaskOleStates();
+  resetEngineSettings();
   errorTexts() = ErrorTextCache{};
 }

@@ -48,9 +48,10 @@ void enterRun();
 void leaveRun();
 
 // The OLE state word of the calling task's entry: 0 for a task without an
-// entry, for which setting does nothing.
-uint16_t getTaskOleState();
-void setTaskOleState(uint16_t state);
+// entry, for which setting does nothing. The store of the OLE binding's
+// getTaskOleState and setTaskOleState while the engine has been opened.
+uint16_t clientTaskOleState();
+void setClientTaskOleState(uint16_t state);
 
 // The 52 error texts, copied once per load of the library after the first
 // build of the engine module; a text that could not be had stays empty.

@@ -8,6 +8,7 @@
 #include "engine/database/database_layer.h"
 #include "engine/foundation/engine_module.h"
 #include "engine/foundation/message_box.h"
+#include "engine/foundation/ole_binding.h"
 #include "ovqlpe.h"
 #include "platform/kernel/files.h"
 
@@ -95,7 +96,7 @@ int16_t PECloseEngine(void) {
     if (EngineModule* module = engineModule()) module->closeTaskWindows();
     closeTaskJobs();
     closeTaskSessions();
-    // The task's OLE initialisation is undone here once OLE is bound.
+    endTaskOle();
   }
   clientTaskTable().unregisterOpen(task);
   if (engineOpenCount() == 0) {

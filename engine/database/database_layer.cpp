@@ -1,5 +1,7 @@
 #include "engine/database/database_layer.h"
 
+#include "engine/foundation/engine_settings.h"
+
 namespace {
 
 struct DatabaseLayerState {
@@ -16,9 +18,10 @@ DatabaseLayerState& layer() {
 
 int16_t initDatabaseLayer(const char* engineDirectory) {
   DatabaseLayerState& state = layer();
-  // The DatabaseDLLPath setting comes before the engine directory once the
-  // settings are read; until then drivers load from the engine directory.
-  state.driverDirectory = engineDirectory ? engineDirectory : "";
+  // The directories of the DatabaseDLLPath setting, then the engine's.
+  std::string list = engineSettings().driverDirectoryList();
+  if (!list.empty() && list.back() != ';') list += ';';
+  state.driverDirectory = list + (engineDirectory ? engineDirectory : "");
   state.started = true;
   return 0;
 }

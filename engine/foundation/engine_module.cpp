@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "engine/foundation/directory_search.h"
+#include "engine/foundation/engine_settings.h"
 #include "engine/foundation/engine_strings.h"
 #include "engine/foundation/message_box.h"
+#include "engine/foundation/ole_binding.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/system.h"
 #include "platform/user/message_ids.h"
@@ -34,6 +36,12 @@ std::optional<std::string>& engineFileOverride() {
 // Critical-error and file-not-found boxes off while a library loads.
 constexpr uint16_t kNoErrorBoxes = 0x8001;
 constexpr plat::ModuleHandle kLastLoadFailure = 32;
+
+// The OLE 2 libraries load through the registry, which releases them.
+plat::ModuleHandle loadOleLibrary(const char* fileName) {
+  EngineModule* module = currentModule();
+  return module ? module->loadLibrary(fileName) : loadOleLibraryDefault(fileName);
+}
 
 constexpr uint16_t kProductStringIds[] = {kStringProductName, kStringShortNameUpper, kStringShortNameLower,
                                           kStringIniFileName, kStringIniSectionName};
@@ -64,6 +72,7 @@ EngineModule::EngineModule(const char* moduleName)
     : moduleName_(moduleName ? moduleName : ""), instance_(engineBuiltinModule()), windows_(8, 8) {
   currentModule() = this;
   setBeforeMessageBox([this] { beforeMessageBox(); });
+  setOleLibraryLoader(&loadOleLibrary, nullptr);
   // The whole file name: the directory is not cut at the 80 characters of
   // a DOS path.
   engineDirectory_ = engineDirectoryOf(engineFileName());
@@ -96,9 +105,10 @@ EngineModule::~EngineModule() {
   if (hooks().termDatabaseLayer) hooks().termDatabaseLayer();
   if (hooks().freeConditionNames) hooks().freeConditionNames();
   formatDefaults_.reset();
-  if (hooks().resetOleBindings) hooks().resetOleBindings();
+  resetOleBindings();
   releaseLibraries();
-  freeEngineSettingStrings();
+  setOleLibraryLoader(nullptr, nullptr);
+  freeEngineSettings();
   for (char*& text : productStrings_) {
     plat::heapFree(text);
     text = nullptr;
@@ -125,13 +135,9 @@ void EngineModule::buildFormatDefaults() {
 }
 
 void EngineModule::readEngineSettings() {
-  // Engine settings: read here, font settings first and then all others,
-  // once for the engine's life. Until the settings exist this step reads
-  // nothing and succeeds.
-}
-
-void EngineModule::freeEngineSettingStrings() {
-  // Engine settings: free the strings the settings keep. Nothing yet.
+  // Once for the engine's life: the fonts first, then everything else.
+  loadFontSettings();
+  loadEngineSettings(*formatDefaults_, false);
 }
 
 void EngineModule::startDatabaseLayer() {

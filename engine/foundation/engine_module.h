@@ -7,8 +7,8 @@
 // exit callbacks other parts register, and pumps messages for long work.
 //
 // Steps of building that belong to higher layers (the job table, the database
-// layer, the condition names, the OLE bindings) are reached through hooks the
-// API layer sets before the first open, so nothing here includes upward.
+// layer, the condition names) are reached through hooks the API layer sets
+// before the first open, so nothing here includes upward.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,8 +32,6 @@ struct EngineModuleHooks {
   // Loads the localized group-condition names; false fails the build (520).
   bool (*loadConditionNames)() = nullptr;
   void (*freeConditionNames)() = nullptr;
-  // Forgets the bound OLE 2 entries and libraries.
-  void (*resetOleBindings)() = nullptr;
 };
 void setEngineModuleHooks(const EngineModuleHooks& hooks);
 const EngineModuleHooks& engineModuleHooks();
@@ -117,7 +115,6 @@ class EngineModule {
   void loadProductStrings();
   void buildFormatDefaults();
   void readEngineSettings();
-  void freeEngineSettingStrings();
   void startDatabaseLayer();
   void loadConditionNames();
   plat::ModuleHandle registerLibrary(const char* fileName, plat::ModuleHandle handle, int16_t* alreadyLoaded);

@@ -84,7 +84,9 @@ int16_t compareValuesDefault(int16_t valueType, uint16_t valueSize, const void* 
 int16_t compareStringValues(const void* a, const void* b, uint16_t valueSize, uint16_t, uint16_t) {
   const char* one = a ? static_cast<const char*>(a) : "";
   const char* two = b ? static_cast<const char*>(b) : "";
-  const int result = plat::compareAnsiN(one, two, valueSize);
+  // The size bounds texts that come without a terminator; a caller that
+  // gives none (0) compares the whole texts.
+  const int result = valueSize ? plat::compareAnsiN(one, two, valueSize) : plat::compareAnsi(one, two);
   if (result == 0) return 0;
   return result > 0 ? 1 : -1;
 }

@@ -272,10 +272,12 @@ void formatInteger(int16_t type, const void* value, const FieldFormatRecord& for
   }
   // Rounded in 64 bits, so a value rounded past the 32-bit range (2147483647
   // to tens) is shown as it is rather than wrapped.
-  if (format.roundingType != 0) {
+  // The unsigned types keep their value as stored.
+  const bool isSigned = type == kValueInt8 || type == kValueInt16 || type == kValueInt32;
+  if (format.roundingType != 0 && isSigned) {
     number = std::llround(roundValue(static_cast<double>(number) * 100.0, format.roundingType) / 100.0);
   }
-  const bool hasSign = type == kValueInt8 || type == kValueInt16 || type == kValueInt32;
+  const bool hasSign = isSigned;
   const bool negative = number < 0;
   const unsigned long long magnitude =
       negative ? 0ULL - static_cast<unsigned long long>(number) : static_cast<unsigned long long>(number);

@@ -3,7 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "engine/foundation/compound_file.h"
 #include "engine/foundation/file_layer.h"
+#include "platform/kernel/memory.h"
 
 namespace {
 
@@ -132,6 +134,8 @@ FileErrorCode FileRecordStream::readRecord(uint16_t& tag, uint16_t& length, Bloc
 }
 
 FileErrorCode FileRecordStream::writeRecord(uint16_t tag, uint16_t length, const void* data) {
+  // A record no reader would accept is never written.
+  if (!validHeader(tag, length)) return kFileInvalidTlvRecord;
   uint8_t header[kHeaderSize];
   writeLe16(header, tag);
   writeLe16(header + 2, length);
@@ -147,6 +151,47 @@ FileErrorCode FileRecordStream::skipRecord() {
   if (result != kFileOk) return result;
   int32_t position = 0;
   return seek(kSeekCurrent, static_cast<int32_t>(length) + kHeaderSize, position);
+}
+
+// ---- OleRecordStream: records over an OLE stream.
+
+OleRecordStream::OleRecordStream(plat::ole::Stream* stream) : FileRecordStream(0), stream_(stream) {
+  if (stream_) stream_->addRef();
+}
+
+FileErrorCode OleRecordStream::close() {
+  if (stream_) stream_->release();
+  stream_ = nullptr;
+  return kFileOk;
+}
+
+FileErrorCode OleRecordStream::seek(int16_t origin, int32_t offset, int32_t& position) {
+  if (!stream_) return kFileInvalidHandle;
+  uint64_t moved = 0;
+  plat::ole::HResult result = stream_->seek(offset, static_cast<uint32_t>(origin), &moved);
+  if (plat::ole::failed(result)) return fileErrorFromHResult(result);
+  position = static_cast<int32_t>(static_cast<uint32_t>(moved));
+  return kFileOk;
+}
+
+FileErrorCode OleRecordStream::readBytes(uint16_t count, uint16_t& countRead, void* buffer) {
+  countRead = 0;
+  if (!stream_) return kFileInvalidHandle;
+  uint32_t got = 0;
+  plat::ole::HResult result = stream_->read(buffer, count, &got);
+  if (plat::ole::failed(result)) return fileErrorFromHResult(result);
+  countRead = static_cast<uint16_t>(got);
+  return got < count ? kFileEndOfFile : kFileOk;
+}
+
+FileErrorCode OleRecordStream::writeBytes(uint16_t count, uint16_t& countWritten, const void* buffer) {
+  countWritten = 0;
+  if (!stream_) return kFileInvalidHandle;
+  uint32_t written = 0;
+  plat::ole::HResult result = stream_->write(buffer, count, &written);
+  if (plat::ole::failed(result)) return fileErrorFromHResult(result);
+  countWritten = static_cast<uint16_t>(written);
+  return written < count ? kFileDiskFull : kFileOk;
 }
 
 // ---- MemoryRecordStream: records in a sized block.
@@ -250,7 +295,7 @@ namespace {
 
 FileErrorCode wrapFile(FileErrorCode opened, int16_t handle, RecordStream*& stream) {
   if (opened != kFileOk) return opened;
-  RecordStream* made = new (std::nothrow) FileRecordStream(handle);
+  RecordStream* made = plat::allocationAllowed() ? new (std::nothrow) FileRecordStream(handle) : nullptr;
   if (!made) {
     closeFile(handle);
     return kFileNotEnoughMemory;
@@ -273,11 +318,48 @@ FileErrorCode openFileRecordStream(const char* fileName, uint16_t access, uint16
   return wrapFile(result, handle, stream);
 }
 
+namespace {
+
+constexpr plat::ole::Mode kContentsCreateMode =
+    plat::ole::kStgmCreate | plat::ole::kStgmReadWrite | plat::ole::kStgmShareExclusive;
+constexpr plat::ole::Mode kContentsOpenMode = plat::ole::kStgmRead | plat::ole::kStgmShareExclusive;
+
+// The record stream takes its own reference; the one the storage gave is
+// released either way.
+FileErrorCode wrapOleStream(plat::ole::Stream* oleStream, RecordStream*& stream) {
+  RecordStream* made = new (std::nothrow) OleRecordStream(oleStream);
+  oleStream->release();
+  if (!made) return kFileNotEnoughMemory;
+  stream = made;
+  return kFileOk;
+}
+
+}  // namespace
+
+FileErrorCode createContentsStream(plat::ole::Storage* storage, RecordStream*& stream) {
+  if (!storage) return kFileInvalidHandle;
+  plat::ole::Stream* oleStream = nullptr;
+  plat::ole::HResult result = storage->createStream(kContentsStreamName, kContentsCreateMode, &oleStream);
+  if (plat::ole::failed(result)) return fileErrorFromHResult(result);
+  FileErrorCode made = wrapOleStream(oleStream, stream);
+  // A "CONTENTS" without a record stream to fill it would be left empty.
+  if (made != kFileOk) storage->destroyElement(kContentsStreamName);
+  return made;
+}
+
+FileErrorCode openContentsStream(plat::ole::Storage* storage, RecordStream*& stream) {
+  if (!storage) return kFileInvalidHandle;
+  plat::ole::Stream* oleStream = nullptr;
+  plat::ole::HResult result = storage->openStream(kContentsStreamName, kContentsOpenMode, &oleStream);
+  if (plat::ole::failed(result)) return fileErrorFromHResult(result);
+  return wrapOleStream(oleStream, stream);
+}
+
 FileErrorCode createMemoryRecordStream(BlockHandle& block, RecordStream*& stream) {
   BlockHandle made = kNullBlock;
   if (!allocBlock(made, kInitialMemoryBlock)) return kFileNotEnoughMemory;
   block = made;
-  RecordStream* s = new (std::nothrow) MemoryRecordStream(&block);
+  RecordStream* s = plat::allocationAllowed() ? new (std::nothrow) MemoryRecordStream(&block) : nullptr;
   if (!s) {
     freeBlock(block);
     return kFileNotEnoughMemory;
@@ -287,7 +369,7 @@ FileErrorCode createMemoryRecordStream(BlockHandle& block, RecordStream*& stream
 }
 
 FileErrorCode openMemoryRecordStream(BlockHandle& block, RecordStream*& stream) {
-  RecordStream* s = new (std::nothrow) MemoryRecordStream(&block);
+  RecordStream* s = plat::allocationAllowed() ? new (std::nothrow) MemoryRecordStream(&block) : nullptr;
   if (!s) return kFileNotEnoughMemory;
   stream = s;
   return kFileOk;

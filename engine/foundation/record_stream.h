@@ -12,6 +12,8 @@
 #include "engine/foundation/file_error.h"
 #include "engine/foundation/linked_object.h"
 #include "engine/foundation/sized_block.h"
+#include "platform/ole/storage.h"
+#include "platform/ole/stream.h"
 
 // The largest data length of one record.
 constexpr uint16_t kMaxRecordLength = 65520;
@@ -75,6 +77,27 @@ class FileRecordStream : public RecordStream {
   int16_t fileHandle_;
 };
 
+// Records in an OLE stream (the "CONTENTS" of a compound report file). The
+// inherited file handle is unused (0); the stream holds one reference to the
+// OLE stream, given up by close. Without an OLE stream every byte operation
+// answers 583.
+class OleRecordStream : public FileRecordStream {
+ public:
+  // Takes a reference of its own to the stream.
+  explicit OleRecordStream(plat::ole::Stream* stream);
+  uint16_t isA() const override { return 5171; }
+
+  FileErrorCode close() override;
+  FileErrorCode seek(int16_t origin, int32_t offset, int32_t& position) override;
+  FileErrorCode readBytes(uint16_t count, uint16_t& countRead, void* buffer) override;
+  FileErrorCode writeBytes(uint16_t count, uint16_t& countWritten, const void* buffer) override;
+
+  plat::ole::Stream* oleStream() const { return stream_; }
+
+ private:
+  plat::ole::Stream* stream_;
+};
+
 // Records in a sized block. The block belongs to the caller, who keeps the
 // handle variable alive while the stream lives: the stream updates it when
 // the block grows. The block's length word is its allocated size; the bytes
@@ -107,6 +130,10 @@ class MemoryRecordStream : public RecordStream {
 // Making streams; on success the new stream goes to `stream`.
 FileErrorCode createFileRecordStream(const char* fileName, uint16_t access, uint16_t share, RecordStream*& stream);
 FileErrorCode openFileRecordStream(const char* fileName, uint16_t access, uint16_t share, RecordStream*& stream);
+// The stream "CONTENTS" of a compound file, created (create, read-write,
+// share exclusive) or opened for reading (share exclusive).
+FileErrorCode createContentsStream(plat::ole::Storage* storage, RecordStream*& stream);
+FileErrorCode openContentsStream(plat::ole::Storage* storage, RecordStream*& stream);
 // A new block of 256 zero bytes and a stream writing into it.
 FileErrorCode createMemoryRecordStream(BlockHandle& block, RecordStream*& stream);
 // A stream reading the existing block from its start.

@@ -162,6 +162,8 @@ int transfer(FileHandle handle, bool hasBuffer, size_t count, size_t* done, Step
   while (total < count) {
     ssize_t n = step(fd, total);
     if (n < 0 && errno == EINTR) continue;
+    // A full disk shows as a short write, as it did under DOS.
+    if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
     if (n < 0) {
       if (total) break;
       return lastError();
@@ -276,7 +278,7 @@ int getTempFileName(const char* prefix, uint16_t unique, std::string* name) {
   // Start somewhere that changes from call to call, then walk the whole
   // 16-bit range once; a taken name is skipped, never truncated.
   uint16_t start = static_cast<uint16_t>(tickCount() ^ static_cast<uint32_t>(getpid()));
-  for (uint32_t i = 0; i < 0xFFFFu; ++i) {
+  for (uint32_t i = 0; i < 0x10000u; ++i) {
     uint16_t number = static_cast<uint16_t>(start + i);
     if (number == 0) continue;
     std::string candidate = tempName(dir, shortPrefix, number);

@@ -12,6 +12,7 @@
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/system.h"
+#include "platform/kernel/system_link.h"
 
 namespace plat {
 namespace {
@@ -172,6 +173,11 @@ ModuleHandle loadLibrary(const char* name) {
   }
   if (auto* bitmaps = static_cast<const BitmapResource*>(dlsym(library, kBitmapTableSymbol))) {
     setModuleBitmaps(handle, bitmaps);
+  }
+  // A library that works with the system's state (tasks, the temporary
+  // directory) is told the host's.
+  if (void* attach = dlsym(library, kSystemLinkSymbol)) {
+    reinterpret_cast<SystemLinkAttach>(attach)(hostSystemLink());
   }
   return handle;
 }

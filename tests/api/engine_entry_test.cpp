@@ -7,6 +7,7 @@
 #include "engine/api/engine_entry.h"
 #include "engine/api/engine_error_code.h"
 #include "engine/api/print_job.h"
+#include "engine/database/database_layer.h"
 #include "engine/foundation/engine_module.h"
 #include "engine/foundation/resource_module.h"
 #include "ovqlpe.h"
@@ -63,6 +64,8 @@ TEST_F(EngineEntryTest, ModuleLivesFromTheFirstOpenToTheLastCloseOfAllTasks) {
   ASSERT_EQ(PEOpenEngine(), 1);
   EngineModule* module = engineModule();
   ASSERT_NE(module, nullptr);
+  EXPECT_TRUE(databaseLayerStarted());
+  EXPECT_EQ(databaseDriverDirectory(), ovqtest::runtimeDir() + "/");
   plat::setCurrentTask(2);
   ASSERT_EQ(PEOpenEngine(), 1);
   EXPECT_EQ(engineModule(), module);
@@ -77,6 +80,7 @@ TEST_F(EngineEntryTest, ModuleLivesFromTheFirstOpenToTheLastCloseOfAllTasks) {
   plat::setCurrentTask(2);
   EXPECT_NE(PECloseEngine(), 0);
   EXPECT_EQ(engineModule(), nullptr);
+  EXPECT_FALSE(databaseLayerStarted());
   EXPECT_EQ(clientTaskTable().count(), 0);
 }
 

@@ -170,6 +170,11 @@ const FormatCase kCases[] = {
        f.negativeType = kNegativeBracketed;
      }),
      "[200]@3", "200"},
+    {"unsigned word keeps its value under a rounding code", kValueUInt16, raw<uint16_t>(1234), with([](auto& f) {
+       f.decimalPlaces = 0;
+       f.roundingType = 3;
+     }),
+     "[1234]@3", "1234"},
     {"signed byte", kValueInt8, raw<uint8_t>(200), with([](auto& f) {
        f.decimalPlaces = 0;
        f.negativeType = kNegativeTrailing;

@@ -24,7 +24,7 @@ std::ostream& operator<<(std::ostream& out, const Draw& d) {
   return out << "{" << d.x << ", clip " << d.clipLeft << ".." << d.clipRight << ", \"" << d.text << "\"}";
 }
 
-struct PartsSpec {
+struct PartsGiven {
   const char* fixedLeft[2] = {"", ""};  // reserve, print
   int16_t fixedLeftFlag = 1;
   const char* floatLeft[2] = {"", ""};
@@ -39,7 +39,7 @@ using Width = std::function<int32_t(const char*)>;
 
 struct LayoutCase {
   const char* name;
-  PartsSpec spec;
+  PartsGiven given;
   int16_t left, right;
   // Expected extent and draws, from the widths the measuring context gives.
   std::function<std::pair<int32_t, int32_t>(const Width&)> extent;
@@ -119,18 +119,18 @@ TEST_P(LayoutTable, MeasuresAndDraws) {
   char body[kValueBodySize];
   FormattedValueParts parts;
   parts.body = body;
-  copyPart(parts.fixedLeftReserve, c.spec.fixedLeft[0]);
-  copyPart(parts.fixedLeftPrint, c.spec.fixedLeft[1]);
-  parts.fixedLeftFlag = c.spec.fixedLeftFlag;
-  copyPart(parts.floatLeftReserve, c.spec.floatLeft[0]);
-  copyPart(parts.floatLeftPrint, c.spec.floatLeft[1]);
-  copyPart(body, c.spec.body);
-  parts.alignment = c.spec.alignment;
-  copyPart(parts.floatRightReserve, c.spec.floatRight[0]);
-  copyPart(parts.floatRightPrint, c.spec.floatRight[1]);
-  copyPart(parts.fixedRightReserve, c.spec.fixedRight[0]);
-  copyPart(parts.fixedRightPrint, c.spec.fixedRight[1]);
-  parts.fixedRightFlag = c.spec.fixedRightFlag;
+  copyPart(parts.fixedLeftReserve, c.given.fixedLeft[0]);
+  copyPart(parts.fixedLeftPrint, c.given.fixedLeft[1]);
+  parts.fixedLeftFlag = c.given.fixedLeftFlag;
+  copyPart(parts.floatLeftReserve, c.given.floatLeft[0]);
+  copyPart(parts.floatLeftPrint, c.given.floatLeft[1]);
+  copyPart(body, c.given.body);
+  parts.alignment = c.given.alignment;
+  copyPart(parts.floatRightReserve, c.given.floatRight[0]);
+  copyPart(parts.floatRightPrint, c.given.floatRight[1]);
+  copyPart(parts.fixedRightReserve, c.given.fixedRight[0]);
+  copyPart(parts.fixedRightPrint, c.given.fixedRight[1]);
+  parts.fixedRightFlag = c.given.fixedRightFlag;
 
   const Width width = [this](const char* text) {
     plat::Size size;

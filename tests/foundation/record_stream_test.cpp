@@ -214,3 +214,39 @@ TEST(RecordStreamBase, AbstractOperationsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecordStreams, InvalidRecordsAreNeverWritten) {
+  std::string path = root() + "/w.rpt";
+  RecordStream* s = nullptr;
+  ASSERT_EQ(createFileRecordStream(path.c_str(), kFileAccessWrite, kFileShareExclusive, s), kFileOk);
+  std::string data(65521, 'x');
+  EXPECT_EQ(writeRecord(s, 0, 1, "a"), kFileInvalidTlvRecord);
+  EXPECT_EQ(writeRecord(s, 1, 65521, data.data()), kFileInvalidTlvRecord);
+  closeRecordStream(s);
+  EXPECT_EQ(readFile(path), "");
+}
+
+TEST_F(RecordStreams, NoMemoryForTheStreamObject) {
+  std::string path = writeFile("r.rpt", record(1, "x"));
+  RecordStream* s = nullptr;
+  plat::setAllocationFailure(0);
+  EXPECT_EQ(openFileRecordStream(path.c_str(), kFileAccessRead, kFileShareDenyWrite, s), kFileNotEnoughMemory);
+  EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(plat::openFileCount(), 0) << "the file is closed again";
+
+  BlockHandle block = kNullBlock;
+  plat::setAllocationFailure(1);  // the block is made, the stream is not
+  EXPECT_EQ(createMemoryRecordStream(block, s), kFileNotEnoughMemory);
+  EXPECT_EQ(block, kNullBlock) << "the block is freed again";
+}
+
+TEST_F(RecordStreams, FullDiskIsReportedAsDiskFull) {
+  RecordStream* s = nullptr;
+  ASSERT_EQ(openFileRecordStream("/dev/full", kFileAccessWrite, kFileShareExclusive, s), kFileOk);
+  EXPECT_EQ(writeRecord(s, 1, 3, "abc"), kFileDiskFull);
+  closeRecordStream(s);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+#include "engine/report/formula_field_definition.h"
+
+#include <new>
+#include <string>
+
+#include "engine/foundation/block_string.h"
+#include "engine/foundation/message_box.h"
+#include "engine/report/field_definition_reader.h"
+#include "engine/report/field_manager.h"
+#include "engine/report/field_record.h"
+
+namespace {
+
+constexpr uint16_t kFormulaHeaderLength = 12;
+constexpr uint16_t kOlderFormulaHeaderLength = 10;
+// A stored size of 16 stands for a text of 255.
+constexpr uint16_t kOlderTextSize = 16;
+
+// A new name block from a name record, bounded by the record's length.
+bool readNameBlock(RecordStream* stream, BlockHandle& name) {
+  FieldRecord record;
+  if (!record.read(stream, kFormulaNameRecord)) return false;
+  std::string text(record.text());
+  name = kNullBlock;
+  return setBlockString(text.c_str(), name) == 0;
+}
+
+}  // namespace
+
+int16_t FormulaFieldDefinition::writeBody(RecordStream* stream) {
+  BlockHandle name = getNameBlock();
+  return writeRecordBlock(stream, kFormulaNameRecord, blockLength(name), name) == kFileOk ? 1 : 0;
+}
+
+int16_t FormulaFieldDefinition::writeFormulaHeader(RecordStream* stream) {
+  uint16_t count = getOperands().count();
+  return writeWordRecord(stream, kFormulaHeaderRecord,
+                         {static_cast<uint16_t>(getValueType()), getValueSize(),
+                          static_cast<uint16_t>(getNeedsRecords()), static_cast<uint16_t>(getNeedsPrintTime()),
+                          static_cast<uint16_t>(getNeedsPrintState()), count})
+             ? 1
+             : 0;
+}
+
+int16_t FormulaFieldDefinition::writeText(RecordStream* stream, uint16_t tag) {
+  return writeTextRecord(stream, tag, textView()) ? 1 : 0;
+}
+
+int16_t FormulaFieldDefinition::writeDefinition(RecordStream* stream, uint16_t textTag) {
+  if (!writeHeader(stream) || !writeFormulaHeader(stream) || !writeBody(stream) || !writeText(stream, textTag)) {
+    return 0;
+  }
+  FieldManager* manager = getReportFieldManager();
+  PointerArray& operands = getOperands();
+  for (int i = 0; i < operands.count(); ++i) {
+    auto* operand = static_cast<FieldDefinition*>(operands.at(i));
+    int16_t written = manager ? manager->writeOperand(stream, operand) : operand->writeTo(stream);
+    if (!written) return 0;
+  }
+  return 1;
+}
+
+FormulaFieldDefinition* readFormulaDefinition(RecordStream* stream, FieldManager* manager, uint16_t textTag) {
+  if (!manager) return nullptr;
+  uint16_t index = 0, offset = 0;
+  if (!readFieldHeader(stream, index, offset)) return nullptr;
+  FieldRecord header;
+  if (!header.read(stream, kFormulaHeaderRecord)) return nullptr;
+  uint16_t length = header.length();
+  if (length < kFormulaHeaderLength && length != kOlderFormulaHeaderLength) return nullptr;
+  uint16_t operandCount = length >= kFormulaHeaderLength ? header.word(10) : 0;
+
+  BlockHandle name = kNullBlock;
+  if (!readNameBlock(stream, name)) return nullptr;
+  FieldRecord text;
+  if (!text.read(stream, textTag)) {
+    freeBlock(name);
+    return nullptr;
+  }
+
+  FormulaFieldDefinition* formula = manager->findFormulaByBlock(name);
+  if (formula) {
+    formula->setError(0);
+    freeBlock(name);
+  } else {
+    formula = new (std::nothrow) FormulaFieldDefinition(manager, name, kFormulaValue);
+    if (!formula) {
+      freeBlock(name);
+      return nullptr;
+    }
+  }
+  formula->setRecordPosition(index, offset);
+  uint16_t size = header.word(2);
+  formula->restoreValueType(header.signedWord(0), size == kOlderTextSize ? 255 : size);
+  formula->setNeedsRecords(header.signedWord(4));
+  formula->setNeedsPrintTime(header.signedWord(6));
+  formula->setNeedsPrintState(header.signedWord(8));
+  formula->setText(std::string(text.text()).c_str());
+
+  PointerArray read(8, 8);
+  for (uint16_t i = 0; i < operandCount; ++i) {
+    ReportSection* section = nullptr;
+    FieldDefinition* operand = manager->readOperand(stream, section);
+    if (!operand) {
+      showWarning(0, "Debug", "Formula operand could not be recreated.");
+      continue;
+    }
+    read.add(operand);
+  }
+  // Only the operands read here are held: a formula defined twice keeps the
+  // holds of its first definition once.
+  formula->linkOperands(read);
+  for (int i = 0; i < read.count(); ++i) formula->getOperands().add(read.at(i));
+  return formula;
+}
+
+FormulaFieldDefinition* readFormulaReference(RecordStream* stream, FieldManager* manager) {
+  if (!manager) return nullptr;
+  BlockHandle name = kNullBlock;
+  if (!readNameBlock(stream, name)) return nullptr;
+  FormulaFieldDefinition* formula = manager->findFormulaByBlock(name);
+  if (formula) {
+    freeBlock(name);
+    return formula;
+  }
+  formula = new (std::nothrow) FormulaFieldDefinition(manager, name, kFormulaValue);
+  if (!formula) {
+    freeBlock(name);
+    return nullptr;
+  }
+  manager->addFormula(formula);
+  // Defined later in the file; the definition clears the flag.
+  formula->setError(1);
+  return formula;
+}

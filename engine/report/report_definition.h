@@ -1,0 +1,32 @@
+#pragma once
+// The operations of the report definition that the field definitions, the
+// field manager and the evaluation contexts call. The report definition
+// implements them; tests stand in a small report of their own.
+#include <cstdint>
+
+#include "engine/foundation/linked_object.h"
+#include "engine/report/group_spec.h"
+
+class FieldManager;
+class ReportSection;
+
+class ReportDefinition : public LinkedObject {
+ public:
+  virtual FieldManager* getFieldManager() = 0;
+  // The busy mark: set while a run or an API call works on the report.
+  virtual bool isBusy() const = 0;
+  // Drops the records saved from the last run.
+  virtual void discardSavedData() = 0;
+  // Keeps two run objects between prints (none, none drops them).
+  virtual void setSavedPassData(plat::Object* first, plat::Object* second) = 0;
+  // The band at a position in band order, null when out of range.
+  virtual ReportSection* getNthSection(int16_t index) = 0;
+  // The position of a band, -1 when absent.
+  virtual int16_t indexOfSection(const ReportSection* section) = 0;
+  // The n-th band of an area code; for 5000 n names the footer of group n.
+  virtual ReportSection* getSectionByCode(int16_t code, int16_t n) = 0;
+  // The first group whose footer's setting equals the spec (same condition
+  // field and condition, and the same direction unless ignored).
+  virtual bool findGroupMatching(const GroupSpec& spec, ReportSection*& header, ReportSection*& footer,
+                                 bool ignoreDirection) = 0;
+};

@@ -1,0 +1,30 @@
+#include "platform/ole/dlls/host_link.h"
+
+#include <string>
+
+#include "platform/kernel/system_link.h"
+
+namespace {
+
+const plat::SystemLink* gLink = nullptr;
+
+}  // namespace
+
+OVQ_OLE_EXPORT void ovq_attach_system(const plat::SystemLink* link) {
+  // A link older than ours lacks fields we would call.
+  gLink = link && link->size >= sizeof(plat::SystemLink) ? link : nullptr;
+}
+
+namespace plat::ole {
+
+TaskId hostTask() { return gLink ? gLink->currentTask() : currentTask(); }
+
+void adoptHostTempDirectory() {
+  if (!gLink) return;
+  size_t length = gLink->tempDirectory(nullptr, 0);
+  std::string dir(length, '\0');
+  gLink->tempDirectory(dir.data(), length + 1);
+  setTempDirectory(dir);
+}
+
+}  // namespace plat::ole

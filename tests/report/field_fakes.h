@@ -1,0 +1,249 @@
+#pragma once
+// Stand-ins for the report's database and report definition, and a builder
+// of record bytes, shared by the field tests.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/database/field_services.h"
+#include "engine/foundation/block_string.h"
+#include "engine/foundation/record_stream.h"
+#include "engine/foundation/string_helpers.h"
+#include "engine/report/field_manager.h"
+#include "engine/report/field_record.h"
+#include "engine/report/report_definition.h"
+#include "engine/report/report_section.h"
+#include "platform/keyboard/collation.h"
+#include "platform/kernel/memory.h"
+
+namespace fieldtest {
+
+struct FakeField {
+  std::string alias;
+  std::string name;
+  int16_t type;
+  uint16_t size;
+  uint16_t flags;
+  int uses = 0;
+};
+
+// A database of fields whose handles are their positions + 1. Names are
+// stored as record 0x1008 (alias "." name).
+class FakeDatabase : public FieldServices {
+ public:
+  FakeDatabase() { setFieldServices(this); }
+  ~FakeDatabase() override { setFieldServices(nullptr); }
+
+  FieldHandle add(const std::string& alias, const std::string& name, int16_t type, uint16_t size,
+                  uint16_t flags = 1) {
+    fields.push_back({alias, name, type, size, flags});
+    return static_cast<FieldHandle>(fields.size());
+  }
+  FakeField* field(FieldHandle handle) {
+    return handle >= 1 && handle <= fields.size() ? &fields[handle - 1] : nullptr;
+  }
+  std::string fullName(FieldHandle handle) { return field(handle)->alias + "." + field(handle)->name; }
+  Database* database() { return reinterpret_cast<Database*>(this); }
+
+  int16_t getFieldInfo(Database*, FieldHandle handle, FieldInfo& info) override {
+    FakeField* f = field(handle);
+    if (!f) return kDatabaseInternalError;
+    info = FieldInfo();
+    info.setValueType(f->type);
+    info.setValueSize(f->size);
+    info.setFlags(f->flags);
+    return 0;
+  }
+  int16_t addFieldUse(Database*, FieldHandle handle) override { return use(handle, 1); }
+  int16_t releaseFieldUse(Database*, FieldHandle handle) override { return use(handle, -1); }
+  int16_t getFieldPosition(Database*, FieldHandle handle, uint16_t& index, uint16_t& offset) override {
+    index = static_cast<uint16_t>(handle);
+    offset = 10;
+    return field(handle) ? 0 : kDatabaseInternalError;
+  }
+  int16_t getFieldFullName(Database*, FieldHandle handle, char*& text) override {
+    if (!field(handle)) return kDatabaseInternalError;
+    text = duplicateString(fullName(handle).c_str());
+    return 0;
+  }
+  int16_t getFieldName(Database*, FieldHandle handle, char*& text) override {
+    if (!field(handle)) return kDatabaseInternalError;
+    text = duplicateString(field(handle)->name.c_str());
+    return 0;
+  }
+  int16_t getFieldSaveInfo(Database*, FieldHandle handle, uint16_t& tag, BlockHandle& block) override {
+    if (!field(handle)) return kDatabaseInternalError;
+    tag = kFieldNameRecord;
+    block = kNullBlock;
+    return setBlockString(fullName(handle).c_str(), block);
+  }
+  int16_t freeFieldSaveInfo(Database*, FieldHandle, BlockHandle& block) override {
+    freeBlock(block);
+    return 0;
+  }
+  int16_t resolveSavedFieldRef(Database*, uint16_t tag, RecordStream* stream, FieldHandle& handle) override {
+    FieldRecord record;
+    if (tag != kFieldNameRecord || !record.read(stream, tag)) return kDatabaseInternalError;
+    return lookUp(std::string(record.text()), handle);
+  }
+  int16_t findFieldByName(Database*, BlockHandle name, FieldHandle& handle) override {
+    ++nameLookups;
+    return lookUp(static_cast<const char*>(blockData(name)), handle);
+  }
+  int16_t removeReportField(Database*, FieldHandle& handle) override {
+    removed.push_back(handle);
+    handle = 0;
+    return 0;
+  }
+
+  std::vector<FakeField> fields;
+  std::vector<FieldHandle> removed;
+  int nameLookups = 0;
+
+ private:
+  int16_t use(FieldHandle handle, int step) {
+    if (!field(handle)) return kDatabaseInternalError;
+    field(handle)->uses += step;
+    return 0;
+  }
+  int16_t lookUp(const std::string& name, FieldHandle& handle) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (plat::compareAnsiNoCase(fullName(static_cast<FieldHandle>(i + 1)).c_str(), name.c_str()) == 0) {
+        handle = static_cast<FieldHandle>(i + 1);
+        return 0;
+      }
+    }
+    return kDatabaseInternalError;
+  }
+};
+
+class FakeSection : public ReportSection {
+ public:
+  FakeSection(int16_t code, bool group) : code_(code), group_(group) {}
+  int16_t getCode() const override { return code_; }
+  bool isGroupBand() const override { return group_; }
+  const GroupSpec* getGroupSpec() const override { return group_ ? &spec : nullptr; }
+  GroupSpec spec;
+
+ private:
+  int16_t code_;
+  bool group_;
+};
+
+class FakeReport : public ReportDefinition {
+ public:
+  FieldManager* getFieldManager() override { return manager; }
+  bool isBusy() const override { return busy; }
+  void discardSavedData() override { ++discarded; }
+  void setSavedPassData(plat::Object*, plat::Object*) override { ++passDataDropped; }
+  ReportSection* getNthSection(int16_t index) override {
+    return index >= 0 && index < static_cast<int16_t>(sections.size()) ? sections[index] : nullptr;
+  }
+  int16_t indexOfSection(const ReportSection* section) override {
+    for (size_t i = 0; i < sections.size(); ++i) {
+      if (sections[i] == section) return static_cast<int16_t>(i);
+    }
+    return -1;
+  }
+  ReportSection* getSectionByCode(int16_t code, int16_t n) override {
+    for (ReportSection* section : sections) {
+      if (section->getCode() == code && n-- == 0) return section;
+    }
+    return nullptr;
+  }
+  bool findGroupMatching(const GroupSpec& spec, ReportSection*& header, ReportSection*& footer, bool) override {
+    for (ReportSection* section : sections) {
+      const GroupSpec* own = section->getGroupSpec();
+      if (own && own->conditionField == spec.conditionField && own->condition == spec.condition) {
+        header = footer = section;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  FieldManager* manager = nullptr;
+  std::vector<ReportSection*> sections;
+  bool busy = false;
+  int discarded = 0;
+  int passDataDropped = 0;
+};
+
+// Record bytes built from the byte layouts: a tag, a length and the data,
+// little-endian.
+class Records {
+ public:
+  Records& words(uint16_t tag, std::initializer_list<int> values) {
+    std::string data;
+    for (int v : values) {
+      data += static_cast<char>(v & 0xFF);
+      data += static_cast<char>((v >> 8) & 0xFF);
+    }
+    return raw(tag, data);
+  }
+  // A text record with its terminator.
+  Records& text(uint16_t tag, const std::string& value) { return raw(tag, value + std::string(1, '\0')); }
+  Records& raw(uint16_t tag, const std::string& data) {
+    bytes += static_cast<char>(tag & 0xFF);
+    bytes += static_cast<char>(tag >> 8);
+    bytes += static_cast<char>(data.size() & 0xFF);
+    bytes += static_cast<char>(data.size() >> 8);
+    bytes += data;
+    return *this;
+  }
+  Records& header(int index = 0, int offset = 0) { return words(0x1007, {0, index, offset}); }
+  Records& append(const Records& other) {
+    bytes += other.bytes;
+    return *this;
+  }
+  std::string bytes;
+};
+
+// A stream reading the bytes from a block of their own.
+class ReadStream {
+ public:
+  explicit ReadStream(const std::string& bytes) {
+    allocBlock(block_, static_cast<uint32_t>(bytes.size()));
+    std::memcpy(blockData(block_), bytes.data(), bytes.size());
+    openMemoryRecordStream(block_, stream_);
+  }
+  ~ReadStream() {
+    closeRecordStream(stream_);
+    freeBlock(block_);
+  }
+  RecordStream* get() { return stream_; }
+  MemoryRecordStream* memory() { return static_cast<MemoryRecordStream*>(stream_); }
+
+ private:
+  BlockHandle block_ = kNullBlock;
+  RecordStream* stream_ = nullptr;
+};
+
+// A stream writing into a block; bytes() gives what was written.
+class WriteStream {
+ public:
+  WriteStream() { createMemoryRecordStream(block_, stream_); }
+  ~WriteStream() {
+    closeRecordStream(stream_);
+    freeBlock(block_);
+  }
+  RecordStream* get() { return stream_; }
+  std::string bytes() {
+    auto* memory = static_cast<MemoryRecordStream*>(stream_);
+    return std::string(static_cast<const char*>(blockData(block_)), memory->position());
+  }
+
+ private:
+  BlockHandle block_ = kNullBlock;
+  RecordStream* stream_ = nullptr;
+};
+
+// Takes a heap text and gives it as a string ("(null)" for none).
+inline std::string take(char* text) {
+  if (!text) return "(null)";
+  std::string copy(text);
+  plat::heapFree(text);
+  return copy;
+}
+
+}  // namespace fieldtest

@@ -1,0 +1,201 @@
+// Field definitions read from and written back to their records.
+#include <gtest/gtest.h>
+
+#include "engine/report/database_field_definition.h"
+#include "engine/report/field_definition_reader.h"
+#include "engine/report/formula_field_definition.h"
+#include "engine/report/sort_field.h"
+#include "engine/report/special_field_definition.h"
+#include "engine/report/string_constant_field_definition.h"
+#include "engine/report/summary_field_definition.h"
+#include "platform/user/message_box.h"
+#include "tests/report/field_fakes.h"
+#include "tests/support/temp_platform.h"
+
+using namespace fieldtest;
+
+namespace {
+
+class FieldRecordsTest : public ovqtest::TempPlatform {
+ protected:
+  void SetUp() override {
+    TempPlatform::SetUp();
+    plat::resetMessageBoxes();
+    amount = db.add("orders", "amount", 6, 8);
+    name = db.add("orders", "name", 11, 30);
+    manager = new FieldManager(db.database(), &report);
+    report.manager = manager;
+  }
+  void TearDown() override {
+    delete manager;
+    plat::resetMessageBoxes();
+    TempPlatform::TearDown();
+  }
+
+  FakeDatabase db;
+  FakeReport report;
+  FieldManager* manager = nullptr;
+  FieldHandle amount = 0, name = 0;
+};
+
+// Three formulas: Total uses a database field, a formula defined later
+// (Later), a grand-total Sum, PageNumber and a string constant; Later uses a
+// grand-total Count; Third has no operands and no text.
+Records formulaFixture() {
+  Records r;
+  r.words(0x100b, {3});
+  // Total
+  r.header().words(0x100c, {6, 8, 1, 0, 0, 5}).text(0x100d, "Total").text(0x100e, "{orders.amount} + {@Later}");
+  r.header(1, 4).text(0x1008, "orders.amount");
+  r.header().text(0x100d, "Later");
+  r.header().words(0x1010, {0, 1, 6, 8, -1}).header(1, 4).text(0x1008, "orders.amount");
+  r.header().words(0x1014, {5});
+  r.header().text(0x1018, "abc");
+  // Later
+  r.header().words(0x100c, {11, 255, 0, 1, 1, 1}).text(0x100d, "Later").text(0x100e, "\"x\"");
+  r.header().words(0x1010, {6, 1, 5, 4, -1}).header(2, 0).text(0x1008, "orders.name");
+  // Third
+  r.header().words(0x100c, {8, 2, 0, 0, 0, 0}).text(0x100d, "Third").text(0x100e, "");
+  return r;
+}
+
+TEST_F(FieldRecordsTest, FormulasReadIntoTheManagerAndWriteBackByteForByte) {
+  std::string bytes = formulaFixture().bytes;
+  ReadStream in(bytes);
+  ASSERT_EQ(manager->readFrom(in.get()), 1);
+  ASSERT_EQ(manager->formulaCount(), 3);
+  EXPECT_STREQ(manager->formulaAt(0)->nameText(), "Total");
+  EXPECT_STREQ(manager->formulaAt(1)->nameText(), "Later");
+  EXPECT_STREQ(manager->formulaAt(2)->nameText(), "Third");
+  EXPECT_EQ(manager->formulaAt(1)->hasError(), 0);
+  PointerArray& operands = manager->formulaAt(0)->getOperands();
+  ASSERT_EQ(operands.count(), 5);
+  EXPECT_EQ(operands.at(1), manager->formulaAt(1));
+  EXPECT_EQ(manager->summaryCount(), 2);
+  EXPECT_EQ(manager->specialFieldCount(), 1);
+  EXPECT_EQ(manager->databaseFieldCount(), 2);
+
+  WriteStream out;
+  ASSERT_EQ(manager->writeTo(out.get()), 1);
+  EXPECT_EQ(out.bytes(), bytes);
+
+  // Total's operands are held only while Total is in use.
+  manager->formulaAt(0)->addRef();
+  manager->formulaAt(0)->release();
+  EXPECT_EQ(operands.count(), 0);
+  EXPECT_EQ(manager->formulaAt(1)->getUseCount(), 0);
+  EXPECT_EQ(manager->summaryCount(), 0);
+  EXPECT_EQ(manager->specialFieldCount(), 0);
+  EXPECT_EQ(manager->databaseFieldCount(), 0);
+  EXPECT_EQ(db.field(amount)->uses, 0);
+}
+
+TEST_F(FieldRecordsTest, SortFieldsReadAndWriteBack) {
+  Records r;
+  r.words(0x1011, {1}).header(1, 4).text(0x1008, "orders.amount");
+  r.words(0x1011, {0}).header().words(0x1014, {6});
+  r.words(0x1011, {1}).header().text(0x1018, "constant");
+  ReadStream in(r.bytes);
+  WriteStream out;
+  for (int i = 0; i < 3; ++i) {
+    SortField* entry = readSortField(in.get(), manager);
+    ASSERT_NE(entry, nullptr) << i;
+    EXPECT_EQ(entry->getField()->getUseCount(), 1);
+    EXPECT_EQ(entry->writeTo(out.get()), 1);
+    delete entry;  // the last release: the database field and the special go, the constant deletes itself
+  }
+  EXPECT_EQ(out.bytes(), r.bytes);
+  EXPECT_EQ(manager->databaseFieldCount(), 0);
+  EXPECT_EQ(manager->specialFieldCount(), 0);
+  EXPECT_EQ(db.removed, std::vector<FieldHandle>{amount});
+  EXPECT_EQ(db.field(amount)->uses, 0);
+}
+
+TEST_F(FieldRecordsTest, SummaryRecordsOfBothLengths) {
+  FakeSection band(kGroupFooterArea, true);
+  report.sections = {&band};
+  Records r;
+  r.header().words(0x1010, {4, 0, 11, 30}).header(2, 0).text(0x1008, "orders.name");  // older: no index
+  r.header().words(0x1010, {0, 0, 6, 8, 0}).header(1, 4).text(0x1008, "orders.amount");
+  ReadStream in(r.bytes);
+  ReportSection* caller = &band;
+  auto* older = static_cast<SummaryFieldDefinition*>(readFieldDefinition(in.get(), manager, caller));
+  ASSERT_NE(older, nullptr);
+  EXPECT_EQ(older->getSection(), &band);  // the caller's band
+  EXPECT_EQ(older->getPendingSectionIndex(), -1);
+  EXPECT_EQ(older->getValueType(), 11);
+  auto* indexed = static_cast<SummaryFieldDefinition*>(readFieldDefinition(in.get(), manager, caller));
+  ASSERT_NE(indexed, nullptr);
+  EXPECT_EQ(indexed->getSection(), nullptr);
+  EXPECT_EQ(indexed->getPendingSectionIndex(), 0);
+  manager->resolveSummarySections();
+  EXPECT_EQ(indexed->getSection(), &band);
+
+  WriteStream out;
+  ASSERT_EQ(older->writeTo(out.get()), 1);
+  Records expected;
+  expected.header().words(0x1010, {4, 0, 11, 30, 0}).header(2, 0).text(0x1008, "orders.name");
+  EXPECT_EQ(out.bytes(), expected.bytes);
+}
+
+TEST_F(FieldRecordsTest, AForwardReferencedFormulaIsListedWrittenAndDestroyedOnce) {
+  Records r;
+  r.words(0x100b, {2});
+  r.header().words(0x100c, {11, 255, 0, 0, 0, 1}).text(0x100d, "A").text(0x100e, "{@B}");
+  r.header().text(0x100d, "B");
+  r.header().words(0x100c, {6, 8, 0, 0, 0, 0}).text(0x100d, "B").text(0x100e, "1");
+  ReadStream in(r.bytes);
+  ASSERT_EQ(manager->readFrom(in.get()), 1);
+  ASSERT_EQ(manager->formulaCount(), 2);
+  FormulaFieldDefinition* b = manager->findFormula("B");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(manager->formulaAt(1), b);
+  EXPECT_EQ(b->hasError(), 0);
+  EXPECT_EQ(b->getValueType(), 6);
+  EXPECT_EQ(b->getUseCount(), 1);  // held by A
+
+  WriteStream out;
+  ASSERT_EQ(manager->writeTo(out.get()), 1);
+  EXPECT_EQ(out.bytes(), r.bytes);
+  // The manager's end (TearDown) destroys each formula once.
+}
+
+TEST_F(FieldRecordsTest, RecordsAreReadWithinTheirLengths) {
+  struct Case {
+    const char* what;
+    Records records;
+    bool reads;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"header of 4 bytes", Records().words(0x1007, {0, 1}).words(0x1014, {5}), false});
+  cases.push_back({"header of 2 bytes", Records().words(0x1007, {0}).words(0x1014, {5}), true});
+  cases.push_back({"special without kind", Records().header().raw(0x1014, ""), false});
+  cases.push_back({"string constant without data", Records().header().raw(0x1018, ""), false});
+  cases.push_back({"summary of 7 bytes", Records().header().raw(0x1010, std::string(7, '\0')), false});
+  cases.push_back({"unknown kind", Records().header().words(0x1099, {1}), false});
+  cases.push_back({"name without terminator", Records().header().raw(0x100d, "Unended"), true});
+  cases.push_back({"constant without terminator", Records().header().raw(0x1018, "xyz"), true});
+  for (Case& c : cases) {
+    ReadStream in(c.records.bytes);
+    ReportSection* section = nullptr;
+    FieldDefinition* read = readFieldDefinition(in.get(), manager, section);
+    EXPECT_EQ(read != nullptr, c.reads) << c.what;
+    if (read && read->isStringConstant()) {
+      EXPECT_EQ(take(read->getShortName()), "xyz");
+      delete read;
+    }
+  }
+  EXPECT_NE(manager->findFormula("Unended"), nullptr);
+
+  // Formula headers: 12 bytes, the older 10 (no operands); 11 fails.
+  for (int length : {10, 11}) {
+    Records r;
+    r.header().raw(0x100c, std::string(static_cast<size_t>(length), '\0')).text(0x100d, "F").text(0x100e, "");
+    ReadStream in(r.bytes);
+    FormulaFieldDefinition* read = readFormulaDefinition(in.get(), manager);
+    EXPECT_EQ(read != nullptr, length == 10) << length;
+    manager->addFormula(read);
+  }
+}
+
+}  // namespace
