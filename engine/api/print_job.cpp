@@ -1,0 +1,86 @@
+#include "engine/api/print_job.h"
+
+#include <utility>
+
+#include "engine/foundation/file_error.h"
+#include "engine/foundation/file_layer.h"
+#include "ovqlpe.h"
+
+namespace {
+
+PrintJob::ReportLoader& reportLoader() {
+  static PrintJob::ReportLoader loader;
+  return loader;
+}
+
+PrintJob::RunStandIn& runStandIn() {
+  static PrintJob::RunStandIn run;
+  return run;
+}
+
+}  // namespace
+
+ReportLoadError mapReportOpenError(uint16_t fileError) {
+  switch (fileError) {
+    case kFileAccessDenied: return kLoadAccessDenied;
+    case kFileOle2NotLoaded: return kLoadOle2NotLoaded;
+    default: return kLoadReportNotFound;
+  }
+}
+
+uint16_t engineCodeOfLoadError(uint16_t loadError) {
+  switch (loadError) {
+    case kLoadUnableToLoad: return PE_ERROR_UNABLE_TO_LOAD_REPORT;
+    case kLoadNoDefaultPrinter: return PE_ERROR_NO_DEFAULT_PRINTER;
+    case kLoadNotEnoughMemory: return PE_ERROR_NOT_ENOUGH_MEMORY;
+    case kLoadAccessDenied: return PE_ERROR_REPORT_ACCESS_DENIED;
+    case kLoadOle2NotLoaded: return PE_ERROR_OLE2_NOT_LOADED;
+    default: return PE_ERROR_REPORT_NOT_FOUND;
+  }
+}
+
+void PrintJob::setReportLoaderForTesting(ReportLoader loader) { reportLoader() = std::move(loader); }
+
+void PrintJob::setRunForTesting(RunStandIn run) { runStandIn() = std::move(run); }
+
+uint16_t PrintJob::loadReport(const char* path) {
+  if (reportLoader()) return reportLoader()(path);
+  int16_t file = -1;
+  FileErrorCode opened = openFile(path, kFileAccessRead, kFileShareDenyWrite, &file);
+  if (opened != kFileOk) return mapReportOpenError(opened);
+  closeFile(file);
+  // The file is there, but nothing reads its records yet.
+  return kLoadUnableToLoad;
+}
+
+int16_t PrintJob::openReport(const char* path) {
+  errorCode_ = 0;
+  reportPath_ = path ? path : "";
+  uint16_t loadCode = loadReport(path);
+  if (loadCode == kReportLoaded) return 1;
+  errorCode_ = engineCodeOfLoadError(loadCode);
+  return 0;
+}
+
+int16_t PrintJob::start(int16_t /*waitFlag*/) {
+  if (status_ == kJobRunning) return 0;
+  if (destination_ == kDestinationNone) {
+    errorCode_ = PE_ERROR_NO_PRINT_DESTINATION;
+    return 0;
+  }
+  errorCode_ = 0;
+  status_ = kJobRunning;
+  if (runStandIn()) {
+    runStandIn()(*this);
+  } else {
+    // No page run or export run exists yet.
+    errorCode_ = PE_ERROR_NOT_IMPLEMENTED;
+  }
+  if (errorCode_ != 0) {
+    status_ = kJobFailed;
+    return 0;
+  }
+  return status_ == kJobRunning || status_ == kJobFinished ? 1 : 0;
+}
+
+void PrintJob::runFinished(bool completed) { status_ = completed ? kJobFinished : kJobFailed; }

@@ -1,0 +1,90 @@
+#pragma once
+// The engine's side of one job number: the report the job opened, where it
+// goes, its status and its error code. It opens the report, starts the run
+// and receives the run's result.
+//
+// The report reader, the runs and the outputs are not built yet: opening a
+// report fails with the engine's code for a report it cannot load, and a
+// start that reaches the run fails with "Operation not yet implemented.".
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/foundation/linked_object.h"
+
+// 1 opened, 2 running, 3 finished, 4 failed, 5 cancelled; 3 to 5 are
+// finished.
+enum PrintJobStatus : int16_t {
+  kJobOpened = 1,
+  kJobRunning = 2,
+  kJobFinished = 3,
+  kJobFailed = 4,
+  kJobCancelled = 5,
+};
+
+enum OutputDestination : int16_t {
+  kDestinationNone = 0,
+  kDestinationWindow = 1,
+  kDestinationPrinter = 2,
+  kDestinationExport = 3,
+};
+
+// Load codes of the report reader; each is also the id of its text.
+enum ReportLoadError : uint16_t {
+  kReportLoaded = 0,
+  kLoadReportNotFound = 1025,
+  kLoadUnableToLoad = 1026,
+  kLoadNoDefaultPrinter = 1027,
+  kLoadNotEnoughMemory = 1028,
+  kLoadAccessDenied = 1029,
+  kLoadOle2NotLoaded = 1030,
+};
+
+// The load code of a file-layer failure to open the report file.
+ReportLoadError mapReportOpenError(uint16_t fileError);
+// The engine error code of a load code.
+uint16_t engineCodeOfLoadError(uint16_t loadError);
+
+class PrintJob : public LinkedObject {
+ public:
+  static constexpr plat::ClassId kClassId = 5839;
+
+  // Stands in for the report reader in tests: answers the load code for a
+  // path (0: a report came back). Empty restores the reader.
+  using ReportLoader = std::function<uint16_t(const char* path)>;
+  static void setReportLoaderForTesting(ReportLoader loader);
+  // Stands in for the run in tests: called by start where the run would
+  // run, with the job at status 2.
+  using RunStandIn = std::function<void(PrintJob& job)>;
+  static void setRunForTesting(RunStandIn run);
+
+  PrintJob() = default;
+  ~PrintJob() override = default;
+
+  plat::ClassId isA() const override { return kClassId; }
+
+  virtual void runFinished(bool completed);
+  virtual void markCancelled() { status_ = kJobCancelled; }
+  virtual uint16_t getErrorCode() const { return errorCode_; }
+  virtual void setErrorCode(uint16_t code) { errorCode_ = code; }
+  // 1 when the report was opened; else 0 with the mapped load code as the
+  // job's error.
+  virtual int16_t openReport(const char* path);
+  // Runs the report to its end (the wait flag is not used): 1 when it
+  // finished or still runs, else 0.
+  virtual int16_t start(int16_t waitFlag);
+  // No run is ever in progress yet: 0.
+  virtual int16_t cancel() { return 0; }
+  virtual int16_t getJobStatus() const { return status_; }
+  virtual void setDestination(OutputDestination destination) { destination_ = destination; }
+  OutputDestination destination() const { return destination_; }
+  const std::string& reportPath() const { return reportPath_; }
+
+ private:
+  uint16_t loadReport(const char* path);
+
+  uint16_t errorCode_ = 0;
+  OutputDestination destination_ = kDestinationNone;
+  int16_t status_ = kJobOpened;
+  std::string reportPath_;
+};

@@ -1,0 +1,6 @@
+// The engine library's start and exit. Loading the library runs only the
+// static initialisers of its parts, and unloading it closes nothing: an
+// engine still open at unload is not closed, as the hosts of the original
+// expect. Everything the library exports is declared in ovqlpe.h and
+// defined in the API layer linked in whole.
+#include "ovqlpe.h"

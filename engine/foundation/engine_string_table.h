@@ -1,0 +1,152 @@
+#pragma once
+// The engine's own string resources: one table of {id, text} in id order.
+// The engine's builtin module holds it (engine_strings.h), and the language
+// resource library "qlwres.dll" is compiled from the same table, so both
+// carry the same texts under the same ids.
+#include <cstdint>
+
+#include "platform/kernel/resources.h"
+
+// Ids of the product strings and of the help file name.
+constexpr uint16_t kStringProductName = 32767;
+constexpr uint16_t kStringShortNameUpper = 32766;
+constexpr uint16_t kStringShortNameLower = 32765;
+constexpr uint16_t kStringIniFileName = 32764;
+constexpr uint16_t kStringHelpFileName = 32762;
+constexpr uint16_t kStringIniSectionName = 32756;
+
+// Every text the engine shows from its own resources is here.
+inline constexpr plat::StringResource kEngineStringTable[] = {
+    // Captions of the message groups: a code's caption is the string whose
+    // id is the code with its low six bits cleared.
+    {64, "Orvanta Reports: Memory Error"},
+    {256, "Orvanta Reports: Database Error"},
+    {320, "Orvanta Reports: Font Manager Error"},
+    {384, "Orvanta Reports: Printing Error"},
+    {512, "Orvanta Reports: Document Error"},
+    {576, "Orvanta Reports: File Manager Error"},
+    // File layer errors.
+    {577, "DOS error."},
+    {578, "Invalid DOS version."},
+    {579, "File already exists."},
+    {580, "File not found."},
+    {581, "Access denied."},
+    {582, "Too many open files."},
+    {583, "Invalid file handle."},
+    {584, "End of file reached."},
+    {585, "Invalid seek address."},
+    {586, "Disk full."},
+    {587, "Not enough memory."},
+    {588, "Invalid TLV record."},
+    {589, "No more files."},
+    {590, "Ole 2.0 cannot be loaded."},
+    {640, "Orvanta Reports: Sort Manager Error"},
+    {704, "Orvanta Reports: Formula Parser Error"},
+    {768, "Orvanta Reports: Formula Compiler Error"},
+    {832, "Orvanta Reports: Formula Evaluator Error"},
+    // Print engine errors: the caption, then the texts of the engine error
+    // codes in the row order of their code table.
+    {896, "Orvanta Reports: Print Engine Error"},
+    {897, "No error."},
+    {898, "Not enough memory for operation."},
+    {899, "Buffer too small for string or missing null byte."},
+    {900, "No print destination specified."},
+    {901, "Invalid job number."},
+    {902, "Invalid text handle."},
+    {903, "Report not found."},
+    {904, "Invalid file number."},
+    {905, "Invalid file name."},
+    {906, "Invalid field number."},
+    {907, "Invalid field name."},
+    {908, "Invalid formula name."},
+    {909, "Invalid sort direction."},
+    {910, "Print engine not open."},
+    {911, "Invalid printer specified."},
+    {912, "Export file already exists."},
+    {913, "Error in formula."},
+    {914, "Invalid condition field in group section."},
+    {915, "Print engine already in use."},
+    {916, "Invalid section."},
+    {917, "No print window is open."},
+    {918, "Print job already started."},
+    {919, "Invalid summary field."},
+    {920, "Not enough system resources."},
+    {921, "Invalid group condition."},
+    {922, "Print job busy."},
+    {923, "Unable to load report."},
+    {924, "No default printer."},
+    {925, "SQL server error."},
+    {926, "Invalid report line number."},
+    {927, "Disk full."},
+    {928, "File I/O error."},
+    {929, "Incorrect password."},
+    {930, "Missing database DLL."},
+    {931, "Unable to open database."},
+    {932, "Error detected by database DLL."},
+    {933, "Unable to connect: incorrect session parameters."},
+    {934, "Unable to connect: incorrect log on parameters."},
+    {935, "Unable to connect: incorrect table location."},
+    {936, "Parameter has invalid structure size."},
+    {937, "Operation not yet implemented."},
+    {938, "Request cancelled by user."},
+    {939, "Invalid date."},
+    {940, "Missing or out-of-date export DLL."},
+    {941, "Error detected by export DLL."},
+    {942, "Unable to go to previous page when at first page."},
+    {943, "Unable to go to next page when at last page."},
+    {944, "Access to report file denied. Another program or user may be using it."},
+    {945, "Unable to open report because Ole 2.0 cannot be loaded."},
+    {946, "Invalid row or column field in cross-tab."},
+    {947, "No summarized field in cross-tab."},
+    {948, "Print destination is not export."},
+    {1024, "Orvanta Reports: Error Loading Report"},
+    // Boolean texts (false, true) of the five output types, then the names
+    // of the types for a chooser.
+    {8192, "False"},
+    {8193, "True"},
+    {8194, "F"},
+    {8195, "T"},
+    {8196, "No"},
+    {8197, "Yes"},
+    {8198, "N"},
+    {8199, "Y"},
+    {8200, "0"},
+    {8201, "1"},
+    {8202, "True or False"},
+    {8203, "T or F"},
+    {8204, "Yes or No"},
+    {8205, "Y or N"},
+    {8206, "1 or 0"},
+    // Month names: long at 9214 + 2 * month, short at 9215 + 2 * month.
+    {9216, "January"},
+    {9217, "Jan"},
+    {9218, "February"},
+    {9219, "Feb"},
+    {9220, "March"},
+    {9221, "Mar"},
+    {9222, "April"},
+    {9223, "Apr"},
+    {9224, "May"},
+    {9225, "May"},
+    {9226, "June"},
+    {9227, "Jun"},
+    {9228, "July"},
+    {9229, "Jul"},
+    {9230, "August"},
+    {9231, "Aug"},
+    {9232, "September"},
+    {9233, "Sep"},
+    {9234, "October"},
+    {9235, "Oct"},
+    {9236, "November"},
+    {9237, "Nov"},
+    {9238, "December"},
+    {9239, "Dec"},
+    // Product strings and the help file name.
+    {kStringIniSectionName, "Orvanta Reports"},
+    {kStringHelpFileName, "qlw.hlp"},
+    {kStringIniFileName, "qlw.ini"},
+    {kStringShortNameLower, "qlw"},
+    {kStringShortNameUpper, "QLW"},
+    {kStringProductName, "Orvanta Reports"},
+};

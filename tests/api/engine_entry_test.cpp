@@ -1,0 +1,421 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "engine/api/engine_entry.h"
+#include "engine/api/engine_error_code.h"
+#include "engine/api/print_job.h"
+#include "engine/database/database_layer.h"
+#include "engine/foundation/engine_module.h"
+#include "engine/foundation/resource_module.h"
+#include "ovqlpe.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/system.h"
+#include "platform/user/message_ids.h"
+#include "platform/user/message_queue.h"
+#include "platform/user/window_classes.h"
+#include "platform/user/window_manager.h"
+#include "tests/support/temp_platform.h"
+
+namespace {
+
+class EngineEntryTest : public ovqtest::TempPlatform {
+ protected:
+  void SetUp() override {
+    TempPlatform::SetUp();
+    resetEngineForTesting();
+    resetResourceModule();
+    plat::resetWindowManager();
+    setEngineFileNameForTesting(ovqtest::runtimeDir() + "/libovqlpe.so");
+    plat::setCurrentTask(1);
+  }
+  void TearDown() override {
+    PrintJob::setReportLoaderForTesting(nullptr);
+    PrintJob::setRunForTesting(nullptr);
+    resetEngineForTesting();
+    setEngineFileNameForTesting(std::nullopt);
+    plat::resetWindowManager();
+    TempPlatform::TearDown();
+  }
+  // Every report opens, as if the reader had read it.
+  static void reportsOpen() {
+    PrintJob::setReportLoaderForTesting([](const char*) -> uint16_t { return kReportLoaded; });
+  }
+  // A job that start runs (some destination chosen).
+  static int16_t openStartableJob() {
+    int16_t job = PEOpenPrintJob("any.rpt");
+    if (job) getPrintJob(job, false)->setDestination(kDestinationPrinter);
+    return job;
+  }
+  // The text of a text handle, read with a buffer of exactly its length.
+  static std::string handleText(uint32_t handle, int16_t length) {
+    std::string text(static_cast<size_t>(length), 'x');
+    if (!PEGetHandleString(handle, text.data(), length)) return "(refused)";
+    return text.substr(0, std::strlen(text.c_str()));
+  }
+};
+
+TEST_F(EngineEntryTest, ModuleLivesFromTheFirstOpenToTheLastCloseOfAllTasks) {
+  EXPECT_EQ(PECloseEngine(), 0);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_ENGINE_NOT_OPEN);
+
+  ASSERT_EQ(PEOpenEngine(), 1);
+  EngineModule* module = engineModule();
+  ASSERT_NE(module, nullptr);
+  EXPECT_TRUE(databaseLayerStarted());
+  EXPECT_EQ(databaseDriverDirectory(), ovqtest::runtimeDir() + "/");
+  plat::setCurrentTask(2);
+  ASSERT_EQ(PEOpenEngine(), 1);
+  EXPECT_EQ(engineModule(), module);
+  EXPECT_EQ(clientTaskTable().count(), 2);
+
+  plat::setCurrentTask(1);
+  EXPECT_NE(PECloseEngine(), 0);
+  EXPECT_EQ(engineModule(), module);
+  EXPECT_EQ(PECloseEngine(), 0);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_ENGINE_NOT_OPEN);
+
+  plat::setCurrentTask(2);
+  EXPECT_NE(PECloseEngine(), 0);
+  EXPECT_EQ(engineModule(), nullptr);
+  EXPECT_FALSE(databaseLayerStarted());
+  EXPECT_EQ(clientTaskTable().count(), 0);
+}
+
+TEST_F(EngineEntryTest, AModuleThatCannotBeBuiltUndoesTheOpen) {
+  // The product strings cannot be copied.
+  plat::setAllocationFailure(0, true);
+  EXPECT_EQ(PEOpenEngine(), 0);
+  plat::setAllocationFailure(-1);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(engineModule(), nullptr);
+  EXPECT_EQ(clientTaskTable().count(), 0);
+  EXPECT_EQ(engineOpenCount(), 0);
+  EXPECT_EQ(PECloseEngine(), 0);
+  EXPECT_EQ(PEOpenEngine(), 1);
+}
+
+TEST_F(EngineEntryTest, TheHundredAndFirstTaskIsRefused) {
+  for (plat::TaskId task = 1; task <= ClientTaskTable::kMaxTasks; ++task) {
+    plat::setCurrentTask(task);
+    ASSERT_EQ(PEOpenEngine(), 1) << task;
+  }
+  plat::setCurrentTask(ClientTaskTable::kMaxTasks + 1);
+  EXPECT_EQ(PEOpenEngine(), 0);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(PECloseEngine(), 0);
+  for (plat::TaskId task = 1; task <= ClientTaskTable::kMaxTasks; ++task) {
+    plat::setCurrentTask(task);
+    EXPECT_NE(PECloseEngine(), 0);
+  }
+  EXPECT_EQ(engineModule(), nullptr);
+}
+
+TEST_F(EngineEntryTest, JobNumbersCountEngineWideAndBelongToTheirTask) {
+  ASSERT_EQ(PEOpenEngine(), 1);
+  reportsOpen();
+  EXPECT_EQ(PEOpenPrintJob("one.rpt"), 1);
+  EXPECT_EQ(PEOpenPrintJob("two.rpt"), 2);
+  // A failed open uses up its number.
+  PrintJob::setReportLoaderForTesting([](const char*) -> uint16_t { return kLoadReportNotFound; });
+  EXPECT_EQ(PEOpenPrintJob("gone.rpt"), 0);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_REPORT_NOT_FOUND);
+  reportsOpen();
+
+  plat::setCurrentTask(2);
+  ASSERT_EQ(PEOpenEngine(), 1);
+  EXPECT_EQ(PEOpenPrintJob("three.rpt"), 4);
+  EXPECT_EQ(PEClosePrintJob(1), 0);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_INVALID_JOB_NUMBER);
+  EXPECT_EQ(PEGetErrorCode(2), PE_ERROR_INVALID_JOB_NUMBER);
+
+  // Task 2's last close takes its job only.
+  EXPECT_NE(PECloseEngine(), 0);
+  EXPECT_EQ(printJobTable().count(), 2);
+  plat::setCurrentTask(1);
+  EXPECT_EQ(PEClosePrintJob(2), 1);
+  EXPECT_EQ(PEClosePrintJob(2), 0);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_INVALID_JOB_NUMBER);
+  EXPECT_NE(PECloseEngine(), 0);
+  EXPECT_EQ(printJobTable().count(), 0);
+  EXPECT_EQ(PEOpenPrintJob("late.rpt"), 0);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_ENGINE_NOT_OPEN);
+}
+
+TEST_F(EngineEntryTest, TheJobTableHoldsAHundredJobs) {
+  ASSERT_EQ(PEOpenEngine(), 1);
+  reportsOpen();
+  for (int i = 0; i < PrintJobTable::kMaxJobs; ++i) ASSERT_NE(PEOpenPrintJob("r.rpt"), 0) << i;
+  uint32_t handles = plat::liveHandleCount();
+  EXPECT_EQ(PEOpenPrintJob("r.rpt"), 0);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(plat::liveHandleCount(), handles);
+  // The engine's last close deletes every job.
+  EXPECT_NE(PECloseEngine(), 0);
+  EXPECT_EQ(printJobTable().count(), 0);
+}
+
+std::string reportHeaderFile() {
+  // Record 0x1000 of 55 bytes: writer and file version 3.0.0, no bands.
+  std::string header(4 + 55, '\0');
+  header[0] = 0x00, header[1] = 0x10, header[2] = 55;
+  header[4] = 3, header[9] = 3;
+  return header;
+}
+
+TEST_F(EngineEntryTest, ReportsThatCannotBeReadGiveTheLoadErrorsCode) {
+  ASSERT_EQ(PEOpenEngine(), 1);
+  EXPECT_EQ(PEOpenPrintJob((root() + "/missing.rpt").c_str()), 0);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_REPORT_NOT_FOUND);
+  std::string report = writeFile("report.rpt", reportHeaderFile());
+  EXPECT_EQ(PEOpenPrintJob(report.c_str()), 0);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_UNABLE_TO_LOAD_REPORT);
+
+  struct Case {
+    uint16_t load, code;
+  } cases[] = {{kLoadReportNotFound, 504}, {kLoadUnableToLoad, 525}, {kLoadNoDefaultPrinter, 526},
+               {kLoadNotEnoughMemory, 500}, {kLoadAccessDenied, 544}, {kLoadOle2NotLoaded, 546},
+               {1, 504}};
+  for (const Case& c : cases) EXPECT_EQ(engineCodeOfLoadError(c.load), c.code) << c.load;
+  EXPECT_EQ(mapReportOpenError(581), kLoadAccessDenied);
+  EXPECT_EQ(mapReportOpenError(590), kLoadOle2NotLoaded);
+  EXPECT_EQ(mapReportOpenError(580), kLoadReportNotFound);
+}
+
+TEST_F(EngineEntryTest, PrintReportOpensAndClosesTheEngineAroundItsJob) {
+  EXPECT_EQ(PEPrintReport((root() + "/missing.rpt").c_str(), 1, 0, "", 0, 0, 0, 0, 0, 0),
+            PE_ERROR_REPORT_NOT_FOUND);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_REPORT_NOT_FOUND);
+  EXPECT_EQ(engineModule(), nullptr);
+
+  reportsOpen();
+  ASSERT_EQ(PEOpenEngine(), 1);
+  EXPECT_EQ(PEPrintReport("any.rpt", 1, 1, "Title", 0, 0, 0, 0, 0, 0), PE_ERROR_NOT_IMPLEMENTED);
+  EXPECT_EQ(PEPrintReport("any.rpt", 0, 0, "", 0, 0, 0, 0, 0, 0), PE_ERROR_NO_PRINT_DESTINATION);
+  EXPECT_EQ(printJobTable().count(), 0);
+  EXPECT_NE(engineModule(), nullptr);
+}
+
+TEST_F(EngineEntryTest, ErrorCodesGoToTheJobOrToTheLastError) {
+  EXPECT_EQ(PEGetVersion(PE_VERSION_KIND_ENGINE), 0x0300);
+  EXPECT_EQ(PEGetVersion(PE_VERSION_KIND_FILE), 0x0300);
+  EXPECT_EQ(PEGetVersion(0), 0x0300);
+
+  ASSERT_EQ(PEOpenEngine(), 1);
+  reportsOpen();
+  int16_t job = PEOpenPrintJob("any.rpt");
+  ASSERT_NE(job, 0);
+  EXPECT_EQ(PEClosePrintJob(77), 0);
+  EXPECT_EQ(PEStartPrintJob(job, 1), 0);
+  EXPECT_EQ(PEGetErrorCode(job), PE_ERROR_NO_PRINT_DESTINATION);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_INVALID_JOB_NUMBER);
+  EXPECT_EQ(getPrintJob(job, false)->getJobStatus(), kJobOpened);
+  // A successful call resets neither.
+  EXPECT_EQ(PEGetErrorCode(job), PE_ERROR_NO_PRINT_DESTINATION);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_INVALID_JOB_NUMBER);
+
+  getPrintJob(job, false)->setDestination(kDestinationPrinter);
+  EXPECT_EQ(PEStartPrintJob(job, 1), 0);
+  EXPECT_EQ(PEGetErrorCode(job), PE_ERROR_NOT_IMPLEMENTED);
+  EXPECT_EQ(getPrintJob(job, false)->getJobStatus(), kJobFailed);
+}
+
+// The texts of every code, in the rows of the code table.
+TEST_F(EngineEntryTest, ErrorTextOfEveryCode) {
+  struct Row {
+    uint16_t code;
+    const char* text;
+  } rows[] = {
+      {0, "No error."},
+      {500, "Not enough memory for operation."},
+      {503, "Buffer too small for string or missing null byte."},
+      {505, "No print destination specified."},
+      {501, "Invalid job number."},
+      {502, "Invalid text handle."},
+      {504, "Report not found."},
+      {506, "Invalid file number."},
+      {507, "Invalid file name."},
+      {508, "Invalid field number."},
+      {509, "Invalid field name."},
+      {510, "Invalid formula name."},
+      {511, "Invalid sort direction."},
+      {512, "Print engine not open."},
+      {513, "Invalid printer specified."},
+      {514, "Export file already exists."},
+      {515, "Error in formula."},
+      {516, "Invalid condition field in group section."},
+      {517, "Print engine already in use."},
+      {518, "Invalid section."},
+      {519, "No print window is open."},
+      {520, "Print job already started."},
+      {521, "Invalid summary field."},
+      {522, "Not enough system resources."},
+      {523, "Invalid group condition."},
+      {524, "Print job busy."},
+      {525, "Unable to load report."},
+      {526, "No default printer."},
+      {527, "SQL server error."},
+      {528, "Invalid report line number."},
+      {529, "Disk full."},
+      {530, "File I/O error."},
+      {531, "Incorrect password."},
+      {532, "Missing database DLL."},
+      {533, "Unable to open database."},
+      {534, "Error detected by database DLL."},
+      {535, "Unable to connect: incorrect session parameters."},
+      {536, "Unable to connect: incorrect log on parameters."},
+      {537, "Unable to connect: incorrect table location."},
+      {538, "Parameter has invalid structure size."},
+      {999, "Operation not yet implemented."},
+      {545, "Request cancelled by user."},
+      {539, "Invalid date."},
+      {540, "Missing or out-of-date export DLL."},
+      {541, "Error detected by export DLL."},
+      {542, "Unable to go to previous page when at first page."},
+      {543, "Unable to go to next page when at last page."},
+      {544, "Access to report file denied. Another program or user may be using it."},
+      {546, "Unable to open report because Ole 2.0 cannot be loaded."},
+      {547, "Invalid row or column field in cross-tab."},
+      {548, "No summarized field in cross-tab."},
+      {549, "Print destination is not export."},
+  };
+  ASSERT_EQ(std::size(rows), static_cast<size_t>(kEngineErrorRowCount));
+  ASSERT_EQ(PEOpenEngine(), 1);
+  reportsOpen();
+  int16_t job = PEOpenPrintJob("any.rpt");
+  ASSERT_NE(job, 0);
+  setLastEngineError(PE_ERROR_JOB_BUSY);
+  for (size_t row = 0; row < std::size(rows); ++row) {
+    SCOPED_TRACE(rows[row].code);
+    EXPECT_EQ(engineErrorTable()[row].code, rows[row].code);
+    EXPECT_EQ(engineErrorTable()[row].textId, 897 + row);
+    getPrintJob(job, false)->setErrorCode(rows[row].code);
+    uint32_t handle = 0;
+    int16_t length = 0;
+    ASSERT_EQ(PEGetErrorText(job, &handle, &length), 1);
+    EXPECT_EQ(length, static_cast<int16_t>(std::strlen(rows[row].text) + 1));
+    EXPECT_EQ(handleText(handle, length), rows[row].text);
+    EXPECT_EQ(PEGetErrorCode(job), rows[row].code);
+  }
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_JOB_BUSY);
+
+  // A code outside the set has no text.
+  getPrintJob(job, false)->setErrorCode(600);
+  uint32_t handle = 0;
+  int16_t length = 0;
+  EXPECT_EQ(PEGetErrorText(job, &handle, &length), 0);
+  // Job 0 gives the text of the last error.
+  ASSERT_EQ(PEGetErrorText(0, &handle, &length), 1);
+  EXPECT_EQ(handleText(handle, length), "Print job busy.");
+}
+
+TEST_F(EngineEntryTest, HandleStringNeedsRoomForTheTextAndItsTerminator) {
+  plat::GlobalHandle handle = 0;
+  int16_t length = 0;
+  ASSERT_EQ(makeTextHandle("No error.", &handle, &length), 0);
+  EXPECT_EQ(length, 10);
+  setLastEngineError(PE_ERROR_JOB_BUSY);
+
+  char buffer[16];
+  std::memset(buffer, 'x', sizeof buffer);
+  EXPECT_EQ(PEGetHandleString(handle, buffer, static_cast<int16_t>(length - 1)), 0);
+  EXPECT_EQ(buffer[0], 'x');
+  EXPECT_EQ(PEGetHandleString(handle, buffer, length), 1);
+  EXPECT_STREQ(buffer, "No error.");
+  // Freed now.
+  EXPECT_EQ(PEGetHandleString(handle, buffer, sizeof buffer), 0);
+  EXPECT_EQ(PEGetHandleString(0, buffer, sizeof buffer), 0);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_JOB_BUSY);
+
+  plat::setAllocationFailure(0);
+  EXPECT_EQ(makeTextHandle("No error.", &handle, &length), PE_ERROR_NOT_ENOUGH_MEMORY);
+  plat::setAllocationFailure(-1);
+  EXPECT_EQ(makeTextHandle(nullptr, &handle, &length), PE_ERROR_NOT_ENOUGH_MEMORY);
+}
+
+TEST_F(EngineEntryTest, ABusyJobServesOnlyTheListedCalls) {
+  ASSERT_EQ(PEOpenEngine(), 1);
+  reportsOpen();
+  int16_t job = openStartableJob();
+  ASSERT_NE(job, 0);
+  bool ran = false;
+  PrintJob::setRunForTesting([&](PrintJob& running) {
+    ran = true;
+    EXPECT_EQ(running.getJobStatus(), kJobRunning);
+    running.setErrorCode(0);
+    // Refused with 524.
+    EXPECT_EQ(PEClosePrintJob(job), 0);
+    EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_JOB_BUSY);
+    setLastEngineError(0);
+    EXPECT_EQ(PEStartPrintJob(job, 1), 0);
+    EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_JOB_BUSY);
+    // Served.
+    EXPECT_EQ(PEGetErrorCode(job), 0);
+    uint32_t handle = 0;
+    int16_t length = 0;
+    EXPECT_EQ(PEGetErrorText(job, &handle, &length), 1);
+    EXPECT_EQ(handleText(handle, length), "No error.");
+    running.runFinished(true);
+  });
+  EXPECT_EQ(PEStartPrintJob(job, 1), 1);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(getPrintJob(job, false)->getJobStatus(), kJobFinished);
+  EXPECT_EQ(PEClosePrintJob(job), 1);
+}
+
+constexpr uint32_t kCloseEngineMessage = plat::kWmUser + 7;
+
+plat::LResult closingProc(plat::WindowHandle window, uint32_t message, plat::WParam wParam, plat::LParam lParam) {
+  if (message == kCloseEngineMessage) return PECloseEngine();
+  return plat::defWindowProc(window, message, wParam, lParam);
+}
+
+TEST_F(EngineEntryTest, ClosingTheEngineDuringARunClosesTheJobAfterTheRun) {
+  ASSERT_TRUE(plat::registerWindowClass({"HostWindow", closingProc, 0, 0, 0}));
+  plat::CreateRecord spec;
+  spec.className = "HostWindow";
+  plat::WindowHandle host = plat::createWindow(spec);
+  ASSERT_NE(host, 0u);
+  ASSERT_EQ(PEOpenEngine(), 1);
+  reportsOpen();
+  int16_t job = openStartableJob();
+  ASSERT_NE(job, 0);
+  plat::Handle32 live = findJobHandle(job, false)->liveHandle();
+
+  PrintJob::setRunForTesting([&](PrintJob& running) {
+    plat::postMessage(host, kCloseEngineMessage, 0, 0);
+    int16_t had = 0;
+    // The run pumps; the host closes the engine from its window.
+    EXPECT_EQ(engineModule()->pumpMessages(&had), 1);
+    EXPECT_EQ(had, 1);
+    EXPECT_EQ(engineOpenCount(), 0);
+    EXPECT_EQ(printJobTable().count(), 0);
+    // The job and the engine module are still there for the run.
+    EXPECT_NE(plat::lookupHandle(live, plat::HandleKind::Object), nullptr);
+    EXPECT_NE(engineModule(), nullptr);
+    running.runFinished(true);
+  });
+  EXPECT_EQ(PEStartPrintJob(job, 1), 1);
+  EXPECT_EQ(plat::lookupHandle(live, plat::HandleKind::Object), nullptr);
+  EXPECT_EQ(engineModule(), nullptr);
+  // The engine opens afresh.
+  ASSERT_EQ(PEOpenEngine(), 1);
+  EXPECT_NE(engineModule(), nullptr);
+}
+
+TEST_F(EngineEntryTest, ResetClosesEverything) {
+  ASSERT_EQ(PEOpenEngine(), 1);
+  reportsOpen();
+  ASSERT_EQ(PEOpenPrintJob("any.rpt"), 1);
+  resetEngineForTesting();
+  EXPECT_EQ(engineModule(), nullptr);
+  EXPECT_EQ(printJobTable().count(), 0);
+  EXPECT_EQ(clientTaskTable().count(), 0);
+  EXPECT_EQ(PEGetErrorCode(0), 0);
+  ASSERT_EQ(PEOpenEngine(), 1);
+  EXPECT_EQ(PEOpenPrintJob("any.rpt"), 1);
+}
+
+}  // namespace
