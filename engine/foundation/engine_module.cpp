@@ -12,6 +12,8 @@
 #include "engine/foundation/ole_binding.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/system.h"
+#include "platform/user/cursor.h"
+#include "platform/user/help.h"
 #include "platform/user/message_ids.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_manager.h"
@@ -208,6 +210,17 @@ std::string EngineModule::getHelpFilePath() const {
   return path;
 }
 
+void EngineModule::showHelp(plat::WindowHandle window, uint16_t command, uint32_t data, const char* dataText) {
+  std::string path = getHelpFilePath();
+  if (path.empty()) return;
+  plat::winHelp(window, path.c_str(), command, data, dataText);
+}
+
+void EngineModule::showHelpIndex(plat::WindowHandle window) { showHelp(window, plat::kHelpIndex, 0); }
+void EngineModule::showHelpPartialKey(plat::WindowHandle window) { showHelp(window, plat::kHelpPartialKey, 0, ""); }
+void EngineModule::showHelpOnHelp(plat::WindowHandle window) { showHelp(window, plat::kHelpHelpOnHelp, 0); }
+void EngineModule::quitHelp(plat::WindowHandle window) { showHelp(window, plat::kHelpQuit, 0); }
+
 plat::ModuleHandle EngineModule::registerLibrary(const char* fileName, plat::ModuleHandle handle,
                                                  int16_t* alreadyLoaded) {
   for (const LibraryEntry& entry : libraries_) {
@@ -222,9 +235,11 @@ plat::ModuleHandle EngineModule::registerLibrary(const char* fileName, plat::Mod
 }
 
 plat::ModuleHandle EngineModule::loadLibrary(const char* fileName) {
+  plat::CursorId previousCursor = plat::setCursor(plat::kCursorWait);
   uint16_t previousMode = plat::setErrorMode(kNoErrorBoxes);
   plat::ModuleHandle handle = plat::loadLibrary(fileName);
   plat::setErrorMode(previousMode);
+  plat::setCursor(previousCursor);
   if (handle <= kLastLoadFailure) return handle;
   return registerLibrary(fileName, handle, nullptr);
 }

@@ -83,6 +83,15 @@ class EngineModule {
   // The engine directory followed by the help file name; empty when the
   // name cannot be loaded.
   virtual std::string getHelpFilePath() const;
+  // The help file's index, its search (an empty partial key, so that the
+  // search opens), help on help, and the end of help for the window.
+  virtual void showHelpIndex(plat::WindowHandle window);
+  virtual void showHelpPartialKey(plat::WindowHandle window);
+  virtual void showHelpOnHelp(plat::WindowHandle window);
+  virtual void quitHelp(plat::WindowHandle window);
+  // Opens the help file for the window with the command; nothing when the
+  // file name cannot be had.
+  virtual void showHelp(plat::WindowHandle window, uint16_t command, uint32_t data, const char* dataText = nullptr);
 
   // Loads a library (critical-error boxes off) and keeps it in the registry
   // until the engine closes; a library already registered is freed once

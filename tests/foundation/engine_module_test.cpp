@@ -1,4 +1,6 @@
 #include "engine/foundation/engine_module.h"
+#include "platform/user/cursor.h"
+#include "platform/user/help.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +205,38 @@ TEST_F(EngineModuleTest, PumpDispatchesTheTasksMessagesAndLeavesTheQuitToTheHost
   ASSERT_TRUE(plat::peekMessage(message, 0, 0, 0, plat::kPmRemove));
   EXPECT_EQ(message.message, plat::kWmQuit);
   EXPECT_EQ(message.wParam, 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EngineModuleTest, HelpOpensTheEnginesHelpFileWithEachCommand) {
+  plat::clearHelpCalls();
+  EngineModule module(kEngineModuleName);
+  const plat::WindowHandle window = 77;
+  module.showHelpIndex(window);
+  module.showHelpPartialKey(window);
+  module.showHelpOnHelp(window);
+  module.quitHelp(window);
+  const std::string file = ovqtest::runtimeDir() + "/qlw.hlp";
+  const uint16_t expected[] = {plat::kHelpIndex, plat::kHelpPartialKey, plat::kHelpHelpOnHelp, plat::kHelpQuit};
+  ASSERT_EQ(plat::helpCalls().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    const plat::HelpCall& call = plat::helpCalls()[i];
+    EXPECT_EQ(call.window, window);
+    EXPECT_EQ(call.helpFile, file);
+    EXPECT_EQ(call.command, expected[i]);
+    EXPECT_EQ(call.data, 0u);
+  }
+  plat::clearHelpCalls();
+}
+
+TEST_F(EngineModuleTest, LoadingALibraryRestoresTheCursor) {
+  EngineModule module(kEngineModuleName);
+  plat::setCursor(plat::kCursorArrow);
+  EXPECT_LE(module.loadLibrary("missing.dll"), 32u);
+  EXPECT_EQ(plat::currentCursor(), plat::kCursorArrow);
 }
 
 }  // namespace
