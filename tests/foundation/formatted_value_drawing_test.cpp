@@ -90,11 +90,19 @@ const LayoutCase kCases[] = {
        return std::vector<Draw>{{kLeft, 0, 0, 1000, "("}, {kLeft, 1000 - w("DM"), 0, 1000, "DM"},
                                 {kLeft, w("("), 0, 1000 - w("DM"), "7"}};
      }},
-    {"decimal drawn as right", {.floatLeft = {"-", "-"}, .body = "1.5", .alignment = 4, .floatRight = {"$", "$"}}, 0,
-     1000, [](const Width& w) { return std::pair{1000 - w("-") - w("1.5") - w("$"), 1000}; },
+    {"decimal measured as the whole box and drawn as right",
+     {.floatLeft = {"-", "-"}, .body = "1.5", .alignment = 4, .floatRight = {"$", "$"}}, 0, 1000,
+     [](const Width&) { return std::pair{0, 1000}; },
      [](const Width& w) {
        return std::vector<Draw>{{kRight, 1000, 0, 32767, "$"}, {kRight, 1000 - w("$"), 0, 32767, "1.5"},
                                 {kRight, 1000 - w("$") - w("1.5"), 0, 32767, "-"}};
+     }},
+    {"decimal with a fixed part still measures the whole box",
+     {.floatLeft = {"(", "("}, .body = "2.25", .alignment = 4, .fixedRight = {"DM", "DM"}}, 100, 2000,
+     [](const Width&) { return std::pair{100, 2000}; },
+     [](const Width& w) {
+       return std::vector<Draw>{{kRight, 2000, 100, 32767, "DM"}, {kRight, 2000 - w("DM"), 100, 32767, "2.25"},
+                                {kRight, 2000 - w("DM") - w("2.25"), 100, 32767, "("}};
      }},
     {"box narrower than the fixed part", {.fixedLeft = {"EUR", "EUR"}, .body = "1", .alignment = 3}, 0, 2,
      [](const Width&) { return std::pair{0, 0}; },
