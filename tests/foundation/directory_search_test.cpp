@@ -44,18 +44,27 @@ TEST_F(DirectorySearchTest, SearchesEachDirectoryInOrder) {
   EXPECT_EQ(endDirectorySearch(search), kFileOk);
 }
 
+// An empty entry, if it were searched, would give "/" and the pattern. The
+// pattern here carries the test root's path below "/", so that search would
+// find the file placed in the root; each real entry holds the same path
+// below it.
 TEST_F(DirectorySearchTest, SystemDirectoryComesLastAndMissingOrEmptyEntriesAreSkipped) {
+  ASSERT_EQ(root().front(), '/');
+  const std::string below = root().substr(1);
   std::string one = makeDir("one");
-  writeFile("one/ufla.dll", "1");
-  writeFile("WINDOWS/SYSTEM/uflsys.dll", "s");
-  writeFile("uflroot.dll", "r");  // would be found if an empty entry meant "/"-relative
-  std::string list = root() + "/missing;;" + one + "/;";
-  DirectorySearch* search = nullptr;
-  ASSERT_EQ(startDirectorySearch("ufl*.dll", list.c_str(), 1, &search), kFileOk);
-  FileErrorCode end = kFileOk;
-  EXPECT_EQ(allNames(search, &end), (std::vector<std::string>{"ufla.dll", "uflsys.dll"}));
-  EXPECT_EQ(end, kFileNoMoreFiles);
-  endDirectorySearch(search);
+  writeFile("one/" + below + "/ufla.dll", "1");
+  writeFile("WINDOWS/SYSTEM/" + below + "/uflsys.dll", "s");
+  writeFile("uflroot.dll", "r");  // reached only by an empty entry
+  const std::string pattern = below + "/ufl*.dll";
+  for (const std::string& list : {root() + "/missing;;" + one + "/;", ";" + one, one + ";;;"}) {
+    SCOPED_TRACE(list);
+    DirectorySearch* search = nullptr;
+    ASSERT_EQ(startDirectorySearch(pattern.c_str(), list.c_str(), 1, &search), kFileOk);
+    FileErrorCode end = kFileOk;
+    EXPECT_EQ(allNames(search, &end), (std::vector<std::string>{"ufla.dll", "uflsys.dll"}));
+    EXPECT_EQ(end, kFileNoMoreFiles);
+    endDirectorySearch(search);
+  }
 }
 
 TEST_F(DirectorySearchTest, InterleavedSearchesKeepTheirOwnPlaces) {
