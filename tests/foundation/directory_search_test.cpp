@@ -98,16 +98,30 @@ TEST_F(DirectorySearchTest, StartFailsWithoutMemory) {
   }
 }
 
-TEST_F(DirectorySearchTest, LoadLibraryFromDirsRestoresTheErrorMode) {
+// The error mode at each library load, noted by the loader hook.
+std::vector<uint16_t>& modesAtLoad() {
+  static std::vector<uint16_t> modes;
+  return modes;
+}
+void noteErrorMode(const char*) { modesAtLoad().push_back(plat::errorMode()); }
+
+TEST_F(DirectorySearchTest, LoadLibraryFromDirsLoadsWithTheErrorBoxesOffAndRestoresTheMode) {
+  modesAtLoad().clear();
+  const plat::LibraryLoadHook previousHook = plat::setLibraryLoadHook(noteErrorMode);
   plat::setErrorMode(0x0002);
   std::string list = root() + ";" + makeDir("empty");
   EXPECT_EQ(loadLibraryFromDirs("nosuch.dll", list.c_str(), 1), 32u);
   EXPECT_EQ(plat::errorMode(), 0x0002);
+  // Both directories and the system directory were tried, each with the boxes off.
+  EXPECT_EQ(modesAtLoad(), (std::vector<uint16_t>{0x8001, 0x8001, 0x8001}));
 
+  modesAtLoad().clear();
   std::string runtime = ovqtest::runtimeDir();
   std::string found = root() + ";" + runtime + "/";
   plat::ModuleHandle module = loadLibraryFromDirs("testmod.dll", found.c_str(), 0);
+  plat::setLibraryLoadHook(previousHook);
   ASSERT_GT(module, 32u);
+  EXPECT_EQ(modesAtLoad(), (std::vector<uint16_t>{0x8001, 0x8001}));
   EXPECT_EQ(plat::moduleFileName(module), runtime + "/TestMod.dll");
   EXPECT_EQ(plat::errorMode(), 0x0002);
   plat::freeLibrary(module);
