@@ -11,6 +11,7 @@
 #include "engine/foundation/engine_settings.h"
 #include "engine/foundation/ole_task_state.h"
 #include "engine/foundation/message_box.h"
+#include "engine/formula/plugin_library_host.h"
 #include "ovqlpe.h"
 
 namespace {
@@ -41,6 +42,24 @@ ErrorTextCache& errorTexts() {
   return *cache;
 }
 
+// The user function and number-to-words libraries load through the engine
+// module's registry.
+const char* moduleEngineDirectory() { return engineModule() ? engineModule()->getEngineDirectory() : ""; }
+
+plat::ModuleHandle moduleLoadAlongPath(const char* fileName, const char* directoryList, bool addSystemDirectory,
+                                       int16_t* alreadyLoaded) {
+  if (!engineModule()) return plat::kLoadFileNotFound;
+  return engineModule()->loadLibraryAlongPath(fileName, directoryList, addSystemDirectory, alreadyLoaded);
+}
+
+int16_t moduleAddExitCallback(void (*callback)()) {
+  return engineModule() ? engineModule()->addExitCallback(callback) : 0;
+}
+
+const SystemFormatDefaults* moduleFormatDefaults() {
+  return engineModule() ? engineModule()->getSystemFormatDefaults() : nullptr;
+}
+
 void installEngineModuleHooks() {
   EngineModuleHooks hooks;
   hooks.deleteAllJobs = &deleteAllJobs;
@@ -50,6 +69,12 @@ void installEngineModuleHooks() {
   setEngineModuleHooks(hooks);
   // The OLE binding keeps each task's OLE state in the task's entry.
   setTaskOleStateStore(&clientTaskOleState, &setClientTaskOleState);
+  PluginLibraryHost host;
+  host.engineDirectory = &moduleEngineDirectory;
+  host.loadLibraryAlongPath = &moduleLoadAlongPath;
+  host.addExitCallback = &moduleAddExitCallback;
+  host.formatDefaults = &moduleFormatDefaults;
+  setPluginLibraryHost(host);
 }
 
 // Removes the entries that match, last first.

@@ -419,3 +419,21 @@ TEST_F(EngineEntryTest, ResetClosesEverything) {
 }
 
 }  // namespace
+
+#include "engine/formula/number_to_words.h"
+
+namespace {
+
+TEST_F(EngineEntryTest, PlugInLibrariesLoadThroughTheOpenEnginesRegistry) {
+  FormulaValue words;
+  FormulaMessage message;
+  ASSERT_EQ(PEOpenEngine(), 1);
+  ASSERT_TRUE(toWords(FormulaValue::ofNumber(1250), nullptr, words, message)) << message.id;
+  EXPECT_EQ(words.kind, FormulaValue::kString);
+  EXPECT_FALSE(words.text.empty());
+  ASSERT_NE(engineModule(), nullptr);
+  EXPECT_EQ(engineModule()->libraryCount(), 1u) << "DUVUZAV.DLL is kept by the registry";
+  EXPECT_EQ(PECloseEngine(), 1);
+}
+
+}  // namespace
