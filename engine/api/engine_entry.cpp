@@ -12,6 +12,8 @@
 #include "engine/foundation/ole_task_state.h"
 #include "engine/foundation/message_box.h"
 #include "engine/formula/plugin_library_host.h"
+#include "engine/formula/user_function_lookup.h"
+#include "engine/formula/user_function_registry.h"
 #include "ovqlpe.h"
 
 namespace {
@@ -75,6 +77,8 @@ void installEngineModuleHooks() {
   host.addExitCallback = &moduleAddExitCallback;
   host.formatDefaults = &moduleFormatDefaults;
   setPluginLibraryHost(host);
+  // The formula lexer knows the user functions of the loaded libraries.
+  installUserFunctionLookup(&userFunctionRegistryLookup());
 }
 
 // Removes the entries that match, last first.

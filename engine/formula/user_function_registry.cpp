@@ -7,6 +7,7 @@
 
 #include "engine/foundation/directory_search.h"
 #include "engine/formula/plugin_library_host.h"
+#include "engine/formula/user_function_lookup.h"
 #include "platform/keyboard/collation.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/memory.h"
@@ -222,6 +223,22 @@ bool findUserFunction(const char* name, int16_t* index) {
     return true;
   }
   return false;
+}
+
+namespace {
+
+class RegistryLookup : public UserFunctionLookup {
+ public:
+  int16_t findUserFunction(const char* name, int16_t& index) override {
+    return ::findUserFunction(name, &index) ? 1 : 0;
+  }
+};
+
+}  // namespace
+
+UserFunctionLookup& userFunctionRegistryLookup() {
+  static RegistryLookup lookup;
+  return lookup;
 }
 
 const UserFunction* getUserFunction(int16_t index) {

@@ -43,6 +43,9 @@ bool userFunctionLibrariesLoaded();
 // Loads the libraries when needed; false when no function of that name
 // (compared without regard to case) is defined.
 bool findUserFunction(const char* name, int16_t* index);
+// The lexer's lookup of user function names over this registry.
+class UserFunctionLookup;
+UserFunctionLookup& userFunctionRegistryLookup();
 // The record of an index; null when there is no such record.
 const UserFunction* getUserFunction(int16_t index);
 int16_t userFunctionCount();

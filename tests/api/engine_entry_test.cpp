@@ -421,6 +421,7 @@ TEST_F(EngineEntryTest, ResetClosesEverything) {
 }  // namespace
 
 #include "engine/formula/number_to_words.h"
+#include "engine/formula/user_function_lookup.h"
 
 namespace {
 
@@ -433,6 +434,15 @@ TEST_F(EngineEntryTest, PlugInLibrariesLoadThroughTheOpenEnginesRegistry) {
   EXPECT_FALSE(words.text.empty());
   ASSERT_NE(engineModule(), nullptr);
   EXPECT_EQ(engineModule()->libraryCount(), 1u) << "DUVUZAV.DLL is kept by the registry";
+  EXPECT_EQ(PECloseEngine(), 1);
+}
+
+TEST_F(EngineEntryTest, TheFormulaLexerKnowsTheUserFunctionsOfTheOpenEngine) {
+  ASSERT_EQ(PEOpenEngine(), 1);
+  int16_t index = -1;
+  EXPECT_EQ(lookupUserFunction("TWICE", index), 1) << "a function of uflsamp.dll";
+  EXPECT_GE(index, 0);
+  EXPECT_EQ(lookupUserFunction("NoSuchFunction", index), 0);
   EXPECT_EQ(PECloseEngine(), 1);
 }
 
