@@ -166,7 +166,10 @@ int16_t FormulaCompiler::checkFunctionCall(NodeSlot slot) {
         reportError(kMsgNoNeighbourValue, argument);
         return 0;
       }
-      // The node keeps the function name first and the field second.
+      // The node holds its field as its only child.
+      ParseNode* held = call->takeSecond();
+      destroyParseTree(call->takeFirst());
+      call->setFirst(held);
       call->kind = function->parameter;
       call->valueType = function->result ? function->result : argument->valueType;
       call->valueLength = argument->valueLength;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/formula/bytecode_format.h"
 #include "engine/formula/compiled_formula_release.h"
 #include "engine/formula/evaluation_context.h"
 #include "engine/formula/field_name_compiler.h"
@@ -86,7 +87,7 @@ FormulaCompileContext* createFormulaCompileContext(EvaluationContext* context, F
 }
 
 void releaseCompiledFormula(EvaluationContext& /*context*/, FormulaFieldDefinitionBase& formula) {
-  plat::heapFree(formula.getCode());
+  freeFormulaCode(formula.getCode());
   formula.setCode(nullptr);
   plat::heapFree(formula.getValueBuffer());
   formula.setValueBuffer(nullptr);

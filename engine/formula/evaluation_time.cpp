@@ -110,8 +110,8 @@ class TimeWalk {
         if (groupSelection_ || !state_.require(Dependency::kPrintTime)) {
           return stop(kMsgFunctionTooLate, node, failedAt);
         }
-        return walk(node->second(), failedAt);
-      case kNodeIsNull: return walk(node->second(), failedAt);
+        return walk(node->first(), failedAt);
+      case kNodeIsNull: return walk(node->first(), failedAt);
       default: break;
     }
     if (!node->holdsChildren()) return 0;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/formula/code_generator.h"
 #include "engine/formula/evaluation_context.h"
 #include "engine/formula/formula_error_info.h"
 #include "engine/formula/formula_messages.h"
@@ -104,4 +105,6 @@ int16_t FormulaCompiler::run() {
   return ok ? 1 : 0;
 }
 
-bool FormulaCompiler::generateCode(ParseNode* /*tree*/) { return true; }
+bool FormulaCompiler::generateCode(ParseNode* tree) {
+  return CodeGenerator(variables_, errors_).generateCode(tree, *formula_);
+}

@@ -424,9 +424,9 @@ class StringLengths {
       case kNodeTo: length = kMaxStringLength; return true;
       case kNodeAssign:
       case kNodeSequence:
-      case kNodeIf:
+      case kNodeIf: return infer(node->second(), length);
       case kNodePreviousValue:
-      case kNodeNextValue: return infer(node->second(), length);
+      case kNodeNextValue:
       case kNodeVariableRead: return infer(node->first(), length);
       case kNodePlus: {
         uint16_t left = 0;

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/formula/builtin_table.h"
+#include "engine/formula/bytecode_format.h"
+#include "engine/formula/opcodes.h"
 #include "engine/formula/compile_context.h"
 #include "engine/formula/field_name_compiler.h"
 #include "engine/formula/formula_compiler.h"
@@ -554,6 +556,35 @@ TEST_F(FormulaCompilerTest, ReleasingCompiledCodeClearsTheFlags) {
   ASSERT_TRUE(compiler->compileFormula(f));
   compiler->prepare();
   EXPECT_FALSE(f->isCompiled());
+}
+
+TEST_F(FormulaCompilerTest, ACompileForARunHandsCodeToTheFormula) {
+  struct Code {
+    const char* text;
+    std::vector<uint8_t> firstBytes;
+    uint16_t count;
+  };
+  const Code codes[] = {
+      {"1", {kOpNumber}, 10},
+      {"Previous({orders.amount}) + 1", {kOpPreviousField}, 16},
+      {"Date(2024, 3, 15)", {kOpDate}, 6},
+      {"numberVar x := 2; x", {kOpVariable}, 0},
+  };
+  for (const Code& c : codes) {
+    FormulaFieldDefinition* f = formula("run" + std::to_string(serial++), c.text);
+    ASSERT_TRUE(compiler->compileFormulaForRun(f)) << c.text << " " << errors.messageId;
+    ASSERT_NE(f->getCode(), nullptr) << c.text;
+    if (c.count) {
+      EXPECT_EQ(codeCount(f->getCode()), c.count) << c.text;
+    }
+    EXPECT_EQ(codeBytes(f->getCode())[0], c.firstBytes[0]) << c.text;
+    EXPECT_EQ(codeBytes(f->getCode())[codeCount(f->getCode()) - 1], kOpEnd) << c.text;
+  }
+  EXPECT_NE(variables.find("x"), nullptr);
+  // A check only makes no code.
+  FormulaFieldDefinition* checkedOnly = formula("checkedOnly", "1");
+  ASSERT_TRUE(compiler->compileFormula(checkedOnly));
+  EXPECT_EQ(checkedOnly->getCode(), nullptr);
 }
 
 }  // namespace
