@@ -42,6 +42,7 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {590, "Ole 2.0 cannot be loaded."},
     {640, "Orvanta Reports: Sort Manager Error"},
     {704, "Orvanta Reports: Formula Parser Error"},
+    // Formula parser and lexer messages.
     {705, "The matching ' for this string is missing."},
     {706, "The matching \" for this string is missing."},
     {707, "The matching } for this field name is missing."},
@@ -59,6 +60,7 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {720, "A variable name is expected here."},
     {721, "The remaining text does not appear to be part of the formula."},
     {768, "Orvanta Reports: Formula Compiler Error"},
+    // Formula compiler messages.
     {769, "A number is required here."},
     {770, "A currency amount is required here."},
     {771, "A boolean is required here."},
@@ -110,8 +112,7 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {822, "Error in parse tree.  Please contact Halvex."},
     {823, "The word 'else' is missing."},
     {832, "Orvanta Reports: Formula Evaluator Error"},
-    // Print engine errors: the caption, then the texts of the engine error
-    // codes in the row order of their code table.
+    // Formula evaluator messages.
     {833, "Numeric overflow."},
     {834, "Division by zero."},
     {835, "Dates must be between year 1 and year 9999."},
@@ -131,6 +132,8 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {849, "%1s"},
     {850, "Sorry, this feature is not yet implemented.  Try again later."},
     {851, "Error in formula code.  Please contact Halvex."},
+    // Print engine errors: the caption, then the texts of the engine error
+    // codes in the row order of their code table.
     {896, "Orvanta Reports: Print Engine Error"},
     {897, "No error."},
     {898, "Not enough memory for operation."},
