@@ -99,7 +99,13 @@ uint16_t engineOpenCount() { return entry().openCount; }
 void setEngineOpenCount(uint16_t count) { entry().openCount = count; }
 uint16_t lastEngineError() { return entry().lastError; }
 void setLastEngineError(uint16_t code) { entry().lastError = code; }
-uint16_t takeJobNumber() { return entry().jobCounter++; }
+uint16_t takeJobNumber() {
+  // Job number 0 stands for "no job": a counter that wraps skips it.
+  uint16_t number = entry().jobCounter++;
+  if (number == 0) number = entry().jobCounter++;
+  return number;
+}
+void setJobCounterForTesting(uint16_t next) { entry().jobCounter = next; }
 ClientTaskTable& clientTaskTable() { return entry().tasks; }
 PrintJobTable& printJobTable() { return entry().jobs; }
 

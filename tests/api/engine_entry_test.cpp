@@ -437,6 +437,26 @@ TEST_F(EngineEntryTest, PlugInLibrariesLoadThroughTheOpenEnginesRegistry) {
   EXPECT_EQ(PECloseEngine(), 1);
 }
 
+TEST_F(EngineEntryTest, AWrappingJobCounterSkipsTheNumberZero) {
+  reportsOpen();
+  ASSERT_EQ(PEOpenEngine(), 1);
+  setJobCounterForTesting(65535);
+  EXPECT_EQ(static_cast<uint16_t>(PEOpenPrintJob("a.rpt")), 65535);
+  EXPECT_EQ(PEOpenPrintJob("b.rpt"), 1) << "0 means no job";
+  EXPECT_EQ(PECloseEngine(), 1);
+}
+
+TEST_F(EngineEntryTest, AFailedErrorTextLeavesTheNullHandle) {
+  ASSERT_EQ(PEOpenEngine(), 1);
+  uint32_t handle = 0xDEAD;
+  int16_t length = 0;
+  plat::setAllocationFailure(0, true);
+  EXPECT_EQ(PEGetErrorText(0, &handle, &length), 0);
+  plat::setAllocationFailure(-1);
+  EXPECT_EQ(handle, 0u);
+  EXPECT_EQ(PECloseEngine(), 1);
+}
+
 TEST_F(EngineEntryTest, TheFormulaLexerKnowsTheUserFunctionsOfTheOpenEngine) {
   ASSERT_EQ(PEOpenEngine(), 1);
   int16_t index = -1;
