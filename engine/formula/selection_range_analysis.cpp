@@ -631,7 +631,10 @@ class SelectionWalk {
     bool swap = false;
     switch (low->kind) {
       case kSelNumber: swap = high->number < low->number; break;
-      case kSelString: swap = compareStrings(high->text.c_str(), low->text.c_str()) < 0; break;
+      // Ordered as the formula orders them: without trailing blanks.
+      case kSelString:
+        swap = compareStrings(withoutTrailingBlanks(high->text).c_str(), withoutTrailingBlanks(low->text).c_str()) < 0;
+        break;
       default: swap = high->integer < low->integer; break;
     }
     if (swap) std::swap(low, high);
