@@ -148,7 +148,9 @@ TEST_F(CodeGeneratorTest, IfElseJumpsToItsBranches) {
   expected.insert(expected.end(), {kOpJump, 29, 0, kOpNumber});
   appendDouble(expected, 200);
   expected.push_back(kOpEnd);
-  std::memcpy(expected.data() + 3, bytes.data() + 3, 4);  // the handle, checked below
+  // The field operand is a handle (where it points: PointerOperandsAreHandles).
+  EXPECT_NE(handleAt(bytes, 1), 0u);
+  std::memcpy(expected.data() + 3, bytes.data() + 3, 4);
   EXPECT_EQ(bytes, expected);
 }
 
