@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/formula/bytecode_format.h"
 #include "engine/formula/code_generator.h"
 #include "engine/formula/evaluation_context.h"
 #include "engine/formula/formula_error_info.h"
@@ -74,6 +75,9 @@ int16_t FormulaCompiler::compileCondition(FormulaFieldDefinitionBase* formula, i
 int16_t FormulaCompiler::run() {
   FormulaFieldDefinitionBase* formula = formula_;
   formula->setCompileMark(1);
+  // Older code goes with its handles: they name the operands about to be
+  // replaced.
+  freeFormulaCode(formula->getCode());
   formula->setCode(nullptr);
 
   ParseNode* tree = nullptr;
