@@ -14,6 +14,8 @@
 #include "engine/formula/plugin_library_host.h"
 #include "engine/formula/user_function_lookup.h"
 #include "engine/formula/user_function_registry.h"
+#include "engine/formula/user_function_registry_templates.h"
+#include "engine/formula/user_function_templates.h"
 #include "ovqlpe.h"
 
 namespace {
@@ -77,8 +79,10 @@ void installEngineModuleHooks() {
   host.addExitCallback = &moduleAddExitCallback;
   host.formatDefaults = &moduleFormatDefaults;
   setPluginLibraryHost(host);
-  // The formula lexer knows the user functions of the loaded libraries.
+  // The formula lexer knows the user functions of the loaded libraries, and
+  // the compiler checks their calls against the libraries' definitions.
   installUserFunctionLookup(&userFunctionRegistryLookup());
+  installUserFunctionTemplates(&userFunctionRegistryTemplates());
 }
 
 // Removes the entries that match, last first.

@@ -118,7 +118,7 @@ constexpr BuiltinFunction kFunctions[] = {
     special("PageNumber", 66, kPageNumber),
     special("RecordNumber", 67, kRecordNumber),
     special("GroupNumber", 68, kGroupNumber),
-    {nullptr, 69, R::kUserFunction, 0, 0, 0, 0, {}, {}},
+    {nullptr, kUserFunctionId, R::kUserFunction, 0, 0, 0, 0, {}, {}},
 };
 
 static_assert(std::size(kFunctions) == kBuiltinCount);

@@ -57,13 +57,16 @@ struct BuiltinFunction {
   SummaryShape summary;
 };
 
-// Ids 0-68 are built in; id 69 is the row of the user functions.
+// Ids 0-68 are built in; id 69 is the row of the user functions, the id
+// the lexer gives every user function word.
 constexpr int16_t kFirstBuiltinId = 0;
 constexpr int16_t kBuiltinCount = 70;
+constexpr int16_t kUserFunctionId = kBuiltinCount - 1;
 
 // The table in id order (index = id).
 std::span<const BuiltinFunction> builtinFunctions();
 // The function of an id; null outside 0-69 (69: any user function).
 const BuiltinFunction* builtinFunction(int16_t id);
 // The function of a name, matched without regard to case; null when none.
+// The lexer reads function words through it.
 const BuiltinFunction* findBuiltinFunction(const char* name);

@@ -1,9 +1,8 @@
 #include "engine/formula/formula_compiler.h"
 
-#include "engine/formula/bytecode_format.h"
-
 #include <new>
 
+#include "engine/formula/bytecode_format.h"
 #include "engine/formula/code_generator.h"
 #include "engine/formula/evaluation_context.h"
 #include "engine/formula/formula_error_info.h"
@@ -76,7 +75,8 @@ int16_t FormulaCompiler::compileCondition(FormulaFieldDefinitionBase* formula, i
 int16_t FormulaCompiler::run() {
   FormulaFieldDefinitionBase* formula = formula_;
   formula->setCompileMark(1);
-  // A formula compiled again gives up the code of its last compile.
+  // Older code goes with its handles: they name the operands about to be
+  // replaced.
   freeFormulaCode(formula->getCode());
   formula->setCode(nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "engine/formula/builtin_table.h"
 #include "engine/formula/evaluation_context.h"
 #include "engine/formula/formula_error_info.h"
 #include "engine/formula/formula_messages.h"
@@ -26,33 +27,6 @@ constexpr FormulaWord kKeywords[] = {
 
 constexpr FormulaWord kBooleanWords[] = {{"True", 1}, {"False", 0}, {"Yes", 1}, {"No", 0}};
 
-// In the order the lexer searches them; the ids are not in table order.
-constexpr FormulaWord kFunctionNames[] = {
-    {"BeforeReadingRecords", 0}, {"WhileReadingRecords", 1}, {"WhilePrintingRecords", 2},
-    {"Previous", 3},             {"Next", 4},                {"PreviousIsNull", 5},
-    {"IsNull", 6},               {"NextIsNull", 7},          {"Remainder", 8},
-    {"Abs", 9},                  {"Round", 10},              {"Truncate", 11},
-    {"Sum", 12},                 {"Average", 13},            {"StdDev", 14},
-    {"PopulationStdDev", 15},    {"Variance", 16},           {"PopulationVariance", 17},
-    {"Maximum", 18},             {"Minimum", 19},            {"Count", 20},
-    {"DistinctCount", 21},       {"Length", 55},             {"Date", 22},
-    {"Year", 23},                {"Month", 24},              {"Day", 25},
-    {"DayOfWeek", 26},           {"Today", 27},              {"WeekToDateFromSun", 28},
-    {"MonthToDate", 29},         {"YearToDate", 30},         {"Last7Days", 31},
-    {"Last4WeeksToSun", 32},     {"LastFullWeek", 33},       {"LastFullMonth", 34},
-    {"AllDatesToToday", 35},     {"AllDatesToYesterday", 36}, {"AllDatesFromToday", 37},
-    {"AllDatesFromTomorrow", 38}, {"Aged0To30Days", 39},     {"Aged31To60Days", 40},
-    {"Aged61To90Days", 41},      {"Over90Days", 42},         {"Next30Days", 43},
-    {"Next31To60Days", 44},      {"Next61To90Days", 45},     {"Next91To365Days", 46},
-    {"Calendar1stQtr", 47},      {"Calendar2ndQtr", 48},     {"Calendar3rdQtr", 49},
-    {"Calendar4thQtr", 50},      {"Calendar1stHalf", 51},    {"Calendar2ndHalf", 52},
-    {"LastYearMTD", 53},         {"LastYearYTD", 54},        {"TrimLeft", 56},
-    {"TrimRight", 57},           {"ReplicateString", 64},    {"UpperCase", 58},
-    {"LowerCase", 59},           {"NumericText", 60},        {"ToNumber", 61},
-    {"ToText", 62},              {"ToWords", 63},            {"PrintDate", 65},
-    {"PageNumber", 66},          {"RecordNumber", 67},       {"GroupNumber", 68},
-};
-static_assert(std::size(kFunctionNames) == kBuiltinFunctionCount);
 
 bool isDigit(int16_t c) { return c >= '0' && c <= '9'; }
 bool isAsciiLetter(int16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -65,13 +39,6 @@ bool sameWord(const char* one, const char* two) {
 }
 
 }  // namespace
-
-const char* builtinFunctionName(int16_t id) {
-  for (const FormulaWord& word : kFunctionNames) {
-    if (word.id == id) return word.name;
-  }
-  return nullptr;
-}
 
 int16_t lookupFormulaWord(const char* text, const FormulaWord* table, size_t count) {
   for (size_t i = 0; i < count; ++i) {
@@ -295,10 +262,9 @@ void FormulaLexer::scanWord() {
     token_.value.truth = id;
     return;
   }
-  id = lookupFormulaWord(nameBuffer_, kFunctionNames, std::size(kFunctionNames));
-  if (id >= 0) {
+  if (const BuiltinFunction* function = findBuiltinFunction(nameBuffer_)) {
     token_.kind = kTokenFunction;
-    token_.value.function = {id, 0};
+    token_.value.function = {function->id, 0};
     return;
   }
   int16_t userIndex = 0;

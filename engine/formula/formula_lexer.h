@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/formula/builtin_table.h"
 #include "engine/formula/parse_node.h"
 #include "engine/foundation/pointer_array.h"
 
@@ -64,10 +65,6 @@ enum TokenKind : int16_t {
   kTokenDollar = 59,
 };
 
-// The function id that stands for a user function.
-constexpr int16_t kUserFunctionId = 69;
-// Built-in function ids run 0-68.
-constexpr int16_t kBuiltinFunctionCount = 69;
 // Texts of strings, field names and words hold at most this many bytes.
 constexpr size_t kMaxTokenText = 254;
 
@@ -76,8 +73,6 @@ struct FormulaWord {
   int16_t id;
 };
 
-// The built-in function named by the id (0-68), null for another id.
-const char* builtinFunctionName(int16_t id);
 // The id of the first word of the table equal to the text without regard
 // to case; -1 when there is none.
 int16_t lookupFormulaWord(const char* text, const FormulaWord* table, size_t count);

@@ -36,10 +36,16 @@ FormulaFieldDefinitionBase::~FormulaFieldDefinitionBase() {
   info().setNameRef(kNullBlock);
   plat::heapFree(text_);
   text_ = nullptr;
+  releaseCode();
+  operands_.detachAll();
+}
+
+void FormulaFieldDefinitionBase::releaseCode() {
   if (installedReleaser) installedReleaser(*this);
   plat::heapFree(code_);
+  code_ = nullptr;
   plat::heapFree(valueBuffer_);
-  operands_.detachAll();
+  valueBuffer_ = nullptr;
 }
 
 void FormulaFieldDefinitionBase::ownerChanged(LinkedObject* owner, uint16_t event, void* /*data*/) {
@@ -57,6 +63,8 @@ void FormulaFieldDefinitionBase::ownerChanged(LinkedObject* owner, uint16_t even
       operand->release();
     }
     error_ = 1;
+    // The code reads the operand through a handle: it goes with it.
+    if (held > 0) releaseCode();
     return;
   }
   if (event != kEventValueTypeChanged && event != kEventValueLengthChanged) return;
@@ -71,6 +79,8 @@ void FormulaFieldDefinitionBase::release() {
   PointerArray held(operands_);
   operands_.detachAll();
   unlinkOperands(held);
+  // The code names the operands just let go, which may be gone already.
+  releaseCode();
 }
 
 int16_t FormulaFieldDefinitionBase::getFieldInfo(FieldInfo& record) {
@@ -115,11 +125,15 @@ int16_t FormulaFieldDefinitionBase::storeText(const char* text) {
 }
 
 void FormulaFieldDefinitionBase::setOperands(PointerArray& list) {
+  // Every listed operand is held, in use or not: a formula compiled while
+  // nothing uses it would otherwise list fields that go as soon as the
+  // compiler lets go of them. The new ones are held before the old ones are
+  // let go, so an operand in both lists never reaches 0 on the way.
   PointerArray old(operands_);
-  if (getUseCount() > 0) linkOperands(list);
+  linkOperands(list);
   operands_.detachAll();
   for (int i = 0; i < list.count(); ++i) operands_.add(list.at(i));
-  if (getUseCount() > 0) unlinkOperands(old);
+  unlinkOperands(old);
 }
 
 void FormulaFieldDefinitionBase::linkOperands(PointerArray& list) {

@@ -4,8 +4,11 @@
 // compiler sets, its operands and the compiled code and value buffer that
 // the formula language keeps in it.
 //
-// Operands are shared definitions, not owned: they are held (use count and
-// link) only while the formula itself is in use.
+// Operands are shared definitions, not owned. Every entry of the operand
+// list is held (use count and link): setOperands holds the new entries
+// whether or not the formula is in use, and the formula lets go of them
+// when its own use count falls to 0. The compiled code reads the operands
+// through handles, so it is released whenever the operands are let go.
 #include <cstdint>
 
 #include "engine/foundation/pointer_array.h"
@@ -37,14 +40,16 @@ class FormulaFieldDefinitionBase : public FieldDefinition {
   plat::ClassId isA() const override { return kClassId; }
 
   // Event 1: the operand goes (every entry of it is unlinked and released,
-  // and the formula is marked in error). Events 2 and 3: an operand changed;
-  // unless the report is busy the formula is revalidated.
+  // the compiled code released and the formula marked in error). Events 2
+  // and 3: an operand changed; unless the report is busy the formula is
+  // revalidated.
   void ownerChanged(LinkedObject* owner, uint16_t event, void* data) override;
 
   int16_t isFormulaField() const override { return 1; }
   int16_t isFlat() const override { return !needsRecords_ && !needsPrintState_ && !needsPrintTime_; }
   int16_t isRecurring() const override { return needsRecords_ && !needsPrintState_ && !needsPrintTime_; }
-  // At 0 the operands are let go (unlinked, released) and the list emptied.
+  // At 0 the operands are let go (unlinked, released), the list emptied and
+  // the compiled code and value buffer released.
   void release() override;
   int16_t getFieldInfo(FieldInfo& info) override;
   // "@" and the name; null without a name.
@@ -80,8 +85,8 @@ class FormulaFieldDefinitionBase : public FieldDefinition {
   void* getValueBuffer() const { return valueBuffer_; }
   void setValueBuffer(void* buffer) { valueBuffer_ = buffer; }
   PointerArray& getOperands() { return operands_; }
-  // While in use the new operands are held and the old ones let go; then
-  // the list takes the new entries.
+  // The new operands are held and the old ones let go; the list takes the
+  // new entries.
   void setOperands(PointerArray& list);
   int16_t getKind() const { return kind_; }
   void setKind(int16_t kind) { kind_ = kind; }
@@ -108,6 +113,10 @@ class FormulaFieldDefinitionBase : public FieldDefinition {
   static CompiledFormulaReleaser getCompiledFormulaReleaser();
 
  private:
+  // Has the installed releaser free the code and value buffer; without one
+  // both are far-heap blocks freed here.
+  void releaseCode();
+
   char* text_ = nullptr;
   int16_t kind_;
   int16_t compileMark_ = 0;

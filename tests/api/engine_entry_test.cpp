@@ -2,14 +2,21 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/api/engine_entry.h"
 #include "engine/api/engine_error_code.h"
 #include "engine/api/print_job.h"
 #include "engine/database/database_layer.h"
+#include "engine/formula/compile_context.h"
+#include "engine/formula/dictionary_evaluation_context.h"
+#include "engine/formula/formula_error_info.h"
+#include "engine/foundation/block_string.h"
+#include "engine/foundation/field_value_type.h"
 #include "engine/foundation/engine_module.h"
 #include "engine/foundation/resource_module.h"
+#include "engine/report/formula_field_definition_base.h"
 #include "ovqlpe.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/system.h"
@@ -463,6 +470,51 @@ TEST_F(EngineEntryTest, TheFormulaLexerKnowsTheUserFunctionsOfTheOpenEngine) {
   EXPECT_EQ(lookupUserFunction("TWICE", index), 1) << "a function of uflsamp.dll";
   EXPECT_GE(index, 0);
   EXPECT_EQ(lookupUserFunction("NoSuchFunction", index), 0);
+  EXPECT_EQ(PECloseEngine(), 1);
+}
+
+// The compiler checks calls of the open engine's user functions against
+// their definitions: the result type, a string result's length from the
+// library's size query, and the argument rules.
+TEST_F(EngineEntryTest, FormulasCallTheUserFunctionsOfTheOpenEngine) {
+  ASSERT_EQ(PEOpenEngine(), 1);
+  // The compiler's messages (formula_messages.h cannot join the evaluator's
+  // formula_message.h in one file).
+  constexpr int kMsgNumberRequired = 769;
+  constexpr int kMsgTooManyArguments = 800;
+  constexpr int kMsgTooFewArguments = 801;
+  struct Case {
+    const char* text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"Twice(2)", "type " + std::to_string(kValueNumber) + " size 8"},
+      {"Twice(2) + 1", "type " + std::to_string(kValueNumber) + " size 8"},
+      {"Shout('abc')", "type " + std::to_string(kValueString) + " size 4"},  // as long as its argument
+      {"Shout('ab' + 'cd')", "type " + std::to_string(kValueString) + " size 5"},
+      {"Shout(ToText(1))", "type " + std::to_string(kValueString) + " size 255"},  // length unknown
+      {"NextDay(Date(2024, 3, 15))", "type " + std::to_string(kValueDate) + " size 4"},
+      {"Twice('a')", "message " + std::to_string(kMsgNumberRequired) + " at 6"},
+      {"Twice(1, 2)", "message " + std::to_string(kMsgTooManyArguments) + " at 6"},
+      {"Twice()", "message " + std::to_string(kMsgTooFewArguments) + " at 0"},
+  };
+  DictionaryEvaluationContext context(nullptr, nullptr);
+  FormulaErrorInfo errors;
+  std::unique_ptr<FormulaCompileContext> compiler(createFormulaCompileContext(&context, nullptr, &errors));
+  ASSERT_NE(compiler, nullptr);
+  for (const Case& c : cases) {
+    BlockHandle name = kNullBlock;
+    setBlockString("f", name);
+    FormulaFieldDefinitionBase formula(nullptr, name, kFormulaValue);
+    formula.setText(c.text);
+    std::string outcome = compiler->compileFormula(&formula)
+                              ? "type " + std::to_string(formula.getValueType()) + " size " +
+                                    std::to_string(formula.getValueSize())
+                              : "message " + std::to_string(errors.messageId) + " at " +
+                                    std::to_string(errors.position);
+    EXPECT_EQ(outcome, c.expected) << c.text;
+  }
+  compiler.reset();
   EXPECT_EQ(PECloseEngine(), 1);
 }
 

@@ -22,10 +22,13 @@
 #include "engine/foundation/date_ranges.h"
 #include "engine/foundation/day_number.h"
 #include "engine/foundation/field_value_type.h"
+#include "engine/foundation/object_link_registry.h"
 #include "engine/foundation/print_date.h"
 #include "engine/report/formula_field_definition.h"
+#include "engine/report/sort_field.h"
 #include "engine/report/special_field_definition.h"
 #include "engine/report/summary_field_definition.h"
+#include "platform/kernel/handle_table.h"
 #include "platform/user/message_box.h"
 #include "tests/report/field_fakes.h"
 #include "tests/support/temp_platform.h"
@@ -109,13 +112,15 @@ class FormulaCompilerTest : public ovqtest::TempPlatform {
     TempPlatform::TearDown();
   }
 
-  FormulaFieldDefinition* formula(const std::string& name, const char* text, int16_t kind = kFormulaValue) {
+  FormulaFieldDefinition* formula(const std::string& name, const char* text, int16_t kind = kFormulaValue,
+                                  bool inUse = true) {
     BlockHandle block = kNullBlock;
     setBlockString(name.c_str(), block);
     auto* made = new FormulaFieldDefinition(manager, block, kind);
     made->setText(text);
     manager->addFormula(made);
-    // In use, as a placed formula is: it holds its operands.
+    if (!inUse) return made;  // the manager deletes it
+    // In use, as a placed formula is.
     made->addRef();
     made_.push_back(made);
     return made;
@@ -594,6 +599,58 @@ TEST_F(FormulaCompilerTest, CompilingAgainForARunGivesUpTheFormersCode) {
   f->setCompiled(0);
   ASSERT_TRUE(compiler->compileFormulaForRun(f)) << errors.messageId;
   EXPECT_EQ(plat::liveHandleCount(), handles) << "the first code's field handle is released";
+}
+
+// A formula compiled while nothing uses it still holds what it lists: the
+// parse tree's references go when the compile ends, and the fields would go
+// with them. The manager's end then meets no deleted operand.
+TEST_F(FormulaCompilerTest, AFormulaOutOfUseHoldsTheOperandsItLists) {
+  FormulaFieldDefinition* idle = formula("idle", "{orders.name} + ToText(PageNumber)", kFormulaValue, false);
+  ASSERT_TRUE(compiler->compileFormulaForRun(idle)) << errors.messageId;
+  PointerArray& operands = idle->getOperands();
+  ASSERT_EQ(operands.count(), 2);
+  for (int i = 0; i < operands.count(); ++i) {
+    EXPECT_EQ(static_cast<FieldDefinition*>(operands.at(i))->getUseCount(), 1) << i;
+  }
+  EXPECT_EQ(manager->findField("orders.name"), operands.at(0));
+
+  // Compiled again over another field: the old ones are let go, the new
+  // one held.
+  idle->setText("{orders.city}");
+  ASSERT_TRUE(compiler->compileFormulaForRun(idle)) << errors.messageId;
+  ASSERT_EQ(operands.count(), 1);
+  EXPECT_EQ(static_cast<FieldDefinition*>(operands.at(0))->getUseCount(), 2);  // and the city group's
+}
+
+// The code's field handles name operands of the formula; whenever the
+// formula lets go of its operands its code goes too, and a compile never
+// leaves the handles of older code behind.
+TEST_F(FormulaCompilerTest, CompiledCodeGoesWithTheOperands) {
+  FormulaFieldDefinition* f = formula("coded", "{orders.amount} + 1", kFormulaValue, false);
+  FieldDefinition* amount = manager->findField("orders.amount");
+  SortField keeper(amount, 1);  // outlives the formula's hold
+  const uint32_t before = plat::liveHandleCount();
+  f->addRef();
+  ASSERT_TRUE(compiler->compileFormulaForRun(f));
+  const uint32_t compiled = plat::liveHandleCount();
+  EXPECT_GT(compiled, before);
+  ASSERT_TRUE(compiler->compileFormulaForRun(f));
+  EXPECT_EQ(plat::liveHandleCount(), compiled);
+
+  f->release();  // out of use: operands and code go
+  EXPECT_EQ(f->getOperands().count(), 0);
+  EXPECT_EQ(f->getCode(), nullptr);
+  EXPECT_EQ(plat::liveHandleCount(), before);
+
+  // An operand being deleted takes the code with it.
+  f->addRef();
+  ASSERT_TRUE(compiler->compileFormulaForRun(f));
+  notifyDependents(amount, kEventOwnerDestroyed, nullptr);
+  EXPECT_EQ(f->getOperands().count(), 0);
+  EXPECT_EQ(f->getCode(), nullptr);
+  EXPECT_TRUE(f->hasError());
+  EXPECT_EQ(plat::liveHandleCount(), before);
+  f->release();
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 // message and its byte offset.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
+#include "engine/formula/builtin_table.h"
 #include "engine/formula/formula_error_info.h"
+#include "engine/formula/formula_lexer.h"
 #include "engine/formula/formula_messages.h"
 #include "engine/formula/formula_parser.h"
 #include "engine/formula/formula_text_source.h"
@@ -245,6 +248,32 @@ TEST_F(ParserTest, UserFunctionsComeFromTheInstalledLookup) {
   ASSERT_EQ(tree->kind, kNodeCall);
   EXPECT_EQ(tree->first()->value.function.id, kUserFunctionId);
   EXPECT_EQ(tree->first()->value.function.userIndex, 4);
+}
+
+// Every built-in name reads as a function word of its table id, whatever
+// its case; a longer word is no function.
+TEST_F(ParserTest, BuiltInNamesReadAsTheirTableIds) {
+  int named = 0;
+  for (const BuiltinFunction& function : builtinFunctions()) {
+    if (!function.name) continue;
+    ++named;
+    std::string upper = function.name, lower = function.name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& text : {std::string(function.name), upper, lower, lower + "x"}) {
+      FormulaErrorInfo errors;
+      FormulaTextSource source(text.c_str());
+      FormulaLexer lexer(&context, &errors);
+      lexer.start(&source);
+      if (text.back() == 'x') {
+        EXPECT_NE(lexer.tokenKind(), kTokenFunction) << text;
+        continue;
+      }
+      ASSERT_EQ(lexer.tokenKind(), kTokenFunction) << text;
+      EXPECT_EQ(lexer.token().value.function.id, function.id) << text;
+    }
+  }
+  EXPECT_EQ(named, kUserFunctionId);
 }
 
 TEST(FormulaTextSource, FoldsLineEnds) {
