@@ -5,28 +5,17 @@
 #include <cstdint>
 #include <string>
 
-// Evaluator messages raised by user function calls and ToWords.
-enum FormulaMessageId : int16_t {
-  kMsgNone = 0,
-  kMsgDivisionByZero = 834,
-  kMsgStringTooLong = 839,
-  kMsgStringSubscript = 840,
-  kMsgArraySubscript = 841,
-  kMsgDecimalPlaces = 844,
-  kMsgNoNumberToWords = 846,
-  kMsgNumberToWordsDamaged = 847,
-  kMsgUserFunctionText = 849,
-  kMsgFormulaCode = 851,
-};
+#include "engine/formula/formula_messages.h"
+
 
 struct FormulaMessage {
-  int16_t id = kMsgNone;
+  int16_t id = kFormulaNoMessage;
   std::string extraText;
 
-  bool empty() const { return id == kMsgNone; }
+  bool empty() const { return id == kFormulaNoMessage; }
   // Keeps the first message of an evaluation.
   void record(int16_t messageId, const char* text = nullptr) {
-    if (id != kMsgNone) return;
+    if (id != kFormulaNoMessage) return;
     id = messageId;
     extraText = text ? text : "";
   }

@@ -5,7 +5,7 @@
 // is the group's first id.
 #include <cstdint>
 
-enum FormulaMessage : uint16_t {
+enum FormulaMessageId : uint16_t {
   kFormulaNoMessage = 0,
 
   // Parser and lexer.

@@ -23,12 +23,12 @@ TranslateNumberToWordsProc bindTranslator(FormulaMessage& message) {
       host.loadLibraryAlongPath ? host.loadLibraryAlongPath(NTW_LIBRARY_NAME, nullptr, true, &alreadyLoaded)
                                 : kNoLibrary;
   if (module <= kNoLibrary) {
-    message.record(kMsgNoNumberToWords);
+    message.record(kMsgWordsLibraryMissing);
     return nullptr;
   }
   auto translate = reinterpret_cast<TranslateNumberToWordsProc>(plat::getProcAddress(module, NTW_ENTRY_NAME));
   if (!translate) {
-    message.record(kMsgNumberToWordsDamaged);
+    message.record(kMsgWordsLibraryDamaged);
     return nullptr;
   }
   attachHostMemory(module);
@@ -71,7 +71,7 @@ bool takeWords(plat::GlobalHandle handle, FormulaValue& result, FormulaMessage& 
   if (text) plat::globalUnlock(handle);
   plat::globalFree(handle);
   if (length >= UF_TEXT_BUFFER_SIZE) {
-    message.record(kMsgStringTooLong);
+    message.record(kMsgStringResultTooLong);
     return false;
   }
   result = FormulaValue::ofString(std::move(words));
@@ -85,11 +85,11 @@ bool toWords(const FormulaValue& x, const FormulaValue* decimals, FormulaValue& 
   if (!translate) return false;
   int16_t places = 0;
   if (decimals && !givenDecimals(*decimals, &places)) {
-    message.record(kMsgDecimalPlaces);
+    message.record(kMsgDecimalsBad);
     return false;
   }
   if (x.kind != FormulaValue::kNumber && x.kind != FormulaValue::kCurrency) {
-    message.record(kMsgFormulaCode);
+    message.record(kMsgFormulaCodeError);
     return false;
   }
   if (!decimals) places = defaultDecimals(x.kind);

@@ -237,7 +237,7 @@ bool prepareResult(const UserFunction& record, UserFunctionParameterBlock& block
 bool takeText(const char* buffer, size_t room, FormulaMessage& message, FormulaValue& out) {
   size_t length = buffer ? strnlen(buffer, room) : 0;
   if (length >= UF_TEXT_BUFFER_SIZE || length == room) {
-    message.record(kMsgStringTooLong);
+    message.record(kMsgStringResultTooLong);
     return false;
   }
   out = FormulaValue::ofString(std::string(buffer, length));
@@ -251,7 +251,7 @@ bool takeArray(const UserFunction& record, const UserFunctionParameterBlock& blo
   uint16_t given = block.elementCount;
   uint16_t count = std::min(given, room.count);
   if (count == 0) {
-    message.record(kMsgFormulaCode);
+    message.record(kMsgFormulaCodeError);
     return false;
   }
   int16_t kind = arrayElementKind(record.returnType);
@@ -308,7 +308,7 @@ bool takeResult(const UserFunction& record, const UserFunctionParameterBlock& bl
     }
     default:
       if (isArrayResult(record.returnType)) return takeArray(record, block, room, message, out);
-      message.record(kMsgFormulaCode);
+      message.record(kMsgFormulaCodeError);
       return false;
   }
 }
@@ -320,7 +320,7 @@ bool callUserFunction(std::span<const FormulaValue> arguments, int16_t index, UF
   const UserFunction* record = getUserFunction(index);
   if (!record || !record->function || arguments.size() > UF_MAX_ARGUMENTS ||
       static_cast<int16_t>(arguments.size()) != record->argumentCount) {
-    message.record(kMsgFormulaCode);
+    message.record(kMsgFormulaCodeError);
     return false;
   }
   CallMemory memory;
@@ -329,7 +329,7 @@ bool callUserFunction(std::span<const FormulaValue> arguments, int16_t index, UF
   block.jobId = jobId;
   UserFunctionArgument* first = nullptr;
   Outcome outcome = makeArguments(arguments, *record, memory, &first);
-  if (outcome == Outcome::Mismatch) message.record(kMsgFormulaCode);
+  if (outcome == Outcome::Mismatch) message.record(kMsgFormulaCodeError);
   if (outcome != Outcome::Ok) return false;
   block.firstArgument = first;
   ArrayRoom room;
@@ -347,12 +347,12 @@ void recordUserFunctionError(int16_t status, UserFunctionParameterBlock* block, 
                              FormulaMessage& message) {
   if (!message.empty()) return;
   switch (status) {
-    case UF_STRING_TOO_LONG: message.record(kMsgStringTooLong); return;
+    case UF_STRING_TOO_LONG: message.record(kMsgStringResultTooLong); return;
     case UF_DIVISION_BY_ZERO: message.record(kMsgDivisionByZero); return;
-    case UF_ARRAY_SUBSCRIPT: message.record(kMsgArraySubscript); return;
-    case UF_STRING_SUBSCRIPT: message.record(kMsgStringSubscript); return;
+    case UF_ARRAY_SUBSCRIPT: message.record(kMsgArraySubscriptBad); return;
+    case UF_STRING_SUBSCRIPT: message.record(kMsgStringSubscriptBad); return;
     case UF_USER_ERROR: break;
-    default: message.record(kMsgFormulaCode); return;
+    default: message.record(kMsgFormulaCodeError); return;
   }
   const UserFunctionLibrary* library = libraryOfUserFunction(index);
   const char* text = nullptr;

@@ -216,23 +216,23 @@ std::vector<V> manyNumbers(size_t n) { return std::vector<V>(n, V::ofNumber(100)
 INSTANTIATE_TEST_SUITE_P(
     Statuses, UserFunctionFailureTest,
     ::testing::Values(
-        FailureCase{"TooLong", {}, kMsgStringTooLong, ""},
+        FailureCase{"TooLong", {}, kMsgStringResultTooLong, ""},
         FailureCase{"Divide", {V::ofNumber(100), V::ofNumber(0)}, kMsgDivisionByZero, ""},
-        FailureCase{"Pick", {numbers({100}), V::ofNumber(200)}, kMsgArraySubscript, ""},
-        FailureCase{"Letter", {V::ofString("ab"), V::ofNumber(500)}, kMsgStringSubscript, ""},
+        FailureCase{"Pick", {numbers({100}), V::ofNumber(200)}, kMsgArraySubscriptBad, ""},
+        FailureCase{"Letter", {V::ofString("ab"), V::ofNumber(500)}, kMsgStringSubscriptBad, ""},
         FailureCase{"Fail", {V::ofString("no paper")}, kMsgUserFunctionText, "Sample failure -1: no paper"},
-        FailureCase{"Broken", {}, kMsgFormulaCode, ""},
+        FailureCase{"Broken", {}, kMsgFormulaCodeError, ""},
         // A string result that fills its buffer without an end.
-        FailureCase{"Fill", {V::ofNumber(25500)}, kMsgStringTooLong, ""},
-        FailureCase{"NoElements", {}, kMsgFormulaCode, ""},
+        FailureCase{"Fill", {V::ofNumber(25500)}, kMsgStringResultTooLong, ""},
+        FailureCase{"NoElements", {}, kMsgFormulaCodeError, ""},
         // Arguments that do not fit the definition.
-        FailureCase{"Twice", {V::ofCurrency(100)}, kMsgFormulaCode, ""},
-        FailureCase{"Twice", {V::ofLong(1)}, kMsgFormulaCode, ""},
-        FailureCase{"Twice", {}, kMsgFormulaCode, ""},
-        FailureCase{"HasFlags", {V::ofRange(V::ofBoolean(0), V::ofBoolean(1))}, kMsgFormulaCode, ""},
-        FailureCase{"Width", {V::ofRange(V::ofLong(1), V::ofLong(2))}, kMsgFormulaCode, ""},
-        FailureCase{"SumNumbers", {V::ofArray(manyNumbers(25))}, kMsgFormulaCode, ""},
-        FailureCase{"SumNumbers", {V::ofArray({V::ofNumber(1), V::ofString("x")})}, kMsgFormulaCode, ""}));
+        FailureCase{"Twice", {V::ofCurrency(100)}, kMsgFormulaCodeError, ""},
+        FailureCase{"Twice", {V::ofLong(1)}, kMsgFormulaCodeError, ""},
+        FailureCase{"Twice", {}, kMsgFormulaCodeError, ""},
+        FailureCase{"HasFlags", {V::ofRange(V::ofBoolean(0), V::ofBoolean(1))}, kMsgFormulaCodeError, ""},
+        FailureCase{"Width", {V::ofRange(V::ofLong(1), V::ofLong(2))}, kMsgFormulaCodeError, ""},
+        FailureCase{"SumNumbers", {V::ofArray(manyNumbers(25))}, kMsgFormulaCodeError, ""},
+        FailureCase{"SumNumbers", {V::ofArray({V::ofNumber(1), V::ofString("x")})}, kMsgFormulaCodeError, ""}));
 
 TEST_F(SampleLibraryTest, AnArrayCountRaisedPastItsRoomIsCutToTheRoom) {
   V result;

@@ -78,21 +78,21 @@ TEST_P(NumberToWordsRefusals, RecordTheirMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, NumberToWordsRefusals,
-                         ::testing::Values(RefusalCase{V::ofNumber(100), V::ofNumber(1100), true, kMsgDecimalPlaces},
-                                           RefusalCase{V::ofNumber(100), V::ofNumber(250), true, kMsgDecimalPlaces},
-                                           RefusalCase{V::ofNumber(100), V::ofNumber(-100), true, kMsgDecimalPlaces},
-                                           RefusalCase{V::ofNumber(100), V::ofString("2"), true, kMsgDecimalPlaces},
-                                           RefusalCase{V::ofString("1"), V{}, false, kMsgFormulaCode},
-                                           RefusalCase{V::ofDate(1), V{}, false, kMsgFormulaCode}));
+                         ::testing::Values(RefusalCase{V::ofNumber(100), V::ofNumber(1100), true, kMsgDecimalsBad},
+                                           RefusalCase{V::ofNumber(100), V::ofNumber(250), true, kMsgDecimalsBad},
+                                           RefusalCase{V::ofNumber(100), V::ofNumber(-100), true, kMsgDecimalsBad},
+                                           RefusalCase{V::ofNumber(100), V::ofString("2"), true, kMsgDecimalsBad},
+                                           RefusalCase{V::ofString("1"), V{}, false, kMsgFormulaCodeError},
+                                           RefusalCase{V::ofDate(1), V{}, false, kMsgFormulaCodeError}));
 
 TEST_F(NumberToWordsTest, AMissingOrDamagedLibraryIsReported) {
   FormulaMessage missing;
   EXPECT_EQ(words(V::ofNumber(100), nullptr, missing), "");
-  EXPECT_EQ(missing.id, kMsgNoNumberToWords);
+  EXPECT_EQ(missing.id, kMsgWordsLibraryMissing);
   installLibrary(sample(), "DUVUZAV.DLL");  // a library without the entry
   FormulaMessage damaged;
   EXPECT_EQ(words(V::ofNumber(100), nullptr, damaged), "");
-  EXPECT_EQ(damaged.id, kMsgNumberToWordsDamaged);
+  EXPECT_EQ(damaged.id, kMsgWordsLibraryDamaged);
 }
 
 TEST_F(NumberToWordsTest, NoTextEndsWithoutAMessageAndTheLibraryStaysRegistered) {
