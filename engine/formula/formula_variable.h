@@ -5,15 +5,9 @@
 // 16-bit truth value, a 32-bit day number, or a terminated text.
 #include <cstdint>
 
+#include "engine/formula/formula_value_type.h"
 #include "engine/foundation/linked_object.h"
 
-enum FormulaValueType : int16_t {
-  kFormulaNumber = 1,
-  kFormulaCurrency = 2,
-  kFormulaBoolean = 3,
-  kFormulaDate = 4,
-  kFormulaString = 5,
-};
 
 // The day number of no date.
 constexpr int32_t kNullDate = -1;
