@@ -1,0 +1,77 @@
+#include "engine/formula/bytecode_format.h"
+
+#include <cstring>
+
+#include "engine/formula/opcodes.h"
+#include "platform/kernel/memory.h"
+
+uint16_t codeCount(const void* block) { return block ? readCodeWord(static_cast<const uint8_t*>(block)) : 0; }
+
+const uint8_t* codeBytes(const void* block) {
+  return block ? static_cast<const uint8_t*>(block) + kCodeHeaderSize : nullptr;
+}
+
+uint16_t instructionLength(const uint8_t* code, uint16_t count, uint16_t at) {
+  if (!code || at >= count) return 0;
+  const OpcodeInfo* info = opcodeInfo(code[at]);
+  if (!info) return 0;
+  uint32_t length = 1 + fixedOperandSize(info->operand);
+  if (info->operand == OperandKind::Text) {
+    const void* nul = std::memchr(code + at + 1, 0, count - at - 1u);
+    if (!nul) return 0;
+    length = static_cast<uint32_t>(static_cast<const uint8_t*>(nul) - (code + at)) + 1;
+  }
+  if (at + length > count) return 0;
+  return static_cast<uint16_t>(length);
+}
+
+plat::Handle32 registerCodeOperand(void* target) {
+  return target ? plat::registerHandle(target, plat::HandleKind::Object) : 0;
+}
+
+void* codeOperandTarget(plat::Handle32 handle) { return plat::lookupHandle(handle, plat::HandleKind::Object); }
+
+void freeFormulaCode(void* block) {
+  if (!block) return;
+  const uint8_t* code = codeBytes(block);
+  const uint16_t count = codeCount(block);
+  for (uint16_t at = 0; at < count && code[at] != kOpEnd;) {
+    const uint16_t length = instructionLength(code, count, at);
+    if (length == 0) break;
+    if (opcodeInfo(code[at])->operand == OperandKind::Handle) {
+      if (plat::Handle32 handle = readCodeLong(code + at + 1)) plat::releaseHandle(handle);
+    }
+    at = static_cast<uint16_t>(at + length);
+  }
+  plat::heapFree(block);
+}
+
+uint16_t readCodeWord(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+
+uint32_t readCodeLong(const uint8_t* at) {
+  return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
+         (static_cast<uint32_t>(at[3]) << 24);
+}
+
+double readCodeDouble(const uint8_t* at) {
+  uint64_t bits = readCodeLong(at) | (static_cast<uint64_t>(readCodeLong(at + 4)) << 32);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+void writeCodeWord(uint8_t* at, uint16_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void writeCodeLong(uint8_t* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void writeCodeDouble(uint8_t* at, double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  writeCodeLong(at, static_cast<uint32_t>(bits));
+  writeCodeLong(at + 4, static_cast<uint32_t>(bits >> 32));
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The compiled form of a formula: one far-heap block holding a 16-bit
+// little-endian count N and then N code bytes, the last of them opcode 0.
+// Operands follow their opcode (opcodes.h), little-endian. Where an operand
+// stands for a field definition or a variable it holds a 32-bit handle of
+// the engine's handle table (0 null), so the layout keeps its 4-byte
+// pointer operands on a 64-bit system. Jump targets are offsets counted
+// from the first code byte. The code lives in memory only.
+#include <cstdint>
+
+#include "platform/kernel/handle_table.h"
+
+constexpr uint16_t kCodeHeaderSize = 2;
+// The largest count a block can state.
+constexpr uint32_t kMaxCodeCount = 0xFFFF;
+
+// The count N; 0 for no block.
+uint16_t codeCount(const void* block);
+// The first code byte; null for no block.
+const uint8_t* codeBytes(const void* block);
+// The length of the instruction at the offset, opcode included; 0 when the
+// byte is no opcode or the operand runs past the count.
+uint16_t instructionLength(const uint8_t* code, uint16_t count, uint16_t at);
+
+// Registers a field definition or variable for an operand (0 when the
+// table refuses it); its target for a live handle, else null.
+plat::Handle32 registerCodeOperand(void* target);
+void* codeOperandTarget(plat::Handle32 handle);
+
+// Frees a code block and the handles its operands hold, up to its first
+// opcode 0 or the first byte that is not an instruction. Null: nothing.
+void freeFormulaCode(void* block);
+
+// Little-endian operand access.
+uint16_t readCodeWord(const uint8_t* at);
+uint32_t readCodeLong(const uint8_t* at);
+double readCodeDouble(const uint8_t* at);
+void writeCodeWord(uint8_t* at, uint16_t value);
+void writeCodeLong(uint8_t* at, uint32_t value);
+void writeCodeDouble(uint8_t* at, double value);
