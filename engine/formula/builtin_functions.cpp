@@ -6,6 +6,7 @@
 
 #include "engine/formula/formula_extension_hooks.h"
 #include "engine/formula/formula_messages.h"
+#include "engine/formula/popped_cells.h"
 #include "engine/foundation/day_number.h"
 #include "engine/foundation/engine_module.h"
 #include "engine/foundation/field_format_record.h"
@@ -25,88 +26,33 @@ const SystemFormatDefaults& formulaFormatDefaults() {
 
 namespace {
 
-// The arguments of one call, popped in source order. The destructor frees
-// whatever the function did not hand on, so every exit path frees them
-// before the caller goes on.
-class Arguments {
- public:
-  Arguments(ValueStack& stack, int count) : stack_(stack), count_(count) {
-    for (int i = count_ - 1; i >= 0; --i) cells_[i] = stack.pop();
-  }
-  ~Arguments() { release(); }
-  Arguments(const Arguments&) = delete;
-  Arguments& operator=(const Arguments&) = delete;
-
-  int count() const { return count_; }
-  ValueCell* operator[](int i) const { return i < count_ ? cells_[i] : nullptr; }
-  bool complete(int needed) const {
-    for (int i = 0; i < needed; ++i)
-      if (!(*this)[i]) return false;
-    return true;
-  }
-  // Hands the cell on (it is no longer freed here).
-  ValueCell* take(int i) {
-    ValueCell* cell = cells_[i];
-    cells_[i] = nullptr;
-    return cell;
-  }
-  void release() {
-    for (ValueCell*& cell : cells_) {
-      stack_.freeCell(cell);
-      cell = nullptr;
-    }
-  }
-  // Frees the arguments, then records the message: false for the caller.
-  bool fail(uint16_t message) {
-    release();
-    if (message) stack_.recordError(message);
-    return false;
-  }
-  // Pushes argument i back as the result.
-  bool pushBack(int i) { return stack_.pushCell(take(i)); }
-
- private:
-  ValueStack& stack_;
-  int count_;
-  ValueCell* cells_[3] = {};
-};
+using Arguments = PoppedCells;
 
 bool isWhole(const ValueCell* cell, int32_t& value) { return cell && cellToLong(*cell, value); }
 
 }  // namespace
 
-// The numeric result in the cell of argument 0, which keeps or changes its
-// kind.
-static bool replaceWithNumber(ValueStack& stack, Arguments& args, int16_t kind, double value) {
-  if (!std::isfinite(value)) return args.fail(kMsgNumericOverflow);
-  ValueCell* result = args.take(0);
-  args.release();
-  result->kind = kind;
-  result->number = value;
-  return stack.pushCell(result);
-}
-
-static bool remainder(ValueStack& stack, Arguments& args) {
+static bool remainder(Arguments& args) {
   ValueCell* x = args[0];
   ValueCell* y = args[1];
   if (!x || !y || !isNumericCellKind(x->kind) || !isNumericCellKind(y->kind)) return args.fail(kMsgFormulaCodeError);
   if (y->number == 0) return args.fail(kMsgDivisionByZero);
-  return replaceWithNumber(stack, args, x->kind, x->number - std::trunc(x->number / y->number) * y->number);
+  return args.pushNumeric(0, x->kind, x->number - std::trunc(x->number / y->number) * y->number);
 }
 
-static bool absolute(ValueStack& stack, Arguments& args) {
+static bool absolute(Arguments& args) {
   ValueCell* x = args[0];
   if (!x || !isNumericCellKind(x->kind)) return args.fail(kMsgFormulaCodeError);
-  return replaceWithNumber(stack, args, x->kind, std::fabs(x->number));
+  return args.pushNumeric(0, x->kind, std::fabs(x->number));
 }
 
-static bool truncateValue(ValueStack& stack, Arguments& args) {
+static bool truncateValue(Arguments& args) {
   ValueCell* x = args[0];
   if (!x || !isNumericCellKind(x->kind)) return args.fail(kMsgFormulaCodeError);
-  return replaceWithNumber(stack, args, x->kind, std::trunc(x->number / 100) * 100);
+  return args.pushNumeric(0, x->kind, std::trunc(x->number / 100) * 100);
 }
 
-static bool roundValue(ValueStack& stack, Arguments& args) {
+static bool roundValue(Arguments& args) {
   ValueCell* x = args[0];
   if (!x || !isNumericCellKind(x->kind)) return args.fail(kMsgFormulaCodeError);
   int32_t places = 0;
@@ -116,7 +62,7 @@ static bool roundValue(ValueStack& stack, Arguments& args) {
   const double unit = std::pow(10.0, 2 - places);
   const double half = unit / 2;
   const double shifted = x->number >= 0 ? x->number + half : x->number - half;
-  return replaceWithNumber(stack, args, x->kind, std::trunc(shifted / unit) * unit);
+  return args.pushNumeric(0, x->kind, std::trunc(shifted / unit) * unit);
 }
 
 enum class Statistic { kSum, kAverage, kStdDev, kPopulationStdDev, kVariance, kPopulationVariance };
@@ -413,7 +359,7 @@ bool parseNumberText(char* text, double& value) {
 static bool numericText(ValueStack& stack, Arguments& args, bool toNumber) {
   ValueCell* x = args[0];
   if (!x) return args.fail(kMsgFormulaCodeError);
-  if (toNumber && isNumericCellKind(x->kind)) return replaceWithNumber(stack, args, kCellNumber, x->number);
+  if (toNumber && isNumericCellKind(x->kind)) return args.pushNumeric(0, kCellNumber, x->number);
   if (x->kind != kCellString || !x->text.buffer) return args.fail(kMsgFormulaCodeError);
   double value = 0;
   const bool numeric = parseNumberText(x->text.buffer, value);
@@ -426,21 +372,6 @@ static bool numericText(ValueStack& stack, Arguments& args, bool toNumber) {
   return stack.pushNumber(value);
 }
 
-static int16_t valueTypeOfCell(int16_t kind) {
-  switch (kind) {
-    case kCellNumber:
-      return kValueNumber;
-    case kCellCurrency:
-      return kValueCurrency;
-    case kCellBoolean:
-      return kValueBoolean;
-    case kCellDate:
-      return kValueDate;
-    default:
-      return -1;
-  }
-}
-
 static bool toText(ValueStack& stack, Arguments& args) {
   ValueCell* x = args[0];
   if (!x) return args.fail(kMsgFormulaCodeError);
@@ -448,7 +379,7 @@ static bool toText(ValueStack& stack, Arguments& args) {
   const bool withPlaces = args.count() >= 2;
   if (withPlaces && (!isWhole(args[1], places) || places < 0 || places > 10)) return args.fail(kMsgDecimalsBad);
   if (x->kind == kCellString) return args.pushBack(0);
-  const int16_t valueType = valueTypeOfCell(x->kind);
+  const int16_t valueType = fieldValueTypeOfCell(x->kind);
   if (valueType < 0) return args.fail(kMsgFormulaCodeError);
 
   FieldFormatRecord format;
@@ -484,7 +415,7 @@ static bool toWords(ValueStack& stack, Arguments& args) {
     if (!isWhole(args[1], places) || places < 0 || places > 10) return args.fail(kMsgDecimalsBad);
   } else if (x && isNumericCellKind(x->kind)) {
     FieldFormatRecord format;
-    places = formulaFormatDefaults().getDefaultFormat(valueTypeOfCell(x->kind), format).decimalPlaces;
+    places = formulaFormatDefaults().getDefaultFormat(fieldValueTypeOfCell(x->kind), format).decimalPlaces;
   }
   if (!x || !isNumericCellKind(x->kind)) return args.fail(kMsgFormulaCodeError);
   const plat::GlobalHandle handle = entry(x->number / 100, static_cast<int16_t>(places));
@@ -532,13 +463,13 @@ bool callBuiltinFunction(ValueStack& stack, uint8_t id, uint8_t argumentCount) {
   Arguments args(stack, argumentCount);
   switch (id) {
     case kFnRemainder:
-      return remainder(stack, args);
+      return remainder(args);
     case kFnAbs:
-      return absolute(stack, args);
+      return absolute(args);
     case kFnRound:
-      return roundValue(stack, args);
+      return roundValue(args);
     case kFnTruncate:
-      return truncateValue(stack, args);
+      return truncateValue(args);
     case kFnSum:
       return statistic(stack, args, Statistic::kSum);
     case kFnAverage:

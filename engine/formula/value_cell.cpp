@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/foundation/field_value_type.h"
 #include "platform/keyboard/collation.h"
 
 size_t ValueCell::textLength() const { return text.buffer ? std::strlen(text.buffer) : 0; }
@@ -20,6 +21,23 @@ bool cellToLong(const ValueCell& cell, int32_t& value) {
   if (whole < -2147483648.0 || whole > 2147483647.0) return false;
   value = static_cast<int32_t>(whole);
   return true;
+}
+
+int16_t fieldValueTypeOfCell(int16_t kind) {
+  switch (kind) {
+    case kCellNumber:
+      return kValueNumber;
+    case kCellCurrency:
+      return kValueCurrency;
+    case kCellBoolean:
+      return kValueBoolean;
+    case kCellDate:
+      return kValueDate;
+    case kCellString:
+      return kValueString;
+    default:
+      return -1;
+  }
 }
 
 void trimTrailingBlanks(ValueCell& cell) {

@@ -89,5 +89,9 @@ bool compareTextCells(ValueCell& a, int16_t relation, ValueCell& b, bool& truth)
 // compareTextCells. False when the pair cannot be ordered that way.
 bool compareCells(ValueCell& a, int16_t relation, ValueCell& b, bool& truth);
 
+// The FieldValueType of a scalar cell's kind: number 6, currency 7,
+// boolean 8, date 9, string 11; -1 for the other kinds.
+int16_t fieldValueTypeOfCell(int16_t kind);
+
 // Removes the trailing blanks of a string cell's text in place.
 void trimTrailingBlanks(ValueCell& cell);
