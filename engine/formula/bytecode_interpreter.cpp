@@ -18,6 +18,33 @@
 
 namespace {
 
+// The length of each instruction with a fixed-size operand, from the one
+// opcode table, looked up once: 0 for bytes that are no opcode, 0xff for
+// the string constant, whose length is its text's.
+constexpr uint8_t kNoOpcode = 0;
+constexpr uint8_t kTextOperand = 0xff;
+
+struct InstructionLengths {
+  uint8_t length[256] = {};
+  InstructionLengths() {
+    for (unsigned op = 0; op < 256; ++op) {
+      const OpcodeInfo* info = opcodeInfo(static_cast<uint8_t>(op));
+      if (!info) continue;
+      length[op] = info->operand == OperandKind::Text
+                       ? kTextOperand
+                       : static_cast<uint8_t>(1 + fixedOperandSize(info->operand));
+    }
+  }
+};
+
+uint16_t lengthAt(const uint8_t* code, uint16_t count, uint16_t pc) {
+  static const InstructionLengths lengths;
+  const uint8_t length = lengths.length[code[pc]];
+  if (length == kNoOpcode) return 0;
+  if (length == kTextOperand) return instructionLength(code, count, pc);
+  return uint32_t(pc) + length <= count ? length : 0;
+}
+
 bool codeError(ValueStack& stack) {
   stack.recordError(kMsgFormulaCodeError);
   return false;
@@ -211,7 +238,7 @@ bool jumpIfFalse(ValueStack& stack, const uint8_t* operand, uint16_t& pc) {
 
 bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, uint16_t& pc, bool& missing) {
   ValueStack& stack = evaluator.stack();
-  const uint16_t length = pc < count ? instructionLength(code, count, pc) : 0;
+  const uint16_t length = pc < count ? lengthAt(code, count, pc) : 0;
   if (length == 0) return codeError(stack);
   const uint8_t opcode = code[pc];
   const uint8_t* operand = code + pc + 1;

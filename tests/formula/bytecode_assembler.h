@@ -23,15 +23,17 @@ struct Code {
   }
   void append(const Code& part) {
     const size_t base = bytes.size();
-    bytes.insert(bytes.end(), part.bytes.begin(), part.bytes.end());
+    put(part.bytes.data(), part.bytes.size());
     for (size_t at : part.jumps) {
       writeCodeWord(&bytes[base + at], static_cast<uint16_t>(readCodeWord(&bytes[base + at]) + base));
       jumps.push_back(base + at);
     }
   }
   void put(const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    bytes.insert(bytes.end(), p, p + size);
+    if (size == 0) return;
+    const size_t at = bytes.size();
+    bytes.resize(at + size);
+    std::memcpy(bytes.data() + at, data, size);
   }
   // The heap block a formula holds: count, code, opcode 0.
   void* block() const {
@@ -88,7 +90,9 @@ inline Code H(uint8_t opcode, void* target) { return Int32Op(opcode, static_cast
 inline Code F(void* field) { return H(kOpField, field); }
 inline Code Call(uint8_t id, uint8_t count) {
   Code c = Op(kOpCall);
-  c.bytes.insert(c.bytes.end(), {id, count, 0});
+  c.bytes.push_back(id);
+  c.bytes.push_back(count);
+  c.bytes.push_back(0);
   return c;
 }
 inline Code Arr(uint8_t count) {
@@ -98,7 +102,7 @@ inline Code Arr(uint8_t count) {
 }
 inline Code Jump(uint8_t opcode, uint16_t target) {
   Code c = Op(opcode);
-  c.bytes.insert(c.bytes.end(), {0, 0});
+  c.bytes.resize(3);
   writeCodeWord(&c.bytes[1], target);
   c.jumps.push_back(1);
   return c;
