@@ -44,7 +44,9 @@ bool isCurrencyConvertible(const ValueCell* cell) {
 
 // The date moved by the number of days on top (opcodes 25 and 30).
 bool shiftDate(PoppedCells& operands, bool add) {
-  if (!operands.is(0, kCellDate) || !operands.isNumeric(1)) return operands.fail(kMsgFormulaCodeError);
+  // The count of days may be an integer constant of the code.
+  if (!operands.is(0, kCellDate) || !(operands.isNumeric(1) || operands.is(1, kCellLong)))
+    return operands.fail(kMsgFormulaCodeError);
   int32_t days = 0;
   if (!cellToLong(*operands[1], days) || days < -kMaxDayOffset || days > kMaxDayOffset)
     return operands.fail(kMsgDayCountBad);

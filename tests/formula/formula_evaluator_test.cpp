@@ -204,6 +204,7 @@ TEST_F(FormulaEvaluatorTest, OperatorsWithTheirTypeRules) {
       // Dates.
       {"date + 1", {D(kDay2000), N(1), Op(kOpAddDateNumber)}, "d2451545"},
       {"date - 1", {D(kDay2000), N(1), Op(kOpSubtractDateNumber)}, "d2451543"},
+      {"date + integer 1", {D(kDay2000), L(1), Op(kOpAddDateNumber)}, "d2451545"},
       {"date - date", {D(kDay2000 + 3), D(kDay2000), Op(kOpSubtractDateDate)}, "n3"},
       {"no date - date", {D(-1), D(kDay2000), Op(kOpSubtractDateDate)}, "n0"},
       {"no date + 5", {D(-1), N(5), Op(kOpAddDateNumber)}, "dnull"},
