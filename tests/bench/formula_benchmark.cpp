@@ -5,9 +5,9 @@
 // allocation is made to fail, and the run stops with an error if an
 // evaluation fails.
 //
-//   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
-//   cmake --build build-release --target bench_formula
-//   build-release/bin/bench_formula
+//   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+//   cmake --build build/release --target bench_formula
+//   build/release/bin/bench_formula
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
