@@ -11,6 +11,9 @@
 #include "engine/foundation/engine_settings.h"
 #include "engine/foundation/ole_task_state.h"
 #include "engine/foundation/message_box.h"
+#include "engine/formula/plugin_library_host.h"
+#include "engine/formula/user_function_lookup.h"
+#include "engine/formula/user_function_registry.h"
 #include "ovqlpe.h"
 
 namespace {
@@ -41,6 +44,24 @@ ErrorTextCache& errorTexts() {
   return *cache;
 }
 
+// The user function and number-to-words libraries load through the engine
+// module's registry.
+const char* moduleEngineDirectory() { return engineModule() ? engineModule()->getEngineDirectory() : ""; }
+
+plat::ModuleHandle moduleLoadAlongPath(const char* fileName, const char* directoryList, bool addSystemDirectory,
+                                       int16_t* alreadyLoaded) {
+  if (!engineModule()) return plat::kLoadFileNotFound;
+  return engineModule()->loadLibraryAlongPath(fileName, directoryList, addSystemDirectory, alreadyLoaded);
+}
+
+int16_t moduleAddExitCallback(void (*callback)()) {
+  return engineModule() ? engineModule()->addExitCallback(callback) : 0;
+}
+
+const SystemFormatDefaults* moduleFormatDefaults() {
+  return engineModule() ? engineModule()->getSystemFormatDefaults() : nullptr;
+}
+
 void installEngineModuleHooks() {
   EngineModuleHooks hooks;
   hooks.deleteAllJobs = &deleteAllJobs;
@@ -50,6 +71,14 @@ void installEngineModuleHooks() {
   setEngineModuleHooks(hooks);
   // The OLE binding keeps each task's OLE state in the task's entry.
   setTaskOleStateStore(&clientTaskOleState, &setClientTaskOleState);
+  PluginLibraryHost host;
+  host.engineDirectory = &moduleEngineDirectory;
+  host.loadLibraryAlongPath = &moduleLoadAlongPath;
+  host.addExitCallback = &moduleAddExitCallback;
+  host.formatDefaults = &moduleFormatDefaults;
+  setPluginLibraryHost(host);
+  // The formula lexer knows the user functions of the loaded libraries.
+  installUserFunctionLookup(&userFunctionRegistryLookup());
 }
 
 // Removes the entries that match, last first.
@@ -70,7 +99,13 @@ uint16_t engineOpenCount() { return entry().openCount; }
 void setEngineOpenCount(uint16_t count) { entry().openCount = count; }
 uint16_t lastEngineError() { return entry().lastError; }
 void setLastEngineError(uint16_t code) { entry().lastError = code; }
-uint16_t takeJobNumber() { return entry().jobCounter++; }
+uint16_t takeJobNumber() {
+  // Job number 0 stands for "no job": a counter that wraps skips it.
+  uint16_t number = entry().jobCounter++;
+  if (number == 0) number = entry().jobCounter++;
+  return number;
+}
+void setJobCounterForTesting(uint16_t next) { entry().jobCounter = next; }
 ClientTaskTable& clientTaskTable() { return entry().tasks; }
 PrintJobTable& printJobTable() { return entry().jobs; }
 

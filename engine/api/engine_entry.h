@@ -18,6 +18,8 @@ uint16_t lastEngineError();
 void setLastEngineError(uint16_t code);
 // The number the next job receives; counts on for the library's life.
 uint16_t takeJobNumber();
+// Tests: the number the next job receives.
+void setJobCounterForTesting(uint16_t next);
 ClientTaskTable& clientTaskTable();
 PrintJobTable& printJobTable();
 

@@ -53,9 +53,8 @@ int16_t errorTextHandle(uint16_t code, uint32_t* textHandle, int16_t* textLength
     made = makeTextHandle(text, &handle, textLength);
     plat::heapFree(text);
   }
-  if (made != 0) return 0;
   *textHandle = handle;
-  return 1;
+  return made == 0 ? 1 : 0;
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ NextRecord nextRecordInto(RecordStream* stream, uint16_t tag, void* buffer, uint
   FileErrorCode result = stream->peekRecordHeader(found, recordLength);
   if (result == kFileEndOfFile) return NextRecord::End;
   // A memory stream's block is padded with zeros after its last record.
-  if (result == kFileInvalidTlvRecord && stream->isMemoryBased()) return NextRecord::End;
+  if (result == kFileInvalidTlvRecord && stream->atZeroPadding()) return NextRecord::End;
   if (result != kFileOk) return NextRecord::Failed;
   if (found != tag) return NextRecord::End;
   if (recordLength == 0) {

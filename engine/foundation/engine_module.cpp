@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -271,4 +272,9 @@ void EngineModule::runExitCallbacks() {
   for (uint16_t i = 0; i < exitCallbackCount_; ++i) {
     if (exitCallbacks_[i]) exitCallbacks_[i]();
   }
+}
+
+void setCurrentFileVersion(uint8_t* record) {
+  const uint8_t version[kFileVersionSize] = {3, 0, 0, 0, 0};
+  std::copy(version, version + kFileVersionSize, record);
 }

@@ -153,3 +153,9 @@ void setEngineFileNameForTesting(std::optional<std::string> fileName);
 // The directory part of a file name with its closing separator ("\" or
 // "/"); a name without a separator is kept whole.
 std::string engineDirectoryOf(const std::string& fileName);
+
+// The engine's current file version, as the report header and the export
+// libraries carry it: a 16-bit major number 3, a 16-bit minor number 0 and
+// a letter byte 0, little-endian (5 bytes).
+constexpr size_t kFileVersionSize = 5;
+void setCurrentFileVersion(uint8_t* record);

@@ -26,8 +26,9 @@ int16_t toCoordinate(int32_t value) {
   return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
 }
 
-// Decimal alignment is drawn as right alignment.
-int16_t layoutAlignment(int16_t alignment) { return alignment == 4 ? 3 : alignment; }
+// Decimal alignment is drawn as right alignment. Measuring keeps the whole
+// box for it, so only the drawing maps it.
+int16_t drawingAlignment(int16_t alignment) { return alignment == 4 ? 3 : alignment; }
 
 class PartPainter {
  public:
@@ -71,7 +72,7 @@ void measureFormattedValue(const FormattedValueParts& parts, plat::HDC measuring
   }
   const int32_t total = widthOf(measuring, parts.floatLeftReserve) + widthOf(measuring, bodyOf(parts)) +
                         widthOf(measuring, parts.floatRightReserve);
-  switch (layoutAlignment(parts.alignment)) {
+  switch (parts.alignment) {
     case 1:
       if (!fixedRight) textRight = toCoordinate(std::min<int32_t>(textRight, left + total));
       break;
@@ -111,7 +112,7 @@ void drawFormattedValue(const FormattedValueParts& parts, plat::HDC drawing, pla
   const int32_t a = widthOf(measuring, parts.floatLeftReserve);
   const int32_t b = widthOf(measuring, body);
   const int32_t c = widthOf(measuring, parts.floatRightReserve);
-  switch (layoutAlignment(parts.alignment)) {
+  switch (drawingAlignment(parts.alignment)) {
     case 1: {
       if (a > 0) {
         painter.draw(kBaselineLeft, 0, right, left, parts.floatLeftPrint);

@@ -201,6 +201,15 @@ MemoryRecordStream::MemoryRecordStream(BlockHandle* handleVariable)
 
 MemoryRecordStream::~MemoryRecordStream() { close(); }
 
+bool MemoryRecordStream::atZeroPadding() const {
+  if (!data_) return false;
+  uint32_t size = blockLength(*handle_);
+  for (uint32_t p = position_; p < size; ++p) {
+    if (data_[p] != 0) return false;
+  }
+  return true;
+}
+
 FileErrorCode MemoryRecordStream::close() {
   data_ = nullptr;
   return kFileOk;

@@ -30,6 +30,9 @@ class RecordStream : public LinkedObject {
 
   virtual int16_t isFileBased() const { return 0; }
   virtual int16_t isMemoryBased() const { return 0; }
+  // True when nothing but the zero bytes that follow the last record of a
+  // memory block is left.
+  virtual bool atZeroPadding() const { return false; }
   virtual FileErrorCode close() { return kFileOk; }
   // Reads the next record into a new block; a record of length 0 gives no
   // block (the caller's handle is left as it was).
@@ -109,6 +112,7 @@ class MemoryRecordStream : public RecordStream {
   uint16_t isA() const override { return 5172; }
 
   int16_t isMemoryBased() const override { return 1; }
+  bool atZeroPadding() const override;
   FileErrorCode close() override;
   FileErrorCode readRecord(uint16_t& tag, uint16_t& length, BlockHandle& block) override;
   FileErrorCode readRecordInPlace(uint16_t& tag, uint16_t& length, const uint8_t*& data) override;

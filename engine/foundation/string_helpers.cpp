@@ -174,12 +174,13 @@ int splitPath(const char* path, std::string* drive, std::string* directory, std:
   for (const char* q = p; *q; q = plat::ansiNext(q)) {
     if (isSeparator(*q)) fileStart = q + 1;
   }
+  // A last component of "." or ".." names a directory: it stays with the
+  // directory part and the name is empty.
+  if (std::strcmp(fileStart, ".") == 0 || std::strcmp(fileStart, "..") == 0) fileStart += std::strlen(fileStart);
   const char* dot = nullptr;
   for (const char* q = fileStart; *q; q = plat::ansiNext(q)) {
     if (*q == '.') dot = q;
   }
-  // "." and ".." name directories, not an empty name with an extension.
-  if (std::strcmp(fileStart, ".") == 0 || std::strcmp(fileStart, "..") == 0) dot = nullptr;
   dirOut.assign(p, static_cast<size_t>(fileStart - p));
   if (dot) {
     nameOut.assign(fileStart, static_cast<size_t>(dot - fileStart));

@@ -148,8 +148,10 @@ FieldFormatRecord& SystemFormatDefaults::getDefaultFormat(int16_t valueType, Fie
   out.negativeType = kNegativeLeading;
   out.symbolType = kSymbolNone;
   if (valueType == kValueNumber) {
+    // The record keeps the low byte of the digits; the rounding follows the
+    // whole 16-bit count (a count outside 1..10 rounds to units).
     out.decimalPlaces = static_cast<uint8_t>(numberDigits_ & 0xFF);
-    out.roundingType = formatCodeOfKind(out.decimalPlaces);
+    out.roundingType = formatCodeOfKind(numberDigits_ > 0 ? static_cast<unsigned>(numberDigits_) : 0);
   } else {
     out.decimalPlaces = 0;
     out.roundingType = 0;

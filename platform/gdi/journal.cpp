@@ -21,10 +21,10 @@ void clearGdiJournal() { journal().calls.clear(); }
 
 void setGdiJournalEnabled(bool enabled) { journal().enabled = enabled; }
 
-void recordGdiCall(const char* op, HDC dc, std::vector<int32_t> args, std::string text) {
+void recordGdiCall(const char* op, HDC dc, std::vector<int32_t> args, std::string text, uint16_t textAlign) {
   Journal& j = journal();
   if (!j.enabled || j.calls.size() >= kGdiJournalLimit) return;
-  j.calls.push_back(GdiCall{op, dc, std::move(args), std::move(text)});
+  j.calls.push_back(GdiCall{op, dc, std::move(args), std::move(text), textAlign});
 }
 
 }  // namespace plat

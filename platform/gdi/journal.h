@@ -2,8 +2,9 @@
 // A journal of the drawing calls, for tests: every call that draws, writes
 // text or moves a print job on appends one record with the call's name, its
 // context, its coordinates as the caller gave them (logical units) and its
-// text. A call that draws nothing because it fails (an unknown context, an
-// information context, a printer outside a page) is not recorded.
+// text; a text call also keeps the text alignment it was drawn with. A call
+// that draws nothing because it fails (an unknown context, an information
+// context, a printer outside a page) is not recorded.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@ struct GdiCall {
   HDC dc = 0;
   std::vector<int32_t> args;
   std::string text;  // ANSI, as passed
+  uint16_t textAlign = 0;  // TextOut and ExtTextOut: the context's SetTextAlign value
 };
 
 const std::vector<GdiCall>& gdiJournal();
@@ -26,6 +28,6 @@ void clearGdiJournal();
 void setGdiJournalEnabled(bool enabled);
 constexpr size_t kGdiJournalLimit = 100000;
 
-void recordGdiCall(const char* op, HDC dc, std::vector<int32_t> args, std::string text = {});
+void recordGdiCall(const char* op, HDC dc, std::vector<int32_t> args, std::string text = {}, uint16_t textAlign = 0);
 
 }  // namespace plat

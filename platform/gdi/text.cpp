@@ -162,7 +162,7 @@ bool drawText(HDC handle, const char* op, int32_t x, int32_t y, uint16_t options
     args.push_back(options);
     if (rect) args.insert(args.end(), {rect->left, rect->top, rect->right, rect->bottom});
   }
-  recordGdiCall(op, handle, std::move(args), std::string(text ? text : "", count));
+  recordGdiCall(op, handle, std::move(args), std::string(text ? text : "", count), st.textAlign);
   return true;
 }
 

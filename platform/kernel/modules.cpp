@@ -25,6 +25,8 @@ struct Module {
   ModuleHandle handle = 0;
 };
 
+LibraryLoadHook loadHook = nullptr;
+
 std::vector<std::unique_ptr<Module>>& modules() {
   static std::vector<std::unique_ptr<Module>> list;
   return list;
@@ -140,7 +142,14 @@ void removeModule(Module* module) {
 
 }  // namespace
 
+LibraryLoadHook setLibraryLoadHook(LibraryLoadHook hook) {
+  LibraryLoadHook previous = loadHook;
+  loadHook = hook;
+  return previous;
+}
+
 ModuleHandle loadLibrary(const char* name) {
+  if (loadHook) loadHook(name);
   if (!name || !*name) return kLoadFileNotFound;
   std::string given(name);
   if (Module* builtin = findBuiltin(given)) {

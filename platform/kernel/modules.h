@@ -32,6 +32,12 @@ std::string moduleFileName(ModuleHandle module);
 // The use count of a loaded module; 0 when it is not loaded.
 int moduleUseCount(ModuleHandle module);
 
+// For tests: a function told the name of every loadLibrary call, as given,
+// before anything is looked up (so a test can see the state a load runs in).
+// Null for none; answers the previous one.
+using LibraryLoadHook = void (*)(const char* name);
+LibraryLoadHook setLibraryLoadHook(LibraryLoadHook hook);
+
 // A module built into the program, known by name (the engine's own module).
 // Registering the same name again returns the same handle.
 ModuleHandle registerBuiltinModule(const char* name);

@@ -419,3 +419,51 @@ TEST_F(EngineEntryTest, ResetClosesEverything) {
 }
 
 }  // namespace
+
+#include "engine/formula/number_to_words.h"
+#include "engine/formula/user_function_lookup.h"
+
+namespace {
+
+TEST_F(EngineEntryTest, PlugInLibrariesLoadThroughTheOpenEnginesRegistry) {
+  FormulaValue words;
+  FormulaMessage message;
+  ASSERT_EQ(PEOpenEngine(), 1);
+  ASSERT_TRUE(toWords(FormulaValue::ofNumber(1250), nullptr, words, message)) << message.id;
+  EXPECT_EQ(words.kind, FormulaValue::kString);
+  EXPECT_FALSE(words.text.empty());
+  ASSERT_NE(engineModule(), nullptr);
+  EXPECT_EQ(engineModule()->libraryCount(), 1u) << "DUVUZAV.DLL is kept by the registry";
+  EXPECT_EQ(PECloseEngine(), 1);
+}
+
+TEST_F(EngineEntryTest, AWrappingJobCounterSkipsTheNumberZero) {
+  reportsOpen();
+  ASSERT_EQ(PEOpenEngine(), 1);
+  setJobCounterForTesting(65535);
+  EXPECT_EQ(static_cast<uint16_t>(PEOpenPrintJob("a.rpt")), 65535);
+  EXPECT_EQ(PEOpenPrintJob("b.rpt"), 1) << "0 means no job";
+  EXPECT_EQ(PECloseEngine(), 1);
+}
+
+TEST_F(EngineEntryTest, AFailedErrorTextLeavesTheNullHandle) {
+  ASSERT_EQ(PEOpenEngine(), 1);
+  uint32_t handle = 0xDEAD;
+  int16_t length = 0;
+  plat::setAllocationFailure(0, true);
+  EXPECT_EQ(PEGetErrorText(0, &handle, &length), 0);
+  plat::setAllocationFailure(-1);
+  EXPECT_EQ(handle, 0u);
+  EXPECT_EQ(PECloseEngine(), 1);
+}
+
+TEST_F(EngineEntryTest, TheFormulaLexerKnowsTheUserFunctionsOfTheOpenEngine) {
+  ASSERT_EQ(PEOpenEngine(), 1);
+  int16_t index = -1;
+  EXPECT_EQ(lookupUserFunction("TWICE", index), 1) << "a function of uflsamp.dll";
+  EXPECT_GE(index, 0);
+  EXPECT_EQ(lookupUserFunction("NoSuchFunction", index), 0);
+  EXPECT_EQ(PECloseEngine(), 1);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,28 @@ TEST_F(CompressedRecords, MemoryStreamEndsAtItsZeroPadding) {
   closeFile(file);
   freeBlock(block);
   EXPECT_EQ(readFile(target), bytes);
+}
+
+TEST_F(CompressedRecords, InAMemoryStreamOnlyZeroPaddingEndsTheCopy) {
+  // A record of the tag whose length runs past the block is damage, not the
+  // block's padding.
+  std::string damaged;
+  putLe16(damaged, kTag);
+  putLe16(damaged, 50);
+  damaged += "short";
+  std::string bytes = record(kTag, implode(patterned(1000))) + damaged;
+  BlockHandle block = kNullBlock;
+  ASSERT_EQ(allocBlock(block, static_cast<uint32_t>(bytes.size())), 1);
+  std::memcpy(blockData(block), bytes.data(), bytes.size());
+  RecordStream* s = nullptr;
+  ASSERT_EQ(openMemoryRecordStream(block, s), kFileOk);
+  std::string target = writeFile("restored.tmp", "");
+  int16_t file = -1;
+  ASSERT_EQ(openFile(target.c_str(), kFileAccessReadWrite, kFileShareExclusive, &file), kFileOk);
+  EXPECT_EQ(readCompressedRecordsToFile(s, kTag, file), 0);
+  closeRecordStream(s);
+  closeFile(file);
+  freeBlock(block);
 }
 
 TEST_F(CompressedRecords, ReadRecordIntoBufferTakesOnlyAFittingRecordOfTheTag) {

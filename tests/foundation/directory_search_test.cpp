@@ -44,18 +44,27 @@ TEST_F(DirectorySearchTest, SearchesEachDirectoryInOrder) {
   EXPECT_EQ(endDirectorySearch(search), kFileOk);
 }
 
+// An empty entry, if it were searched, would give "/" and the pattern. The
+// pattern here carries the test root's path below "/", so that search would
+// find the file placed in the root; each real entry holds the same path
+// below it.
 TEST_F(DirectorySearchTest, SystemDirectoryComesLastAndMissingOrEmptyEntriesAreSkipped) {
+  ASSERT_EQ(root().front(), '/');
+  const std::string below = root().substr(1);
   std::string one = makeDir("one");
-  writeFile("one/ufla.dll", "1");
-  writeFile("WINDOWS/SYSTEM/uflsys.dll", "s");
-  writeFile("uflroot.dll", "r");  // would be found if an empty entry meant "/"-relative
-  std::string list = root() + "/missing;;" + one + "/;";
-  DirectorySearch* search = nullptr;
-  ASSERT_EQ(startDirectorySearch("ufl*.dll", list.c_str(), 1, &search), kFileOk);
-  FileErrorCode end = kFileOk;
-  EXPECT_EQ(allNames(search, &end), (std::vector<std::string>{"ufla.dll", "uflsys.dll"}));
-  EXPECT_EQ(end, kFileNoMoreFiles);
-  endDirectorySearch(search);
+  writeFile("one/" + below + "/ufla.dll", "1");
+  writeFile("WINDOWS/SYSTEM/" + below + "/uflsys.dll", "s");
+  writeFile("uflroot.dll", "r");  // reached only by an empty entry
+  const std::string pattern = below + "/ufl*.dll";
+  for (const std::string& list : {root() + "/missing;;" + one + "/;", ";" + one, one + ";;;"}) {
+    SCOPED_TRACE(list);
+    DirectorySearch* search = nullptr;
+    ASSERT_EQ(startDirectorySearch(pattern.c_str(), list.c_str(), 1, &search), kFileOk);
+    FileErrorCode end = kFileOk;
+    EXPECT_EQ(allNames(search, &end), (std::vector<std::string>{"ufla.dll", "uflsys.dll"}));
+    EXPECT_EQ(end, kFileNoMoreFiles);
+    endDirectorySearch(search);
+  }
 }
 
 TEST_F(DirectorySearchTest, InterleavedSearchesKeepTheirOwnPlaces) {
@@ -89,16 +98,30 @@ TEST_F(DirectorySearchTest, StartFailsWithoutMemory) {
   }
 }
 
-TEST_F(DirectorySearchTest, LoadLibraryFromDirsRestoresTheErrorMode) {
+// The error mode at each library load, noted by the loader hook.
+std::vector<uint16_t>& modesAtLoad() {
+  static std::vector<uint16_t> modes;
+  return modes;
+}
+void noteErrorMode(const char*) { modesAtLoad().push_back(plat::errorMode()); }
+
+TEST_F(DirectorySearchTest, LoadLibraryFromDirsLoadsWithTheErrorBoxesOffAndRestoresTheMode) {
+  modesAtLoad().clear();
+  const plat::LibraryLoadHook previousHook = plat::setLibraryLoadHook(noteErrorMode);
   plat::setErrorMode(0x0002);
   std::string list = root() + ";" + makeDir("empty");
   EXPECT_EQ(loadLibraryFromDirs("nosuch.dll", list.c_str(), 1), 32u);
   EXPECT_EQ(plat::errorMode(), 0x0002);
+  // Both directories and the system directory were tried, each with the boxes off.
+  EXPECT_EQ(modesAtLoad(), (std::vector<uint16_t>{0x8001, 0x8001, 0x8001}));
 
+  modesAtLoad().clear();
   std::string runtime = ovqtest::runtimeDir();
   std::string found = root() + ";" + runtime + "/";
   plat::ModuleHandle module = loadLibraryFromDirs("testmod.dll", found.c_str(), 0);
+  plat::setLibraryLoadHook(previousHook);
   ASSERT_GT(module, 32u);
+  EXPECT_EQ(modesAtLoad(), (std::vector<uint16_t>{0x8001, 0x8001}));
   EXPECT_EQ(plat::moduleFileName(module), runtime + "/TestMod.dll");
   EXPECT_EQ(plat::errorMode(), 0x0002);
   plat::freeLibrary(module);

@@ -240,3 +240,15 @@ TEST_F(EngineModuleTest, LoadingALibraryRestoresTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineFileVersion, IsThreePointZeroWithNoLetter) {
+  uint8_t record[kFileVersionSize + 1];
+  std::fill(std::begin(record), std::end(record), 0xEE);
+  setCurrentFileVersion(record);
+  const uint8_t expected[] = {3, 0, 0, 0, 0, 0xEE};
+  EXPECT_TRUE(std::equal(std::begin(record), std::end(record), std::begin(expected)));
+}
+
+}  // namespace

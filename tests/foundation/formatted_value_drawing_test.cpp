@@ -14,14 +14,20 @@
 
 namespace {
 
+// The text alignments a part is drawn with.
+constexpr uint16_t kLeft = plat::kTaBaseline | plat::kTaLeft;    // 24
+constexpr uint16_t kRight = plat::kTaBaseline | plat::kTaRight;  // 26
+
 struct Draw {
+  uint16_t align;
   int32_t x, clipLeft, clipRight;
   std::string text;
   bool operator==(const Draw&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Draw& d) {
-  return out << "{" << d.x << ", clip " << d.clipLeft << ".." << d.clipRight << ", \"" << d.text << "\"}";
+  return out << "{" << (d.align == kLeft ? "left" : d.align == kRight ? "right" : std::to_string(d.align)) << " at "
+             << d.x << ", clip " << d.clipLeft << ".." << d.clipRight << ", \"" << d.text << "\"}";
 }
 
 struct PartsGiven {
@@ -51,7 +57,7 @@ const LayoutCase kCases[] = {
      {.body = "12.50", .alignment = 1, .floatRight = {")", ")"}}, 100, 3000,
      [](const Width& w) { return std::pair{100, 100 + w("12.50") + w(")")}; },
      [](const Width& w) {
-       return std::vector<Draw>{{100, 0, 3000, "12.50"}, {100 + w("12.50"), 0, 3000, ")"}};
+       return std::vector<Draw>{{kLeft, 100, 0, 3000, "12.50"}, {kLeft, 100 + w("12.50"), 0, 3000, ")"}};
      }},
     {"centre", {.floatLeft = {"-$", "-$"}, .body = "12.50", .alignment = 2}, 0, 2000,
      [](const Width& w) {
@@ -60,39 +66,52 @@ const LayoutCase kCases[] = {
      },
      [](const Width& w) {
        const int32_t start = (2000 - w("-$") - w("12.50")) / 2;
-       return std::vector<Draw>{{start, 0, 2000, "-$"}, {start + w("-$"), start + w("-$"), 2000, "12.50"}};
+       return std::vector<Draw>{{kLeft, start, 0, 2000, "-$"},
+                                {kLeft, start + w("-$"), start + w("-$"), 2000, "12.50"}};
      }},
     {"right with fixed-left symbol inside its room and reserved bracket",
      {.fixedLeft = {"$", "$"}, .fixedLeftFlag = 0, .body = "12.50", .alignment = 3, .floatRight = {")", ""}}, 100,
      3000, [](const Width&) { return std::pair{100, 3000}; },
      [](const Width& w) {
-       return std::vector<Draw>{{100 + w("$"), 100, 32767, "$"}, {3000 - w(")"), 100 + w("$"), 32767, "12.50"}};
+       return std::vector<Draw>{{kRight, 100 + w("$"), 100, 32767, "$"},
+                                {kRight, 3000 - w(")"), 100 + w("$"), 32767, "12.50"}};
      }},
     {"right with fixed-right symbol at the edge",
      {.floatLeft = {"-", "-"}, .body = "5", .alignment = 3, .fixedRight = {"$", "$"}}, 0, 1000,
      [](const Width& w) { return std::pair{1000 - w("$") - w("-") - w("5"), 1000}; },
      [](const Width& w) {
-       return std::vector<Draw>{{1000, 0, 32767, "$"}, {1000 - w("$"), 0, 32767, "5"},
-                                {1000 - w("$") - w("5"), 0, 32767, "-"}};
+       return std::vector<Draw>{{kRight, 1000, 0, 32767, "$"}, {kRight, 1000 - w("$"), 0, 32767, "5"},
+                                {kRight, 1000 - w("$") - w("5"), 0, 32767, "-"}};
      }},
     {"fixed-left flag 1 and fixed-right flag 0",
      {.fixedLeft = {"(", "("}, .body = "7", .alignment = 1, .fixedRight = {"DM", "DM"}, .fixedRightFlag = 0}, 0,
      1000, [](const Width&) { return std::pair{0, 1000}; },
      [](const Width& w) {
-       return std::vector<Draw>{{0, 0, 1000, "("}, {1000 - w("DM"), 0, 1000, "DM"}, {w("("), 0, 1000 - w("DM"), "7"}};
+       return std::vector<Draw>{{kLeft, 0, 0, 1000, "("}, {kLeft, 1000 - w("DM"), 0, 1000, "DM"},
+                                {kLeft, w("("), 0, 1000 - w("DM"), "7"}};
      }},
-    {"decimal drawn as right", {.floatLeft = {"-", "-"}, .body = "1.5", .alignment = 4, .floatRight = {"$", "$"}}, 0,
-     1000, [](const Width& w) { return std::pair{1000 - w("-") - w("1.5") - w("$"), 1000}; },
+    {"decimal measured as the whole box and drawn as right",
+     {.floatLeft = {"-", "-"}, .body = "1.5", .alignment = 4, .floatRight = {"$", "$"}}, 0, 1000,
+     [](const Width&) { return std::pair{0, 1000}; },
      [](const Width& w) {
-       return std::vector<Draw>{{1000, 0, 32767, "$"}, {1000 - w("$"), 0, 32767, "1.5"},
-                                {1000 - w("$") - w("1.5"), 0, 32767, "-"}};
+       return std::vector<Draw>{{kRight, 1000, 0, 32767, "$"}, {kRight, 1000 - w("$"), 0, 32767, "1.5"},
+                                {kRight, 1000 - w("$") - w("1.5"), 0, 32767, "-"}};
+     }},
+    {"decimal with a fixed part still measures the whole box",
+     {.floatLeft = {"(", "("}, .body = "2.25", .alignment = 4, .fixedRight = {"DM", "DM"}}, 100, 2000,
+     [](const Width&) { return std::pair{100, 2000}; },
+     [](const Width& w) {
+       return std::vector<Draw>{{kRight, 2000, 100, 32767, "DM"}, {kRight, 2000 - w("DM"), 100, 32767, "2.25"},
+                                {kRight, 2000 - w("DM") - w("2.25"), 100, 32767, "("}};
      }},
     {"box narrower than the fixed part", {.fixedLeft = {"EUR", "EUR"}, .body = "1", .alignment = 3}, 0, 2,
      [](const Width&) { return std::pair{0, 0}; },
-     [](const Width&) { return std::vector<Draw>{{0, 0, 2, "EUR"}}; }},
+     [](const Width&) { return std::vector<Draw>{{kLeft, 0, 0, 2, "EUR"}}; }},
     {"no value draws nothing", {}, 0, 1000, [](const Width&) { return std::pair{0, 1000}; },
      [](const Width&) { return std::vector<Draw>{}; }},
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 class LayoutTable : public ovqtest::TempPlatform, public ::testing::WithParamInterface<LayoutCase> {
  protected:
@@ -155,7 +174,7 @@ TEST_P(LayoutTable, MeasuresAndDraws) {
     EXPECT_EQ(call.args[2], plat::kEtoClipped);
     EXPECT_EQ(call.args[4], 0);
     EXPECT_EQ(call.args[6], 32767);
-    drawn.push_back({call.args[0], call.args[3], call.args[5], call.text});
+    drawn.push_back({call.textAlign, call.args[0], call.args[3], call.args[5], call.text});
   }
   EXPECT_EQ(drawn, c.draws(width));
 }

@@ -12,8 +12,10 @@ namespace {
 
 struct World;
 
-// A dependent that writes "name<owner:event" into the world's log when told,
-// "~name" when destroyed, and may run a scripted handler.
+// A dependent that writes "name<owner:event" into the world's log when told
+// (followed by "=sent" when it got the world's data pointer, "=other" for
+// any other non-null data), "~name" when destroyed, and may run a scripted
+// handler.
 class Probe : public LinkedObject {
  public:
   using Handler = std::function<void(World&, Probe& self, LinkedObject* owner, uint16_t event)>;
@@ -34,6 +36,7 @@ class Probe : public LinkedObject {
 struct World {
   std::map<std::string, Probe*> probes;
   std::string log;
+  uint16_t sent = 0;  // notifyWithData passes its address
 
   ~World() {
     while (!probes.empty()) delete probes.begin()->second;
@@ -55,6 +58,7 @@ struct World {
     unlinkObjects((*this)[owner], (*this)[dependent]);
   }
   void notify(const std::string& owner, uint16_t event) { notifyDependents((*this)[owner], event, nullptr); }
+  void notifyWithData(const std::string& owner, uint16_t event) { notifyDependents((*this)[owner], event, &sent); }
   void on(const std::string& name, Probe::Handler handler) { (*this)[name]->onChange = std::move(handler); }
 };
 
@@ -63,8 +67,10 @@ Probe::~Probe() {
   world_.probes.erase(name_);
 }
 
-void Probe::ownerChanged(LinkedObject* owner, uint16_t event, void* /*data*/) {
-  world_.note(name_ + "<" + static_cast<Probe*>(owner)->name() + ":" + std::to_string(event));
+void Probe::ownerChanged(LinkedObject* owner, uint16_t event, void* data) {
+  std::string told = name_ + "<" + static_cast<Probe*>(owner)->name() + ":" + std::to_string(event);
+  if (data) told += data == &world_.sent ? "=sent" : "=other";
+  world_.note(told);
   if (onChange) onChange(world_, *this, owner, event);
 }
 
@@ -111,6 +117,15 @@ const RegistryCase kRegistryCases[] = {
        w.notify("p", 3);
      },
      "b<o:2 a<o:2 a<p:3"},
+    {"every dependent gets the data pointer as it was sent",
+     [](World& w) {
+       w.link("o", "a");
+       w.link("o", "b");
+       w.link("p", "b");
+       w.notifyWithData("o", kEventValueTypeChanged);
+       w.notify("p", kEventValueLengthChanged);
+     },
+     "b<o:2=sent a<o:2=sent b<p:3"},
     {"destroying an object removes its links as owner and as dependent",
      [](World& w) {
        w.link("o", "a");

@@ -121,7 +121,11 @@ TEST_F(StringHelpers, SplitPathOnBothSeparators) {
       {"a\\b/c.d.e", "", "a\\b/", "c.d", ".e", 0x0E},
       {"*.dll", "", "", "*", ".dll", 0x07},
       {"/a/a-very-long-file-name.extension", "", "/a/", "a-very-long-file-name", ".extension", 0x0E},
-      {"..", "", "", "..", "", 0x04},
+      {"..", "", "..\\", "", "", 0x08},
+      {"C:\\TEMP\\..", "C:", "\\TEMP\\..\\", "", "", 0x18},
+      {"C:.", "C:", ".\\", "", "", 0x18},
+      {"/tmp/./", "", "/tmp/./", "", "", 0x08},
+      {"a..", "", "", "a.", ".", 0x06},
       {"", "", "", "", "", 0},
   };
   for (const Case& c : cases) {

@@ -160,6 +160,26 @@ TEST_F(SystemFormatDefaultsTest, SymbolsSeparatorsAndDigits) {
   EXPECT_EQ(boolean, f);
 }
 
+// The number default keeps the low byte of "iDigits" as its decimals, but
+// takes its rounding from the whole 16-bit count.
+TEST_F(SystemFormatDefaultsTest, NumberRoundingFollowsTheWholeDigitCount) {
+  struct Case {
+    const char* digits;
+    uint8_t decimals;
+    uint16_t rounding;
+  } cases[] = {
+      {"1", 1, 1}, {"10", 10, 17}, {"257", 1, 2}, {"266", 10, 2}, {"11", 11, 2}, {"-2", 0xFE, 2}, {"65537", 1, 1},
+  };
+  for (const Case& c : cases) {
+    writeIntl(std::string("iDigits=") + c.digits + "\r\n");
+    const SystemFormatDefaults defaults;
+    FieldFormatRecord number;
+    defaults.getDefaultFormat(kValueNumber, number);
+    EXPECT_EQ(number.decimalPlaces, c.decimals) << c.digits;
+    EXPECT_EQ(number.roundingType, c.rounding) << c.digits;
+  }
+}
+
 TEST_F(SystemFormatDefaultsTest, MergeKeepsTheFieldsOwnChoices) {
   writeIntl("iDigits=3\r\niNegCurr=1\r\n");
   const SystemFormatDefaults defaults;

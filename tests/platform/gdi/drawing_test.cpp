@@ -59,8 +59,10 @@ TEST_F(Canvas, JournalRecordsEachCallWithItsLogicalCoordinatesAndText) {
   plat::moveTo(dc, 1, 2);
   plat::lineTo(dc, 30, 2);
   plat::rectangle(dc, 10, 10, 50, 40);
+  plat::setTextAlign(dc, plat::kTaBottom | plat::kTaCenter);
   plat::textOut(dc, 5, 60, "Total", 5);
   plat::Rect clip{0, 0, 100, 32767};
+  plat::setTextAlign(dc, plat::kTaBaseline | plat::kTaRight);
   plat::extTextOut(dc, 7, 8, plat::kEtoClipped, &clip, "Sum\xE9", 4, nullptr);
   plat::HDC ic = plat::createIC("DISPLAY", nullptr, nullptr, nullptr);
   EXPECT_FALSE(plat::textOut(ic, 0, 0, "x", 1));  // an information context draws nothing
@@ -76,9 +78,11 @@ TEST_F(Canvas, JournalRecordsEachCallWithItsLogicalCoordinatesAndText) {
   EXPECT_EQ(j[2].dc, dc);
   EXPECT_EQ(j[2].args, (std::vector<int32_t>{5, 60}));
   EXPECT_EQ(j[2].text, "Total");
+  EXPECT_EQ(j[2].textAlign, plat::kTaBottom | plat::kTaCenter);
   EXPECT_EQ(j[3].op, "ExtTextOut");
   EXPECT_EQ(j[3].args, (std::vector<int32_t>{7, 8, plat::kEtoClipped, 0, 0, 100, 32767}));
   EXPECT_EQ(j[3].text, "Sum\xE9");
+  EXPECT_EQ(j[3].textAlign, plat::kTaBaseline | plat::kTaRight);
   plat::clearGdiJournal();
   EXPECT_TRUE(plat::gdiJournal().empty());
 }
