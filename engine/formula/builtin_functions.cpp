@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/formula/formula_extension_hooks.h"
+#include "engine/formula/library_function_calls.h"
 #include "engine/formula/formula_messages.h"
 #include "engine/formula/popped_cells.h"
 #include "engine/foundation/day_number.h"
@@ -402,32 +402,6 @@ static bool toText(ValueStack& stack, Arguments& args) {
   return stack.pushString(out);
 }
 
-static bool toWords(ValueStack& stack, Arguments& args) {
-  NumberToWordsEntry entry = nullptr;
-  const NumberToWordsBinder binder = numberToWordsBinder();
-  uint16_t bound = kMsgWordsLibraryMissing;
-  if (binder) bound = binder(entry);
-  if (bound == 0 && !entry) bound = kMsgWordsLibraryDamaged;
-  if (bound != 0) return args.fail(bound);
-  ValueCell* x = args[0];
-  int32_t places = 0;
-  if (args.count() >= 2) {
-    if (!isWhole(args[1], places) || places < 0 || places > 10) return args.fail(kMsgDecimalsBad);
-  } else if (x && isNumericCellKind(x->kind)) {
-    FieldFormatRecord format;
-    places = formulaFormatDefaults().getDefaultFormat(fieldValueTypeOfCell(x->kind), format).decimalPlaces;
-  }
-  if (!x || !isNumericCellKind(x->kind)) return args.fail(kMsgFormulaCodeError);
-  const plat::GlobalHandle handle = entry(x->number / 100, static_cast<int16_t>(places));
-  args.release();
-  if (!handle) return false;
-  const char* text = static_cast<const char*>(plat::globalLock(handle));
-  const bool pushed = text && stack.pushString(text);
-  if (text) plat::globalUnlock(handle);
-  plat::globalFree(handle);
-  return pushed;
-}
-
 static bool replicate(ValueStack& stack, Arguments& args) {
   ValueCell* s = stringArgument(args, 0);
   if (!s) return args.fail(kMsgFormulaCodeError);
@@ -460,6 +434,8 @@ bool callBuiltinFunction(ValueStack& stack, uint8_t id, uint8_t argumentCount) {
     stack.recordError(kMsgFormulaCodeError);
     return false;
   }
+  // The number-to-words library takes its arguments as plain values.
+  if (id == kFnToWords) return callToWordsOnStack(stack, argumentCount);
   Arguments args(stack, argumentCount);
   switch (id) {
     case kFnRemainder:
@@ -506,8 +482,6 @@ bool callBuiltinFunction(ValueStack& stack, uint8_t id, uint8_t argumentCount) {
       return numericText(stack, args, id == kFnToNumber);
     case kFnToText:
       return toText(stack, args);
-    case kFnToWords:
-      return toWords(stack, args);
     case kFnReplicateString:
       return replicate(stack, args);
     default:

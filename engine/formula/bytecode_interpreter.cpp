@@ -6,7 +6,7 @@
 #include "engine/formula/bytecode_format.h"
 #include "engine/formula/evaluation_context.h"
 #include "engine/formula/formula_evaluator.h"
-#include "engine/formula/formula_extension_hooks.h"
+#include "engine/formula/library_function_calls.h"
 #include "engine/formula/formula_messages.h"
 #include "engine/formula/formula_variable.h"
 #include "engine/formula/opcodes.h"
@@ -216,9 +216,9 @@ bool callFunction(FormulaEvaluator& evaluator, const uint8_t* operand) {
   const uint8_t id = operand[0];
   const uint8_t argumentCount = operand[1];
   if (id == kFnUserFunction) {
-    const UserFunctionCaller caller = userFunctionCaller();
-    if (!caller || argumentCount > evaluator.stack().depth()) return codeError(evaluator.stack());
-    return caller(evaluator, argumentCount, operand[2]);
+    // The run's evaluation context is the job id the libraries see.
+    return callUserFunctionOnStack(evaluator.stack(), argumentCount, operand[2],
+                                   reinterpret_cast<uintptr_t>(evaluator.context()));
   }
   return callBuiltinFunction(evaluator.stack(), id, argumentCount);
 }

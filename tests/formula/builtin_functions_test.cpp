@@ -10,7 +10,6 @@
 
 #include "engine/formula/builtin_functions.h"
 #include "engine/formula/formula_error_info.h"
-#include "engine/formula/formula_extension_hooks.h"
 #include "engine/foundation/day_number.h"
 #include "platform/kernel/memory.h"
 #include "tests/formula/cell_text.h"
@@ -221,30 +220,6 @@ TEST_F(BuiltinFunctionsTest, ToNumberTakesTheSystemCurrencySymbolsAndFallsBackTo
   // tried after the system's own symbol whatever it is.
   EXPECT_EQ(run(kFnToNumber, {str("$ 7")}), "n7");
   EXPECT_EQ(run(kFnToNumber, {str("7 $")}), "n7");
-}
-
-uint16_t bindWords(NumberToWordsEntry& entry) {
-  entry = [](double amount, int16_t decimals) -> plat::GlobalHandle {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4f/%d", amount, decimals);
-    plat::GlobalHandle handle = plat::globalAlloc(plat::kMemMoveable, 64);
-    std::memcpy(plat::globalLock(handle), text, std::strlen(text) + 1);
-    plat::globalUnlock(handle);
-    return handle;
-  };
-  return 0;
-}
-
-TEST_F(BuiltinFunctionsTest, ToWordsPassesTheAmountAndDecimalsToTheLibrary) {
-  setNumberToWordsBinder(bindWords);
-  const uint32_t blocks = plat::liveGlobalBlocks();
-  EXPECT_EQ(run(kFnToWords, {num(12.5)}), "'12.5000/2'/10");
-  EXPECT_EQ(run(kFnToWords, {cur(3), lng(0)}), "'3.0000/0'/9");
-  EXPECT_EQ(run(kFnToWords, {num(3), lng(11)}), "e844");
-  EXPECT_EQ(plat::liveGlobalBlocks(), blocks);  // the text block is freed
-  setNumberToWordsBinder([](NumberToWordsEntry&) -> uint16_t { return 847; });
-  EXPECT_EQ(run(kFnToWords, {num(3)}), "e847");
-  setNumberToWordsBinder(nullptr);
 }
 
 TEST_F(BuiltinFunctionsTest, AWarmStackAllocatesNoMoreCells) {

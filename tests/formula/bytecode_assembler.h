@@ -88,11 +88,11 @@ inline Code Pair(uint8_t opcode, int32_t low, int32_t high) {
 // Field and variable operands: handles of the engine's table.
 inline Code H(uint8_t opcode, void* target) { return Int32Op(opcode, static_cast<int32_t>(registerCodeOperand(target))); }
 inline Code F(void* field) { return H(kOpField, field); }
-inline Code Call(uint8_t id, uint8_t count) {
+inline Code Call(uint8_t id, uint8_t count, uint8_t userFunction = 0) {
   Code c = Op(kOpCall);
   c.bytes.push_back(id);
   c.bytes.push_back(count);
-  c.bytes.push_back(0);
+  c.bytes.push_back(userFunction);
   return c;
 }
 inline Code Arr(uint8_t count) {

@@ -21,6 +21,7 @@
 #include "engine/report/formula_field_definition_base.h"
 #include "platform/kernel/handle_table.h"
 #include "tests/formula/bytecode_assembler.h"
+#include "tests/formula/evaluator_helpers.h"
 #include "tests/formula/cell_text.h"
 #include "tests/formula/formula_fakes.h"
 #include "tests/support/temp_platform.h"
@@ -71,33 +72,6 @@ class RecordContext : public FakeContext {
     if (bytes) value = bytes->data();
     return 1;
   }
-};
-
-// Notes the cell each evaluation stores.
-class RecordingEvaluator : public FormulaEvaluator {
- public:
-  using FormulaEvaluator::FormulaEvaluator;
-  int16_t storeResult(const ValueCell* cell, FormulaFieldDefinitionBase& formula) override {
-    stored = cellText(cell);
-    return FormulaEvaluator::storeResult(cell, formula);
-  }
-  std::string stored;
-};
-
-class Formula : public FormulaFieldDefinitionBase {
- public:
-  explicit Formula(int16_t kind = kFormulaValue) : FormulaFieldDefinitionBase(nullptr, 0, kind) {}
-  // The blocks are freed without their operand handles: the tests build
-  // one piece of code into several blocks.
-  ~Formula() override {
-    plat::heapFree(getCode());
-    FormulaFieldDefinitionBase::setCode(nullptr);
-  }
-  void setCode(const Code& code) {
-    plat::heapFree(getCode());
-    FormulaFieldDefinitionBase::setCode(noCode ? nullptr : code.block());
-  }
-  bool noCode = false;
 };
 
 const int32_t kDay2000 = 2451544;  // 2000-01-01
