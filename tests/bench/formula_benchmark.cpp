@@ -1,5 +1,7 @@
-// Two compiled formulas evaluated per record over 100000 generated records
-// (a record selection and a string label), and the same work as a plain
+// Two formulas compiled from their text and evaluated per record over
+// 100000 generated records (a record selection and a string label), through
+// the report evaluation context and the runner as a report run keeps them,
+// and the same work as a plain
 // Lua 5.4 loop. Each reports records per second. The evaluator is checked
 // to need no heap per record once warm: after the first records every
 // allocation is made to fail, and the run stops with an error if an
@@ -14,9 +16,6 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/formula/formula_error_info.h"
-#include "engine/formula/formula_runner.h"
-#include "engine/formula/formula_variable_table.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/system.h"
 #include "tests/formula/order_records.h"
@@ -49,17 +48,20 @@ void preparePlatform() {
 void EvaluatorTwoFormulasPerRecord(benchmark::State& state) {
   preparePlatform();
   const auto records = makeOrderRecords(kRecords);
-  OrderRun run;
-  OrderContext& context = run.context;
-  FormulaRunner& runner = run.runner;
+  CompiledOrders orders;
+  if (!orders.selection || !orders.label) {
+    state.SkipWithError("the formulas do not compile");
+    return;
+  }
+  FormulaRunner& runner = orders.report.runner();
 
   size_t selected = 0;
   bool warm = false;
   for (auto _ : state) {
     for (const OrderRecord& record : records) {
-      context.current = &record;
+      orders.services.current = &record;
       int16_t truth = 0;
-      if (!runner.evaluateCondition(run.selection, truth) || !runner.evaluate(run.label)) {
+      if (!runner.evaluateCondition(*orders.selection, truth) || !runner.evaluate(*orders.label)) {
         plat::setAllocationFailure(-1);
         state.SkipWithError("an evaluation failed (heap used per record?)");
         return;

@@ -2,6 +2,7 @@
 // Hand-assembled formula bytecode for the evaluator tests and the
 // benchmark: pieces of code that concatenate with their jump targets moved
 // along, and the code block a formula holds (count word, code, opcode 0).
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -53,7 +54,9 @@ inline Code Op(uint8_t opcode) {
 }
 inline Code N(double value) {
   Code c = Op(kOpNumber);
-  const double stored = value * 100;
+  // As the parser reads a decimal text: 1.1 is stored as exactly 110.
+  double stored = value * 100;
+  if (std::fabs(stored) < 1e15) stored = std::round(stored * 1e6) / 1e6;
   uint8_t raw[8];
   writeCodeDouble(raw, stored);
   c.put(raw, 8);

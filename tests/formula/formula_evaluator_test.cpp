@@ -23,26 +23,13 @@
 #include "tests/formula/bytecode_assembler.h"
 #include "tests/formula/evaluator_helpers.h"
 #include "tests/formula/cell_text.h"
+#include "tests/formula/value_bytes.h"
 #include "tests/formula/formula_fakes.h"
 #include "tests/support/temp_platform.h"
 
 using namespace formulatest;
 
 namespace {
-
-using Bytes = std::optional<std::vector<uint8_t>>;
-
-template <typename T>
-Bytes bytesOf(T value) {
-  std::vector<uint8_t> out(sizeof value);
-  std::memcpy(out.data(), &value, sizeof value);
-  return out;
-}
-Bytes textBytes(const std::string& text, size_t size) {
-  std::vector<uint8_t> out(size, 0);
-  std::memcpy(out.data(), text.data(), std::min(text.size(), size));
-  return out;
-}
 
 // A record of typed fields with a previous, current and next value each;
 // a value of nullopt is none. A field may also make the context fail.

@@ -1,7 +1,7 @@
 #pragma once
 // Generated order records and the two formulas evaluated per record by the
-// evaluator benchmark and its allocation test, hand-assembled as the code
-// generator emits them:
+// evaluator benchmark and its allocation test, compiled from their text and
+// hand-assembled as the code generator emits them:
 //   {orders.amount} > 250 and {orders.region} = 'West' or {orders.qty} in 10 to 20
 //   UpperCase({orders.name}) + ' - ' + ToText({orders.amount} * 1.1, 2)
 #include <cstdio>
@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "engine/formula/builtin_functions.h"
-#include "engine/formula/formula_error_info.h"
-#include "engine/formula/formula_runner.h"
-#include "engine/formula/formula_variable_table.h"
+#include "engine/formula/run_services.h"
 #include "engine/foundation/field_value_type.h"
 #include "engine/report/formula_field_definition_base.h"
 #include "tests/formula/bytecode_assembler.h"
+#include "tests/formula/compiled_report.h"
 #include "tests/formula/formula_fakes.h"
 
 namespace formulatest {
@@ -41,6 +40,22 @@ inline std::vector<OrderRecord> makeOrderRecords(size_t count) {
   return records;
 }
 
+// The four order fields and where each stands in a record.
+struct OrderFields {
+  FieldDefinition *amount = nullptr, *region = nullptr, *qty = nullptr, *name = nullptr;
+
+  // 1 with the value of the field in the record, else 0 and null.
+  int16_t valueOf(const OrderRecord* record, FieldDefinition* field, const void*& value) const {
+    value = nullptr;
+    if (!record) return 0;
+    if (field == amount) value = &record->amount;
+    if (field == region) value = record->region;
+    if (field == qty) value = &record->qty;
+    if (field == name) value = record->name;
+    return value ? 1 : 0;
+  }
+};
+
 // The current record's fields, as the report run delivers them.
 class OrderContext : public FakeContext {
  public:
@@ -51,13 +66,7 @@ class OrderContext : public FakeContext {
     name = add("orders.name", kValueString, 20);
   }
   int16_t getCurrentValue(FieldDefinition* field, const void*& value) override {
-    value = nullptr;
-    if (!current) return 0;
-    if (field == amount) value = &current->amount;
-    if (field == region) value = current->region;
-    if (field == qty) value = &current->qty;
-    if (field == name) value = current->name;
-    return value ? 1 : 0;
+    return OrderFields{amount, region, qty, name}.valueOf(current, field, value);
   }
   const OrderRecord* current = nullptr;
   FakeField *amount, *region, *qty, *name;
@@ -75,24 +84,47 @@ inline Code labelCode(OrderContext& c) {
           N(1.1),      Op(kOpMultiplyNumber), L(2),              Call(kFnToText, 2),    Op(kOpConcatenate)};
 }
 
-// A formula holding a hand-assembled code block.
-class AssembledFormula : public FormulaFieldDefinitionBase {
+constexpr const char* kSelectionText =
+    "{orders.amount} > 250 and {orders.region} = 'West' or {orders.qty} in 10 to 20";
+constexpr const char* kLabelText = "UpperCase({orders.name}) + ' - ' + ToText({orders.amount} * 1.1, 2)";
+
+// The report run's side: the current record's values.
+class OrderRunServices : public ReportRunServices {
  public:
-  AssembledFormula(const Code& code, int16_t kind, int16_t valueType)
-      : FormulaFieldDefinitionBase(nullptr, 0, kind) {
-    setCode(code.block());
-    restoreValueType(valueType, valueType == kValueString ? 255 : 0);
+  void addSummaryField(SummaryFieldDefinition*) override {}
+  void addUsedField(FormulaFieldDefinitionBase*) override {}
+  int16_t getPreviousFieldValue(FieldDefinition*, const void*& value) override {
+    value = nullptr;
+    return 0;
   }
+  int16_t getNextFieldValue(FieldDefinition*, const void*& value) override {
+    value = nullptr;
+    return 0;
+  }
+  int16_t getFieldValue(FieldDefinition* field, const void*& value) override {
+    return fields.valueOf(current, field, value);
+  }
+  const OrderRecord* current = nullptr;
+  OrderFields fields;
 };
 
-// What a run keeps to evaluate the two formulas per record.
-struct OrderRun {
-  OrderContext context;
-  FormulaVariableTable variables;
-  FormulaErrorInfo errors;
-  FormulaRunner runner{&context, &variables, &errors};
-  AssembledFormula selection{selectionCode(context), kFormulaRecordSelection, kValueBoolean};
-  AssembledFormula label{labelCode(context), kFormulaValue, kValueString};
+// The two formulas compiled from their text for a run over the order
+// fields.
+struct CompiledOrders {
+  CompiledOrders() {
+    report.db.add("orders", "amount", kValueNumber, 8);
+    report.db.add("orders", "region", kValueString, 10);
+    report.db.add("orders", "qty", kValueInt16, 2);
+    report.db.add("orders", "name", kValueString, 20);
+    services.fields = {report.field("orders.amount"), report.field("orders.region"), report.field("orders.qty"),
+                       report.field("orders.name")};
+    selection = report.formula(kSelectionText, kFormulaRecordSelection);
+    label = report.formula(kLabelText);
+  }
+  OrderRunServices services;
+  CompiledReport report{&services};
+  FormulaFieldDefinition* selection = nullptr;
+  FormulaFieldDefinition* label = nullptr;
 };
 
 }  // namespace formulatest
