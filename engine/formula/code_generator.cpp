@@ -59,6 +59,7 @@ bool CodeGenerator::generateCode(const ParseNode* tree, FormulaFieldDefinitionBa
 
 void* CodeGenerator::buildCode(const ParseNode* tree, bool& ok) {
   ok = false;
+  reported_ = false;
   if (!tree) {
     ok = true;
     return nullptr;
@@ -79,7 +80,6 @@ void* CodeGenerator::buildCode(const ParseNode* tree, bool& ok) {
   capacity_ = size + 1;
   position_ = 0;
   failed_ = false;
-  const uint16_t before = errors_ ? errors_->messageId : 0;
   emitNode(tree, 1);
   emitByte(kOpEnd);
   code_ = nullptr;
@@ -87,7 +87,7 @@ void* CodeGenerator::buildCode(const ParseNode* tree, bool& ok) {
     freeFormulaCode(block);
     return nullptr;
   }
-  ok = !errors_ || errors_->messageId == before;
+  ok = !reported_;
   return block;
 }
 
@@ -138,6 +138,7 @@ bool CodeGenerator::sizeOf(const ParseNode* node, uint32_t& size, uint16_t depth
 }
 
 void CodeGenerator::report(uint16_t message, const ParseNode* node) {
+  reported_ = true;
   if (errors_) errors_->record(message, node ? node->start : 0);
 }
 

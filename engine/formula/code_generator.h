@@ -60,4 +60,6 @@ class CodeGenerator {
   uint32_t capacity_ = 0;
   uint32_t position_ = 0;
   bool failed_ = false;
+  // A message was reported while building this block.
+  bool reported_ = false;
 };

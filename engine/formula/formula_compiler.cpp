@@ -1,5 +1,7 @@
 #include "engine/formula/formula_compiler.h"
 
+#include "engine/formula/bytecode_format.h"
+
 #include <new>
 
 #include "engine/formula/code_generator.h"
@@ -74,6 +76,8 @@ int16_t FormulaCompiler::compileCondition(FormulaFieldDefinitionBase* formula, i
 int16_t FormulaCompiler::run() {
   FormulaFieldDefinitionBase* formula = formula_;
   formula->setCompileMark(1);
+  // A formula compiled again gives up the code of its last compile.
+  freeFormulaCode(formula->getCode());
   formula->setCode(nullptr);
 
   ParseNode* tree = nullptr;

@@ -33,39 +33,6 @@ void appendDouble(Bytes& bytes, double value) {
   for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(bits >> (8 * i)));
 }
 
-// Stands in for the type checker on the small trees of these tests: leaves
-// take their own types, comparisons and logic give booleans, every other
-// operator the type of its first operand.
-int16_t typeTree(ParseNode* node) {
-  if (!node) return 0;
-  switch (node->kind) {
-    case kNodeNumber: return node->valueType = kFormulaNumber;
-    case kNodeBoolean: return node->valueType = kFormulaBoolean;
-    case kNodeString: return node->valueType = kFormulaString;
-    case kNodeVariable: return node->valueType;
-    case kNodeField: {
-      static constexpr int16_t kByFieldType[] = {1, 1, 1, 1, 1, 1, 1, 2, 3, 4, 0, 5};
-      return node->valueType = kByFieldType[node->value.field->getValueType()];
-    }
-    default: break;
-  }
-  if (!node->holdsChildren()) return node->valueType;
-  const int16_t left = typeTree(node->first());
-  const int16_t right = typeTree(node->second());
-  switch (node->kind) {
-    case kNodeLess:
-    case kNodeGreater:
-    case kNodeEqual:
-    case kNodeNot:
-    case kNodeAnd:
-    case kNodeOr:
-    case kNodeIn: return node->valueType = kFormulaBoolean;
-    case kNodeIf: return node->valueType = right;
-    case kNodeTo: return node->valueType = left == kFormulaNumber ? kFormulaNumberRange : kFormulaDateRange;
-    default: return node->valueType = left;
-  }
-}
-
 class CodeGeneratorTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -181,7 +148,9 @@ TEST_F(CodeGeneratorTest, IfElseJumpsToItsBranches) {
   expected.insert(expected.end(), {kOpJump, 29, 0, kOpNumber});
   appendDouble(expected, 200);
   expected.push_back(kOpEnd);
-  std::memcpy(expected.data() + 3, bytes.data() + 3, 4);  // the handle, checked below
+  // The field operand is a handle (where it points: PointerOperandsAreHandles).
+  EXPECT_NE(handleAt(bytes, 1), 0u);
+  std::memcpy(expected.data() + 3, bytes.data() + 3, 4);
   EXPECT_EQ(bytes, expected);
 }
 

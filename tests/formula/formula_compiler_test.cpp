@@ -587,4 +587,13 @@ TEST_F(FormulaCompilerTest, ACompileForARunHandsCodeToTheFormula) {
   EXPECT_EQ(checkedOnly->getCode(), nullptr);
 }
 
+TEST_F(FormulaCompilerTest, CompilingAgainForARunGivesUpTheFormersCode) {
+  FormulaFieldDefinition* f = formula("again", "{orders.amount} + 1");
+  ASSERT_TRUE(compiler->compileFormulaForRun(f)) << errors.messageId;
+  const uint32_t handles = plat::liveHandleCount();
+  f->setCompiled(0);
+  ASSERT_TRUE(compiler->compileFormulaForRun(f)) << errors.messageId;
+  EXPECT_EQ(plat::liveHandleCount(), handles) << "the first code's field handle is released";
+}
+
 }  // namespace

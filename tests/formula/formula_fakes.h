@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/formula/evaluation_context.h"
+#include "engine/formula/formula_value_type.h"
 #include "engine/formula/parse_node.h"
 #include "engine/foundation/string_helpers.h"
 #include "engine/report/field_definition.h"
@@ -58,6 +59,46 @@ class FakeContext : public EvaluationContext {
 
   std::vector<std::unique_ptr<FakeField>> fields;
 };
+
+// Types a parsed tree the way the type checker would for the formulas of
+// these tests: leaves take their own types, comparisons and logic give
+// booleans, `to` and array literals a range or array of their first
+// operand's type, every other operator the type of its first operand.
+inline int16_t typeTree(ParseNode* node) {
+  if (!node) return 0;
+  switch (node->kind) {
+    case kNodeNumber: return node->valueType = kFormulaNumber;
+    case kNodeBoolean: return node->valueType = kFormulaBoolean;
+    case kNodeString: return node->valueType = kFormulaString;
+    case kNodeVariable: return node->valueType;
+    case kNodeField: {
+      static constexpr int16_t kByFieldType[] = {1, 1, 1, 1, 1, 1, 1, 2, 3, 4, 0, 5};
+      const int16_t type = node->value.field->getValueType();
+      return node->valueType = type >= 0 && type <= 11 ? kByFieldType[type] : 0;
+    }
+    default: break;
+  }
+  if (!node->holdsChildren()) return node->valueType;
+  const int16_t left = typeTree(node->first());
+  typeTree(node->second());
+  switch (node->kind) {
+    case kNodeLess:
+    case kNodeGreater:
+    case kNodeEqual:
+    case kNodeNot:
+    case kNodeAnd:
+    case kNodeOr:
+    case kNodeIn: return node->valueType = kFormulaBoolean;
+    case kNodeIf: return node->valueType = node->second()->valueType;
+    case kNodeTo: {
+      static constexpr int16_t kRangeOf[] = {0, kFormulaNumberRange, kFormulaCurrencyRange, 0, kFormulaDateRange,
+                                             kFormulaStringRange};
+      return node->valueType = left >= 0 && left <= kFormulaString ? kRangeOf[left] : 0;
+    }
+    case kNodeArray: return node->valueType = static_cast<int16_t>(left + 10);
+    default: return node->valueType = left;
+  }
+}
 
 inline const char* nodeKindName(int16_t kind) {
   switch (kind) {
