@@ -1,0 +1,315 @@
+#include "engine/formula/bytecode_interpreter.h"
+
+#include <cstring>
+
+#include "engine/formula/builtin_functions.h"
+#include "engine/formula/bytecode_format.h"
+#include "engine/formula/evaluation_context.h"
+#include "engine/formula/formula_evaluator.h"
+#include "engine/formula/library_function_calls.h"
+#include "engine/formula/formula_messages.h"
+#include "engine/formula/formula_variable.h"
+#include "engine/formula/opcodes.h"
+#include "engine/formula/operators.h"
+#include "engine/formula/popped_cells.h"
+#include "engine/foundation/field_value_type.h"
+#include "engine/report/field_definition.h"
+#include "platform/kernel/memory.h"
+
+namespace {
+
+// The length of each instruction with a fixed-size operand, from the one
+// opcode table, looked up once: 0 for bytes that are no opcode, 0xff for
+// the string constant, whose length is its text's.
+constexpr uint8_t kNoOpcode = 0;
+constexpr uint8_t kTextOperand = 0xff;
+
+struct InstructionLengths {
+  uint8_t length[256] = {};
+  InstructionLengths() {
+    for (unsigned op = 0; op < 256; ++op) {
+      const OpcodeInfo* info = opcodeInfo(static_cast<uint8_t>(op));
+      if (!info) continue;
+      length[op] = info->operand == OperandKind::Text
+                       ? kTextOperand
+                       : static_cast<uint8_t>(1 + fixedOperandSize(info->operand));
+    }
+  }
+};
+
+uint16_t lengthAt(const uint8_t* code, uint16_t count, uint16_t pc) {
+  static const InstructionLengths lengths;
+  const uint8_t length = lengths.length[code[pc]];
+  if (length == kNoOpcode) return 0;
+  if (length == kTextOperand) return instructionLength(code, count, pc);
+  return uint32_t(pc) + length <= count ? length : 0;
+}
+
+bool codeError(ValueStack& stack) {
+  stack.recordError(kMsgFormulaCodeError);
+  return false;
+}
+
+template <typename T>
+T readValue(const void* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+
+// A field value as the cell of its FieldValueType: integers and numbers
+// become numbers, then currency, booleans, dates, and strings with the
+// field's size (at most 255) as their width.
+bool pushFieldValue(ValueStack& stack, FieldDefinition& field, const void* value) {
+  switch (field.getValueType()) {
+    case kValueInt8:
+      return stack.pushNumber(readValue<int8_t>(value) * 100.0);
+    case kValueUInt8:
+      return stack.pushNumber(readValue<uint8_t>(value) * 100.0);
+    case kValueInt16:
+      return stack.pushNumber(readValue<int16_t>(value) * 100.0);
+    case kValueUInt16:
+      return stack.pushNumber(readValue<uint16_t>(value) * 100.0);
+    case kValueInt32:
+      return stack.pushNumber(readValue<int32_t>(value) * 100.0);
+    case kValueUInt32:
+      return stack.pushNumber(readValue<uint32_t>(value) * 100.0);
+    case kValueNumber:
+      return stack.pushNumber(readValue<double>(value));
+    case kValueCurrency:
+      return stack.pushCurrency(readValue<double>(value));
+    case kValueBoolean:
+      return stack.pushBoolean(readValue<int16_t>(value));
+    case kValueDate:
+      return stack.pushDate(readValue<int32_t>(value));
+    case kValueString: {
+      size_t width = field.getValueSize();
+      if (width > kCellTextSize) width = kCellTextSize;
+      if (width == 0) width = 1;
+      ValueCell* cell = stack.allocateCell(kCellString, static_cast<int>(width));
+      if (!cell) return false;
+      const char* text = static_cast<const char*>(value);
+      const size_t length = strnlen(text, width - 1);
+      std::memcpy(cell->text.buffer, text, length);
+      cell->text.buffer[length] = 0;
+      cell->text.width = static_cast<uint16_t>(width);
+      return stack.pushCell(cell);
+    }
+    default:
+      return codeError(stack);
+  }
+}
+
+// Opcodes 9-11 and 15-17: the field's previous, current or next value, or
+// whether it is none.
+bool readField(FormulaEvaluator& evaluator, uint8_t opcode, const uint8_t* operand, bool& missing) {
+  ValueStack& stack = evaluator.stack();
+  auto* field = static_cast<FieldDefinition*>(codeOperandTarget(readCodeLong(operand)));
+  EvaluationContext* context = evaluator.context();
+  if (!field) return codeError(stack);
+  if (!context) return false;
+  const void* value = nullptr;
+  int16_t delivered = 0;
+  switch (opcode) {
+    case kOpPreviousField:
+    case kOpPreviousIsNull:
+      delivered = context->getPreviousValue(field, value);
+      break;
+    case kOpNextField:
+    case kOpNextIsNull:
+      delivered = context->getNextValue(field, value);
+      break;
+    default:
+      delivered = context->getCurrentValue(field, value);
+      break;
+  }
+  // The context could not answer: the evaluation fails without a message.
+  if (!delivered) return false;
+  if (opcode >= kOpPreviousIsNull) return stack.pushBoolean(value ? 0 : 1);
+  if (!value) {
+    missing = true;
+    return true;
+  }
+  return pushFieldValue(stack, *field, value);
+}
+
+FormulaVariable* referencedVariable(const ValueCell* cell) {
+  return cell && cell->kind == kCellReference ? cell->reference : nullptr;
+}
+
+// Opcode 13: the variable gets a fresh copy of the value, which stays on
+// the stack as the result.
+bool storeVariable(ValueStack& stack) {
+  if (stack.depth() < 2) return codeError(stack);
+  PoppedCells operands(stack, 2);
+  FormulaVariable* variable = referencedVariable(operands[0]);
+  const ValueCell* value = operands[1];
+  if (!variable) return operands.fail(kMsgFormulaCodeError);
+  const void* source = nullptr;
+  size_t size = 0;
+  switch (variable->getType()) {
+    case kFormulaNumber:
+    case kFormulaCurrency:
+      if (!isNumericCellKind(value->kind)) return operands.fail(kMsgFormulaCodeError);
+      source = &value->number;
+      size = sizeof(double);
+      break;
+    case kFormulaBoolean:
+      if (value->kind != kCellBoolean) return operands.fail(kMsgFormulaCodeError);
+      source = &value->boolean;
+      size = sizeof(int16_t);
+      break;
+    case kFormulaDate:
+      if (value->kind != kCellDate) return operands.fail(kMsgFormulaCodeError);
+      source = &value->date;
+      size = sizeof(int32_t);
+      break;
+    case kFormulaString:
+      if (value->kind != kCellString) return operands.fail(kMsgFormulaCodeError);
+      source = value->text.buffer;
+      size = value->textLength() + 1;
+      break;
+    default:
+      return operands.fail(kMsgFormulaCodeError);
+  }
+  void* copy = plat::heapAlloc(size);
+  if (!copy) return operands.fail(0);
+  std::memcpy(copy, source, size);
+  variable->setValue(copy);
+  return operands.pushBack(1);
+}
+
+// Opcode 14: the variable's value, or its type's default before the first
+// assignment.
+bool fetchVariable(ValueStack& stack) {
+  if (stack.depth() < 1) return codeError(stack);
+  PoppedCells operands(stack, 1);
+  FormulaVariable* variable = referencedVariable(operands[0]);
+  if (!variable) return operands.fail(kMsgFormulaCodeError);
+  operands.release();
+  switch (variable->getType()) {
+    case kFormulaNumber:
+      return stack.pushNumber(variable->numberValue());
+    case kFormulaCurrency:
+      return stack.pushCurrency(variable->numberValue());
+    case kFormulaBoolean:
+      return stack.pushBoolean(variable->booleanValue());
+    case kFormulaDate:
+      return stack.pushDate(variable->dateValue());
+    case kFormulaString:
+      return stack.pushString(variable->stringValue());
+    default:
+      return codeError(stack);
+  }
+}
+
+bool pushRangeOf(ValueStack& stack, int16_t kind, int32_t low, int32_t high) {
+  ValueCell* a = stack.allocateCell(kind);
+  ValueCell* b = stack.allocateCell(kind);
+  // A day number and a long integer share the same 32 bits of the cell.
+  if (a) a->longValue = low;
+  if (b) b->longValue = high;
+  return stack.pushRange(a, b);
+}
+
+bool callFunction(FormulaEvaluator& evaluator, const uint8_t* operand) {
+  const uint8_t id = operand[0];
+  const uint8_t argumentCount = operand[1];
+  if (id == kFnUserFunction) {
+    // The run's evaluation context is the job id the libraries see.
+    return callUserFunctionOnStack(evaluator.stack(), argumentCount, operand[2],
+                                   reinterpret_cast<uintptr_t>(evaluator.context()));
+  }
+  return callBuiltinFunction(evaluator.stack(), id, argumentCount);
+}
+
+bool jumpIfFalse(ValueStack& stack, const uint8_t* operand, uint16_t& pc) {
+  ValueCell* condition = stack.pop();
+  if (!condition || condition->kind != kCellBoolean) {
+    stack.freeCell(condition);
+    return codeError(stack);
+  }
+  if (!condition->isTrue()) pc = readCodeWord(operand);
+  stack.freeCell(condition);
+  return true;
+}
+
+}  // namespace
+
+bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, uint16_t& pc, bool& missing) {
+  ValueStack& stack = evaluator.stack();
+  const uint16_t length = pc < count ? lengthAt(code, count, pc) : 0;
+  if (length == 0) return codeError(stack);
+  const uint8_t opcode = code[pc];
+  const uint8_t* operand = code + pc + 1;
+  pc = static_cast<uint16_t>(pc + length);
+
+  switch (opcode) {
+    case kOpEnd:
+      return true;
+    case kOpVariable: {
+      auto* variable = static_cast<FormulaVariable*>(codeOperandTarget(readCodeLong(operand)));
+      return variable ? stack.pushReference(variable) : codeError(stack);
+    }
+    case kOpNumber:
+      return stack.pushNumber(readCodeDouble(operand));
+    case kOpInteger:
+      return stack.pushLong(static_cast<int32_t>(readCodeLong(operand)));
+    case kOpBoolean:
+      return stack.pushBoolean(operand[0]);
+    case kOpDate:
+      return stack.pushDate(static_cast<int32_t>(readCodeLong(operand)));
+    case kOpString:
+      return stack.pushString(reinterpret_cast<const char*>(operand));
+    case kOpIntegerRange:
+    case kOpDateRange:
+      return pushRangeOf(stack, opcode == kOpDateRange ? kCellDate : kCellLong,
+                         static_cast<int32_t>(readCodeLong(operand)), static_cast<int32_t>(readCodeLong(operand + 4)));
+    case kOpPreviousField:
+    case kOpField:
+    case kOpNextField:
+    case kOpPreviousIsNull:
+    case kOpIsNull:
+    case kOpNextIsNull:
+      return readField(evaluator, opcode, operand, missing);
+    case kOpDiscard:
+      if (stack.depth() < 1) return codeError(stack);
+      stack.freeCell(stack.pop());
+      return true;
+    case kOpStore:
+      return storeVariable(stack);
+    case kOpFetch:
+      return fetchVariable(stack);
+    case kOpToCurrency:
+    case kOpRangeToCurrency:
+    case kOpArrayToCurrency:
+      return convertToCurrency(stack, opcode);
+    case kOpNegateNumber:
+    case kOpNegateCurrency:
+      return negateTop(stack, opcode);
+    case kOpMakeRange:
+      return makeRange(stack);
+    case kOpNot:
+      return applyNot(stack);
+    case kOpCall:
+      return callFunction(evaluator, operand);
+    case kOpStringIndex:
+    case kOpStringSlice:
+    case kOpArrayIndex:
+    case kOpArraySlice:
+      return applySubscript(stack, opcode);
+    case kOpMakeArray:
+      return stack.pushArray(operand[0]);
+    case kOpJumpIfFalse:
+      return jumpIfFalse(stack, operand, pc);
+    case kOpJump:
+      pc = readCodeWord(operand);
+      return true;
+    default:
+      break;
+  }
+  if (opcode >= kOpAddNumber && opcode < kOpEqualNumber) return applyArithmetic(stack, opcode);
+  if (opcode >= kOpEqualNumber && opcode < kOpStringInString) return applyComparison(stack, opcode);
+  if (opcode >= kOpStringInString && opcode < kOpMakeRange) return applyMembership(stack, opcode);
+  return codeError(stack);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The evaluator's value stack of 60 cell pointers, the recycling of cells,
+// text buffers and element lists, and the error record of the evaluation.
+//
+// Nothing a cell uses goes back to the heap before the stack is destroyed:
+// freed cells, 255-byte text buffers and element lists of up to 24 entries
+// wait on free lists for the next evaluation, so that a warm evaluator needs
+// no heap traffic per record.
+#include <cstdint>
+
+#include "engine/formula/value_cell.h"
+
+struct FormulaErrorInfo;
+
+class ValueStack {
+ public:
+  // The larger of the array literal's 24 elements and 50, plus 10.
+  static constexpr int kEntries = (kMaxArrayLiteral > 50 ? kMaxArrayLiteral : 50) + 10;
+
+  explicit ValueStack(FormulaErrorInfo* errors) : errors_(errors) {}
+  // Frees the cells left on the stack, the stack, and every free cell,
+  // text buffer and element list.
+  ~ValueStack();
+  ValueStack(const ValueStack&) = delete;
+  ValueStack& operator=(const ValueStack&) = delete;
+
+  // Allocates the zero-filled entries; false when out of memory.
+  bool allocate();
+  bool isAllocated() const { return entries_ != nullptr; }
+
+  // Top -1 and entry 0 null. Call clear first: nothing is freed here.
+  void reset();
+  // Pops and frees every cell.
+  void clear();
+  int16_t top() const { return top_; }
+  int16_t depth() const { return static_cast<int16_t>(top_ + 1); }
+  // The entry at the index (0 is the bottom), null when none.
+  ValueCell* entry(int index) const;
+  // The top cell taken off the stack; null when the stack is empty (bad
+  // code only).
+  ValueCell* pop();
+  ValueCell* peek() const { return top_ >= 0 ? entries_[top_] : nullptr; }
+  // Sets the one null entry a value formula leaves when a value is missing.
+  void setSingleNullEntry();
+
+  // A cleared cell of the kind. A string gets an empty text buffer and the
+  // width n (low 8 bits), an array room for n elements (all null). Null
+  // when out of memory, or with 851 recorded for a kind outside 1-9.
+  ValueCell* allocateCell(int16_t kind, int n = 0);
+  // Back to the free list with everything it owns; null is ignored.
+  void freeCell(ValueCell* cell);
+
+  // Pushes the cell; on a full stack the cell is freed, 842 recorded and
+  // the result is false.
+  bool pushCell(ValueCell* cell);
+  bool pushNumeric(int16_t kind, double value);
+  bool pushNumber(double value) { return pushNumeric(kCellNumber, value); }
+  bool pushCurrency(double value) { return pushNumeric(kCellCurrency, value); }
+  bool pushLong(int32_t value);
+  bool pushBoolean(int16_t value);
+  bool pushDate(int32_t dayNumber);
+  // A text of 255 or more characters records 839. The width is the given
+  // one, or the length + 1 when 0.
+  bool pushString(const char* text, uint16_t width = 0);
+  // A range of the two cells (owned from here on, freed on failure); its
+  // bound kind is the low cell's kind.
+  bool pushRange(ValueCell* low, ValueCell* high);
+  // Pops n cells into a new array, the first in source order becoming the
+  // first element; the element kind is that of the first element.
+  bool pushArray(int count);
+  bool pushReference(FormulaVariable* variable);
+
+  // Keeps the first message of an evaluation: a later one changes nothing.
+  void recordError(uint16_t id, const char* extraText = nullptr);
+  bool hasError() const;
+  FormulaErrorInfo* errorInfo() const { return errors_; }
+
+  // Cells made from the heap so far (tests watch that a warm stack makes
+  // no more).
+  uint32_t cellsAllocated() const { return cellsAllocated_; }
+
+ private:
+  char* takeTextBuffer();
+  void giveTextBuffer(char* buffer);
+  ValueCell** takeElementList(int count);
+  void giveElementList(ValueCell** list, int count);
+
+  ValueCell** entries_ = nullptr;
+  int16_t top_ = -1;
+  ValueCell* freeCells_ = nullptr;
+  char* freeTexts_ = nullptr;
+  ValueCell** freeLists_ = nullptr;  // element lists of kMaxArrayLiteral entries
+  FormulaErrorInfo* errors_;
+  uint32_t cellsAllocated_ = 0;
+};

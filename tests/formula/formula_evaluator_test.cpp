@@ -1,0 +1,387 @@
+// The evaluator over hand-assembled bytecode and a fake record: each case
+// gives the code and what the formula ends with: its value, no result
+// ("none"), or a message ("e<id>"; "fail" for a failure without one).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/formula/builtin_functions.h"
+#include "engine/formula/formula_error_info.h"
+#include "engine/formula/formula_evaluator.h"
+#include "engine/formula/formula_runner.h"
+#include "engine/formula/formula_variable.h"
+#include "engine/formula/formula_variable_table.h"
+#include "engine/foundation/day_number.h"
+#include "engine/foundation/field_value_type.h"
+#include "engine/report/formula_field_definition_base.h"
+#include "platform/kernel/handle_table.h"
+#include "tests/formula/bytecode_assembler.h"
+#include "tests/formula/evaluator_helpers.h"
+#include "tests/formula/cell_text.h"
+#include "tests/formula/value_bytes.h"
+#include "tests/formula/formula_fakes.h"
+#include "tests/support/temp_platform.h"
+
+using namespace formulatest;
+
+namespace {
+
+// A record of typed fields with a previous, current and next value each;
+// a value of nullopt is none. A field may also make the context fail.
+class RecordContext : public FakeContext {
+ public:
+  struct Values {
+    Bytes previous, current, next;
+    bool fails = false;
+  };
+  FakeField* field(const std::string& name, int16_t type, uint16_t size, Values values) {
+    FakeField* f = add(name, type, size);
+    record[f] = std::move(values);
+    return f;
+  }
+  int16_t getPreviousValue(FieldDefinition* f, const void*& value) override { return deliver(f, &Values::previous, value); }
+  int16_t getCurrentValue(FieldDefinition* f, const void*& value) override { return deliver(f, &Values::current, value); }
+  int16_t getNextValue(FieldDefinition* f, const void*& value) override { return deliver(f, &Values::next, value); }
+
+  std::map<FieldDefinition*, Values> record;
+
+ private:
+  int16_t deliver(FieldDefinition* f, Bytes Values::*which, const void*& value) {
+    value = nullptr;
+    auto it = record.find(f);
+    if (it == record.end() || it->second.fails) return 0;
+    const Bytes& bytes = it->second.*which;
+    if (bytes) value = bytes->data();
+    return 1;
+  }
+};
+
+const int32_t kDay2000 = 2451544;  // 2000-01-01
+int32_t day(int y, int m, int d) { return dayNumberFromDate(y, m, d); }
+
+struct Case {
+  const char* label;
+  Code code;
+  std::string expected;
+};
+
+class FormulaEvaluatorTest : public ovqtest::TempPlatform {
+ protected:
+  void SetUp() override {
+    ovqtest::TempPlatform::SetUp();
+    evaluator = std::make_unique<RecordingEvaluator>(&context, &variables, &errors);
+    ASSERT_TRUE(evaluator->allocateStack());
+    amount = context.field("orders.amount", kValueNumber, 8, {bytesOf(10000.0), bytesOf(25050.0), std::nullopt});
+    price = context.field("orders.price", kValueCurrency, 8, {std::nullopt, bytesOf(1250.0), bytesOf(300.0)});
+    qty = context.field("orders.qty", kValueInt16, 2, {bytesOf<int16_t>(3), bytesOf<int16_t>(-4), bytesOf<int16_t>(5)});
+    big = context.field("orders.big", kValueUInt32, 4, {{}, bytesOf<uint32_t>(4000000000u), {}});
+    name = context.field("orders.name", kValueString, 10, {{}, textBytes("abc", 10), {}});
+    flag = context.field("orders.flag", kValueBoolean, 2, {{}, bytesOf<int16_t>(2), {}});
+    when = context.field("orders.when", kValueDate, 4, {{}, bytesOf<int32_t>(kDay2000), {}});
+    time = context.field("orders.time", kValueTime, 4, {{}, bytesOf<int32_t>(3600), {}});
+    missing = context.field("orders.missing", kValueNumber, 8, {{}, std::nullopt, {}});
+    broken = context.field("orders.broken", kValueNumber, 8, {{}, {}, {}, true});
+    total = variables.declare("total", kFormulaNumber);
+    text = variables.declare("text", kFormulaString);
+  }
+  void TearDown() override {
+    evaluator.reset();
+    ovqtest::TempPlatform::TearDown();
+  }
+
+  std::string evaluate(const Code& code) {
+    formula.setCode(code);
+    evaluator->stored = "not stored";
+    if (evaluator->evaluate(formula)) return evaluator->stored;
+    EXPECT_EQ(evaluator->stack().depth(), 0);
+    return errors.hasMessage() ? "e" + std::to_string(errors.messageId) : "fail";
+  }
+  std::string condition(const Code& code) {
+    formula.setCode(code);
+    int16_t truth = 7;
+    const int16_t ok = evaluator->evaluateCondition(formula, truth);
+    EXPECT_EQ(evaluator->stack().depth(), 0);
+    if (!ok) return errors.hasMessage() ? "e" + std::to_string(errors.messageId) : "fail";
+    return truth ? "true" : "false";
+  }
+
+  RecordContext context;
+  FormulaVariableTable variables;
+  FormulaErrorInfo errors;
+  std::unique_ptr<RecordingEvaluator> evaluator;
+  Formula formula;
+  FakeField *amount, *price, *qty, *big, *name, *flag, *when, *time, *missing, *broken;
+  FormulaVariable *total, *text;
+};
+
+Code prev(void* f) { return H(kOpPreviousField, f); }
+Code next(void* f) { return H(kOpNextField, f); }
+Code range(double low, double high) { return {N(low), N(high), Op(kOpMakeRange)}; }
+Code cur(double v) { return {N(v), Op(kOpToCurrency)}; }
+
+TEST_F(FormulaEvaluatorTest, OperatorsWithTheirTypeRules) {
+  const int32_t first = day(1, 1, 1);
+  const int32_t last = day(9999, 12, 31);
+  const Case cases[] = {
+      // Constants.
+      {"number", N(1.5), "n1.5"},
+      {"an integer cannot be a result", L(7), "e851"},
+      {"string", S("abc"), "'abc'/4"},
+      {"date", D(kDay2000), "d2451544"},
+      {"boolean", B(true), "true"},
+      // Arithmetic.
+      {"7 / 2", {N(7), N(2), Op(kOpDivideNumber)}, "n3.5"},
+      {"50 % 200", {N(50), N(200), Op(kOpPercentNumber)}, "n25"},
+      {"1.5 * 2", {N(1.5), N(2), Op(kOpMultiplyNumber)}, "n3"},
+      {"1 + 2", {N(1), N(2), Op(kOpAddNumber)}, "n3"},
+      {"1 - 2", {N(1), N(2), Op(kOpSubtractNumber)}, "n-1"},
+      {"$3 + $2", {cur(3), cur(2), Op(kOpAddCurrency)}, "c5"},
+      {"$3 - $2", {cur(3), cur(2), Op(kOpSubtractCurrency)}, "c1"},
+      {"$3 * 2", {cur(3), N(2), Op(kOpMultiplyCurrency)}, "c6"},
+      {"$3 / $2 is a number", {cur(3), cur(2), Op(kOpDivideCurrencyCurrency)}, "n1.5"},
+      {"$3 / 2 stays currency", {cur(3), N(2), Op(kOpDivideCurrencyNumber)}, "c1.5"},
+      {"$50 % $200 is a number", {cur(50), cur(200), Op(kOpPercentCurrency)}, "n25"},
+      {"x / 0", {N(1), N(0), Op(kOpDivideNumber)}, "e834"},
+      {"$x / $0", {cur(1), cur(0), Op(kOpDivideCurrencyCurrency)}, "e834"},
+      {"x % 0", {N(1), N(0), Op(kOpPercentNumber)}, "e834"},
+      {"overflow of *", {N(1e300), N(1e300), Op(kOpMultiplyNumber)}, "e833"},
+      {"overflow of +", {N(1.7e306), N(1.7e306), Op(kOpAddNumber)}, "e833"},
+      {"overflow of -", {N(-1.7e306), N(1.7e306), Op(kOpSubtractNumber)}, "e833"},
+      {"-x", {N(2), Op(kOpNegateNumber)}, "n-2"},
+      {"-$x", {cur(2), Op(kOpNegateCurrency)}, "c-2"},
+      {"number to currency", {N(2), Op(kOpToCurrency)}, "c2"},
+      {"operand of a wrong kind", {S("a"), N(2), Op(kOpAddNumber)}, "e851"},
+      // Strings.
+      {"concatenation", {S("ab"), S("cd"), Op(kOpConcatenate)}, "'abcd'/5"},
+      {"concatenation of 254", {S(std::string(200, 'x')), S(std::string(54, 'y')), Op(kOpConcatenate)},
+       "'" + std::string(200, 'x') + std::string(54, 'y') + "'/255"},
+      {"concatenation past 254", {S(std::string(200, 'x')), S(std::string(55, 'y')), Op(kOpConcatenate)}, "e839"},
+      {"string constant of 255", S(std::string(255, 'x')), "e839"},
+      // Dates.
+      {"date + 1", {D(kDay2000), N(1), Op(kOpAddDateNumber)}, "d2451545"},
+      {"date - 1", {D(kDay2000), N(1), Op(kOpSubtractDateNumber)}, "d2451543"},
+      {"date + integer 1", {D(kDay2000), L(1), Op(kOpAddDateNumber)}, "d2451545"},
+      {"date - date", {D(kDay2000 + 3), D(kDay2000), Op(kOpSubtractDateDate)}, "n3"},
+      {"no date - date", {D(-1), D(kDay2000), Op(kOpSubtractDateDate)}, "n0"},
+      {"no date + 5", {D(-1), N(5), Op(kOpAddDateNumber)}, "dnull"},
+      {"date + 1.5", {D(kDay2000), N(1.5), Op(kOpAddDateNumber)}, "e838"},
+      {"date + 3659635", {D(kDay2000), N(3659635), Op(kOpAddDateNumber)}, "e838"},
+      {"date - 3659635", {D(kDay2000), N(3659635), Op(kOpSubtractDateNumber)}, "e838"},
+      {"9999-12-31 + 0", {D(last), N(0), Op(kOpAddDateNumber)}, "d" + std::to_string(last)},
+      {"9999-12-31 + 1", {D(last), N(1), Op(kOpAddDateNumber)}, "e835"},
+      {"9999-12-30 + 1", {D(last - 1), N(1), Op(kOpAddDateNumber)}, "d" + std::to_string(last)},
+      {"0001-01-01 - 0", {D(first), N(0), Op(kOpSubtractDateNumber)}, "d" + std::to_string(first)},
+      {"0001-01-01 - 1", {D(first), N(1), Op(kOpSubtractDateNumber)}, "e835"},
+      {"0001-01-02 - 1", {D(first + 1), N(1), Op(kOpSubtractDateNumber)}, "d" + std::to_string(first)},
+      {"0001-01-01 + -1", {D(first), N(-1), Op(kOpAddDateNumber)}, "e835"},
+      {"0001-01-01 - 3659634", {D(first), N(3659634), Op(kOpSubtractDateNumber)}, "e835"},
+      // Comparisons.
+      {"1 = 1", {N(1), N(1), Op(kOpEqualNumber)}, "true"},
+      {"$1 = $2", {cur(1), cur(2), Op(kOpEqualNumber + 1)}, "false"},
+      {"true = stored 2", {B(true), F(flag), Op(kOpEqualNumber + 2)}, "true"},
+      {"false = stored 2", {B(false), F(flag), Op(kOpEqualNumber + 2)}, "false"},
+      {"date = date", {D(5), D(5), Op(kOpEqualNumber + 3)}, "true"},
+      {"'abc   ' = 'abc'", {S("abc   "), S("abc"), Op(kOpEqualNumber + 4)}, "true"},
+      {"'abc' = 'ABC'", {S("abc"), S("ABC"), Op(kOpEqualNumber + 4)}, "false"},
+      {"1 < 2", {N(1), N(2), Op(kOpLessNumber)}, "true"},
+      {"3 < 2 to 5", {N(3), range(2, 5), Op(kOpLessNumber + 1)}, "false"},
+      {"1 < 2 to 5", {N(1), range(2, 5), Op(kOpLessNumber + 1)}, "true"},
+      {"$1 < $2", {cur(1), cur(2), Op(kOpLessNumber + 2)}, "true"},
+      {"no date < date", {D(-1), D(0), Op(kOpLessNumber + 4)}, "true"},
+      {"date < date range", {D(4), Pair(kOpDateRange, 5, 9), Op(kOpLessNumber + 5)}, "true"},
+      {"'a' < 'b'", {S("a"), S("b"), Op(kOpLessNumber + 6)}, "true"},
+      {"'c' < 'a' to 'b'", {S("c"), S("a"), S("b"), Op(kOpMakeRange), Op(kOpLessNumber + 7)}, "false"},
+      {"2 > 1", {N(2), N(1), Op(kOpGreaterNumber)}, "true"},
+      {"6 > 2 to 5", {N(6), range(2, 5), Op(kOpGreaterNumber + 1)}, "true"},
+      {"5 > 2 to 5", {N(5), range(2, 5), Op(kOpGreaterNumber + 1)}, "false"},
+      {"date > date", {D(6), D(5), Op(kOpGreaterNumber + 4)}, "true"},
+      {"'b' > 'a'", {S("b"), S("a"), Op(kOpGreaterNumber + 6)}, "true"},
+      {">= as < and not", {N(2), N(2), Op(kOpLessNumber), Op(kOpNot)}, "true"},
+      // in, to, not.
+      {"'ab' in 'xabx'", {S("ab"), S("xabx"), Op(kOpStringInString)}, "true"},
+      {"'' in ''", {S(""), S(""), Op(kOpStringInString)}, "true"},
+      {"'abc' in 'ab'", {S("abc"), S("ab"), Op(kOpStringInString)}, "false"},
+      {"'b ' in 'ab'", {S("b "), S("ab"), Op(kOpStringInString)}, "false"},
+      {"15 in 10 to 20", {N(15), range(10, 20), Op(kOpInNumberRange)}, "true"},
+      {"20 in 10 to 20", {N(20), range(10, 20), Op(kOpInNumberRange)}, "true"},
+      {"21 in 10 to 20", {N(21), range(10, 20), Op(kOpInNumberRange)}, "false"},
+      {"15 in 20 to 10", {N(15), range(20, 10), Op(kOpInNumberRange)}, "true"},
+      {"7 in integer range 5 to 9", {N(7), Pair(kOpIntegerRange, 5, 9), Op(kOpInNumberRange)}, "true"},
+      {"$2 in $1 to $3", {cur(2), cur(1), cur(3), Op(kOpMakeRange), Op(kOpInNumberRange + 1)}, "true"},
+      {"date in date range", {D(9), Pair(kOpDateRange, 5, 9), Op(kOpInNumberRange + 2)}, "true"},
+      {"'b ' in 'a' to 'b'", {S("b "), S("a"), S("b"), Op(kOpMakeRange), Op(kOpInNumberRange + 3)}, "true"},
+      {"2 in [1, 2]", {N(2), N(1), N(2), Arr(2), Op(kOpInNumberArray)}, "true"},
+      {"3 in [1, 2]", {N(3), N(1), N(2), Arr(2), Op(kOpInNumberArray)}, "false"},
+      {"$2 in [$1, $2]", {cur(2), N(1), N(2), Arr(2), Op(kOpArrayToCurrency), Op(kOpInNumberArray + 1)}, "true"},
+      {"stored 2 in [true]", {F(flag), B(true), Arr(1), Op(kOpInNumberArray + 2)}, "true"},
+      {"date in [dates]", {D(3), D(2), D(3), Arr(2), Op(kOpInNumberArray + 3)}, "true"},
+      {"'a' in ['b', 'a  ']", {S("a"), S("b"), S("a  "), Arr(2), Op(kOpInNumberArray + 4)}, "true"},
+      {"a range cannot be a result", range(10, 1), "e851"},
+      {"10 to 1 ordered", {N(10), N(1), Op(kOpMakeRange), Call(kFnMinimum, 1)}, "n1"},
+      {"date range with a null bound", {D(-1), D(9), Op(kOpMakeRange), Call(kFnMaximum, 1)}, "dnull"},
+      {"'b' to 'a' ordered", {S("b"), S("a"), Op(kOpMakeRange), Call(kFnMaximum, 1)}, "'b'/2"},
+      {"not true", {B(true), Op(kOpNot)}, "false"},
+      {"not stored 2", {F(flag), Op(kOpNot)}, "false"},
+      // Subscripts.
+      {"computed 'abc'[3]", {S("abc"), N(3), Op(kOpStringIndex)}, "'c'/2"},
+      {"computed 'abc'[4]", {S("abc"), N(4), Op(kOpStringIndex)}, "e840"},
+      {"computed 'abc'[0]", {S("abc"), N(0), Op(kOpStringIndex)}, "e840"},
+      {"computed 'abc'[1.5]", {S("abc"), N(1.5), Op(kOpStringIndex)}, "e840"},
+      {"database 'abc'[7] is a blank", {F(name), N(7), Op(kOpStringIndex)}, "' '/2"},
+      {"database 'abc'[10]", {F(name), N(10), Op(kOpStringIndex)}, "e840"},
+      {"database 'abc'[1 to 5]", {F(name), range(1, 5), Op(kOpStringSlice)}, "'abc  '/6"},
+      {"database 'abc'[2 to 9]", {F(name), range(2, 9), Op(kOpStringSlice)}, "'bc      '/9"},
+      {"computed 'abcd'[2 to 3]", {S("abcd"), range(2, 3), Op(kOpStringSlice)}, "'bc'/3"},
+      {"computed 'abc'[2 to 4]", {S("abc"), range(2, 4), Op(kOpStringSlice)}, "e840"},
+      {"[1, 2, 3][2]", {N(1), N(2), N(3), Arr(3), N(2), Op(kOpArrayIndex)}, "n2"},
+      {"[1, 2, 3][4]", {N(1), N(2), N(3), Arr(3), N(4), Op(kOpArrayIndex)}, "e841"},
+      {"Sum([1, 2, 3][2 to 3])", {N(1), N(2), N(3), Arr(3), range(2, 3), Op(kOpArraySlice), Call(kFnSum, 1)}, "n5"},
+      {"[1, 2, 3][0 to 1]", {N(1), N(2), N(3), Arr(3), range(0, 1), Op(kOpArraySlice)}, "e841"},
+      {"an array result keeps the field", {N(1), Arr(1)}, "{n1}"},
+      // Field values by type.
+      {"number field", F(amount), "n250.5"},
+      {"currency field", F(price), "c12.5"},
+      {"int16 field", F(qty), "n-4"},
+      {"uint32 field", F(big), "n4000000000"},
+      {"string field with its width", F(name), "'abc'/10"},
+      {"boolean field as stored", {F(flag), B(true), Op(kOpEqualNumber + 2)}, "true"},
+      {"date field", F(when), "d2451544"},
+      {"time field", F(time), "e851"},
+      {"previous value", prev(amount), "n100"},
+      {"next value", next(price), "c3"},
+      {"next value none", next(amount), "none"},
+      {"missing value ends the formula", {F(missing), N(1), Op(kOpAddNumber)}, "none"},
+      {"IsNull does not stop the run", H(kOpIsNull, missing), "true"},
+      {"PreviousIsNull", H(kOpPreviousIsNull, price), "true"},
+      {"NextIsNull", H(kOpNextIsNull, price), "false"},
+      {"context failure", F(broken), "fail"},
+      // Variables.
+      {"store and fetch", {H(kOpVariable, total), N(4), Op(kOpStore), Op(kOpDiscard), H(kOpVariable, total), Op(kOpFetch)}, "n4"},
+      {"unassigned string variable", {H(kOpVariable, text), Op(kOpFetch)}, "''/1"},
+      // Jumps.
+      {"if true", If(B(true), N(1), N(2)), "n1"},
+      {"if false", If(B(false), N(1), N(2)), "n2"},
+      {"and", And(B(true), B(false)), "false"},
+      {"or", Or(B(false), B(true)), "true"},
+      // Damaged code.
+      {"opcode 80", Op(80), "e851"},
+      {"operand past the end", Op(kOpNumber), "e851"},
+      {"operator on an empty stack", Op(kOpAddNumber), "e851"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(evaluate(c.code), c.expected) << c.label;
+  }
+}
+
+TEST_F(FormulaEvaluatorTest, ResultsAreStoredInTheFormula) {
+  evaluate(N(2.5));
+  double number = 0;
+  std::memcpy(&number, formula.getValueBuffer(), sizeof number);
+  EXPECT_EQ(number, 250);
+  formula.restoreValueType(kValueString, 255);
+  evaluate(S("abc"));
+  EXPECT_STREQ(static_cast<const char*>(formula.getValueBuffer()), "abc");
+  // An array leaves the result as it was; a failure too.
+  evaluate({N(1), Arr(1)});
+  EXPECT_STREQ(static_cast<const char*>(formula.getValueBuffer()), "abc");
+  evaluate({N(1), N(0), Op(kOpDivideNumber)});
+  EXPECT_STREQ(static_cast<const char*>(formula.getValueBuffer()), "abc");
+  // A missing value releases the result.
+  evaluate(F(missing));
+  EXPECT_EQ(formula.getValueBuffer(), nullptr);
+}
+
+TEST_F(FormulaEvaluatorTest, AFormulaWithoutCodeHasNoResultAndASelectionWithoutCodeIsTrue) {
+  evaluate(N(1));
+  ASSERT_NE(formula.getValueBuffer(), nullptr);
+  formula.noCode = true;
+  EXPECT_EQ(evaluate(Code{}), "none");
+  EXPECT_EQ(formula.getValueBuffer(), nullptr);
+  EXPECT_EQ(condition(Code{}), "true");
+}
+
+TEST_F(FormulaEvaluatorTest, Conditions) {
+  EXPECT_EQ(condition(B(true)), "true");
+  EXPECT_EQ(condition(F(flag)), "true");  // a stored 2 is true
+  EXPECT_EQ(condition({F(missing), N(1), Op(kOpEqualNumber)}), "false");
+  EXPECT_EQ(condition({N(1), N(0), Op(kOpDivideNumber), N(1), Op(kOpEqualNumber)}), "e834");
+  EXPECT_EQ(condition(N(1)), "e851");
+}
+
+TEST_F(FormulaEvaluatorTest, MoreThanSixtyEntriesIsTooComplexAndLeavesTheStackEmpty) {
+  Code deep;
+  for (int i = 0; i < 61; ++i) deep.append(N(i));
+  EXPECT_EQ(evaluate(deep), "e842");
+  Code fits;
+  for (int i = 0; i < 60; ++i) fits.append(N(1));
+  for (int i = 0; i < 59; ++i) fits.append(Op(kOpAddNumber));
+  EXPECT_EQ(evaluate(fits), "n60");
+}
+
+TEST_F(FormulaEvaluatorTest, TheFirstMessageWinsAndTheNextEvaluationStartsClean) {
+  // ToNumber fails with 845; the stack then overflows, which is not kept.
+  Code code{S("x"), Call(kFnToNumber, 1)};
+  EXPECT_EQ(evaluate(code), "e845");
+  errors.messageId = 0;
+  evaluator->recordError(834);
+  evaluator->recordError(835);
+  EXPECT_EQ(errors.messageId, 834);
+  EXPECT_EQ(evaluate(N(1)), "n1");
+  EXPECT_EQ(errors.messageId, 0);
+}
+
+TEST_F(FormulaEvaluatorTest, VariablesLastFromEvaluationToEvaluation) {
+  const Code add{H(kOpVariable, total), H(kOpVariable, total), Op(kOpFetch), F(amount), Op(kOpAddNumber), Op(kOpStore)};
+  EXPECT_EQ(evaluate(add), "n250.5");
+  EXPECT_EQ(evaluate(add), "n501");
+  const Code store{H(kOpVariable, text), S("hello"), Op(kOpStore)};
+  EXPECT_EQ(evaluate(store), "'hello'/6");
+  EXPECT_STREQ(text->stringValue(), "hello");
+}
+
+TEST_F(FormulaEvaluatorTest, TheRunnerMakesItsEvaluatorOnceAndNotesTheFormula) {
+  FormulaRunner runner(&context, &variables, &errors);
+  EXPECT_EQ(runner.evaluator(), nullptr);
+  formula.setCode(Code{N(7), N(2), Op(kOpDivideNumber)});
+  EXPECT_EQ(runner.evaluate(formula), 1);
+  EXPECT_EQ(errors.field, &formula);
+  FormulaEvaluator* made = runner.evaluator();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->isA(), 5471);
+  EXPECT_EQ(runner.isA(), 5470);
+  int16_t truth = 0;
+  formula.setCode(Code{N(7), N(2), Op(kOpLessNumber)});
+  EXPECT_EQ(runner.evaluateCondition(formula, truth), 1);
+  EXPECT_EQ(truth, 0);
+  EXPECT_EQ(runner.evaluator(), made);
+}
+
+TEST_F(FormulaEvaluatorTest, OutOfMemoryEndsTheEvaluationWithoutAMessage) {
+  FormulaRunner runner(&context, &variables, &errors);
+  formula.setCode(Code{N(1)});
+  plat::setAllocationFailure(0);
+  EXPECT_EQ(runner.evaluate(formula), 0);
+  plat::setAllocationFailure(-1);
+  EXPECT_EQ(errors.messageId, 0);
+  EXPECT_EQ(runner.evaluate(formula), 1);
+}
+
+TEST_F(FormulaEvaluatorTest, AWarmEvaluatorNeedsNoHeap) {
+  formula.restoreValueType(kValueString, 255);
+  const Code code{S("a"), F(name), Op(kOpConcatenate), N(1), N(2), Arr(2), Call(kFnSum, 1), Op(kOpDiscard)};
+  const Code text{S("a"), F(name), Op(kOpConcatenate)};
+  evaluate(code);
+  evaluate(text);
+  formula.setCode(text);
+  plat::setAllocationFailure(0, true);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(evaluator->evaluate(formula), 1);
+  plat::setAllocationFailure(-1);
+  EXPECT_EQ(evaluator->stored, "'aabc'/5");
+}
+
+}  // namespace
