@@ -1,9 +1,10 @@
-// Two formulas compiled from their text and evaluated per record over
+// Two formulas compiled from their text and evaluated per record (together
+// and each alone: argument 0, 1, 2) over
 // 100000 generated records (a record selection and a string label), through
 // the report evaluation context and the runner as a report run keeps them,
 // and the same work as a plain
 // Lua 5.4 loop. Each reports records per second. The evaluator is checked
-// to need no heap per record once warm: after the first records every
+// to need no heap per record once warm: after the first 100 records every
 // allocation is made to fail, and the run stops with an error if an
 // evaluation fails.
 //
@@ -45,7 +46,12 @@ void preparePlatform() {
   plat::ensurePlatformDirectories();
 }
 
-void EvaluatorTwoFormulasPerRecord(benchmark::State& state) {
+// Which work a benchmark does per record: both formulas, the selection
+// alone, or the string formula alone.
+enum Work { kBoth = 0, kSelection = 1, kLabel = 2 };
+
+void EvaluatorPerRecord(benchmark::State& state) {
+  const auto work = static_cast<Work>(state.range(0));
   preparePlatform();
   const auto records = makeOrderRecords(kRecords);
   CompiledOrders orders;
@@ -56,18 +62,25 @@ void EvaluatorTwoFormulasPerRecord(benchmark::State& state) {
   FormulaRunner& runner = orders.report.runner();
 
   size_t selected = 0;
+  // Warm once the first records have taken every path of the formulas (a
+  // selection that stops early on one record needs its string cells on the
+  // next); from then on no evaluation may use the heap.
+  constexpr size_t kWarmRecords = 100;
+  size_t seen = 0;
   bool warm = false;
   for (auto _ : state) {
     for (const OrderRecord& record : records) {
       orders.services.current = &record;
       int16_t truth = 0;
-      if (!runner.evaluateCondition(*orders.selection, truth) || !runner.evaluate(*orders.label)) {
+      const bool selectionOk = work == kLabel || runner.evaluateCondition(*orders.selection, truth);
+      const bool labelOk = work == kSelection || runner.evaluate(*orders.label);
+      if (!selectionOk || !labelOk) {
         plat::setAllocationFailure(-1);
         state.SkipWithError("an evaluation failed (heap used per record?)");
         return;
       }
       selected += truth ? 1 : 0;
-      if (!warm) {
+      if (!warm && ++seen == kWarmRecords) {
         warm = true;
         plat::setAllocationFailure(0, true);
       }
@@ -79,7 +92,7 @@ void EvaluatorTwoFormulasPerRecord(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kRecords),
                                                    benchmark::Counter::kIsRate);
 }
-BENCHMARK(EvaluatorTwoFormulasPerRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(EvaluatorPerRecord)->Arg(kBoth)->Arg(kSelection)->Arg(kLabel)->Unit(benchmark::kMillisecond);
 
 // The same records and the same two expressions in Lua: the records are
 // built once as tables, then every iteration evaluates both per record.
@@ -98,21 +111,24 @@ for i = 1, N do
   local name = "customer " .. (nextValue() % 10000)
   records[i] = {amount = amount, region = region, qty = qty, name = name}
 end
-function run()
+function run(work)
   local selected = 0
   local upper, format = string.upper, string.format
+  local selection, label = work ~= 2, work ~= 1
   for i = 1, #records do
     local r = records[i]
-    if (r.amount > 250 and r.region == "West") or (r.qty >= 10 and r.qty <= 20) then
+    if selection and ((r.amount > 250 and r.region == "West") or (r.qty >= 10 and r.qty <= 20)) then
       selected = selected + 1
     end
-    local label = upper(r.name) .. " - " .. format("%.2f", r.amount * 1.1)
+    if label then
+      local text = upper(r.name) .. " - " .. format("%.2f", r.amount * 1.1)
+    end
   end
   return selected
 end
 )";
 
-void LuaTwoExpressionsPerRecord(benchmark::State& state) {
+void LuaPerRecord(benchmark::State& state) {
   lua_State* lua = luaL_newstate();
   luaL_openlibs(lua);
   lua_pushinteger(lua, static_cast<lua_Integer>(kRecords));
@@ -124,7 +140,8 @@ void LuaTwoExpressionsPerRecord(benchmark::State& state) {
   }
   for (auto _ : state) {
     lua_getglobal(lua, "run");
-    if (lua_pcall(lua, 0, 1, 0) != LUA_OK) {
+    lua_pushinteger(lua, static_cast<lua_Integer>(state.range(0)));
+    if (lua_pcall(lua, 1, 1, 0) != LUA_OK) {
       state.SkipWithError(lua_tostring(lua, -1));
       break;
     }
@@ -136,7 +153,7 @@ void LuaTwoExpressionsPerRecord(benchmark::State& state) {
   state.counters["records/s"] = benchmark::Counter(static_cast<double>(state.iterations() * kRecords),
                                                    benchmark::Counter::kIsRate);
 }
-BENCHMARK(LuaTwoExpressionsPerRecord)->Unit(benchmark::kMillisecond);
+BENCHMARK(LuaPerRecord)->Arg(kBoth)->Arg(kSelection)->Arg(kLabel)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
