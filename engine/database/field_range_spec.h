@@ -39,7 +39,7 @@ struct FieldRangeSpec {
 
 // count empty pairs, or null when memory runs out (or count is 0).
 RangeBoundPair* allocateRangeBoundPairs(uint16_t count);
-// Frees the spec's pairs and their bound copies; the spec is left empty.
+// Frees the range spec's pairs and their bound copies; the spec is left empty.
 void clearFieldRangeSpec(FieldRangeSpec& spec);
 
 // An array of count empty specs, or null when memory runs out (or count is 0).
@@ -47,7 +47,7 @@ FieldRangeSpec* allocateFieldRangeSpecs(uint16_t count);
 // Clears every spec of the array, then frees the array. Null: nothing.
 void destroyFieldRangeSpecs(FieldRangeSpec* specs, uint16_t count);
 
-// Whether a record's value lies where the spec wants it: inside one of the
+// Whether a record's value lies where the range spec wants it: inside one of the
 // pairs (include 1) or outside all of them (include 0). The value is in the
 // field's representation (valueType, valueSize); a null value lies below
 // every bound. The comparison a driver makes when it applies a range itself.

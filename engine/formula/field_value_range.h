@@ -47,7 +47,7 @@ class FieldValueRange : public LinkedObject {
   // Either range holds (in place), the same way.
   virtual void orWith(FieldValueRange& other);
   // Fills an empty spec: the field's handle, the pairs and the include flag.
-  // False (the spec left empty) for a field without a database handle, an
+  // False (the range spec left empty) for a field without a database handle, an
   // unrestricted range, or when a copy cannot be made.
   virtual bool toDriverRanges(FieldRangeSpec& spec) const;
   // A new copy of bound index (plat::heapFree) and its flag; false for no

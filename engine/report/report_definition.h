@@ -25,7 +25,7 @@ class ReportDefinition : public LinkedObject {
   virtual int16_t indexOfSection(const ReportSection* section) = 0;
   // The n-th band of an area code; for 5000 n names the footer of group n.
   virtual ReportSection* getSectionByCode(int16_t code, int16_t n) = 0;
-  // The first group whose footer's setting equals the spec (same condition
+  // The first group whose footer's setting equals the group spec (same condition
   // field and condition, and the same direction unless ignored).
   virtual bool findGroupMatching(const GroupSpec& spec, ReportSection*& header, ReportSection*& footer,
                                  bool ignoreDirection) = 0;
