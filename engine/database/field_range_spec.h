@@ -39,7 +39,7 @@ struct FieldRangeSpec {
 
 // count empty pairs, or null when memory runs out (or count is 0).
 RangeBoundPair* allocateRangeBoundPairs(uint16_t count);
-// Frees the range spec's pairs and their bound copies; the spec is left empty.
+// Frees the range spec's pairs and their bound copies; the range spec is left empty.
 void clearFieldRangeSpec(FieldRangeSpec& spec);
 
 // An array of count empty specs, or null when memory runs out (or count is 0).
