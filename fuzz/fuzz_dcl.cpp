@@ -11,8 +11,11 @@
 
 namespace {
 
-// Output beyond this is refused: a small stream can ask for a great deal.
-constexpr size_t kOutputLimit = 1 << 20;
+// Output beyond this is refused: a small stream can ask for a great deal
+// (a copy of 518 bytes costs about two bytes), and every byte is written
+// twice per input. The limit is well past the dictionary, so that copies
+// over the whole window are still reached.
+constexpr size_t kOutputLimit = 16 * 1024;
 
 struct Channel {
   const uint8_t* data = nullptr;
