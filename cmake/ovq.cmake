@@ -27,3 +27,13 @@ function(ovq_test name)
                        PROPERTIES ENVIRONMENT "OVQ_RUNTIME_DIR=${OVQ_RUNTIME_DIR}"
                        DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# One libFuzzer program per reader of outside input (fuzz build only): the
+# folder's <name>.cpp holding LLVMFuzzerTestOneInput, over the shared fuzz
+# platform.
+function(ovq_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ovq_fuzz_support)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

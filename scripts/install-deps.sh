@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build and the tests need, when missing.
+# Installs the Debian 12 packages the build and the tests need, when missing;
+# with "fuzz", those the fuzz build needs as well (clang and the libFuzzer
+# runtime).
 set -euo pipefail
 
 packages=(
@@ -8,6 +10,12 @@ packages=(
   libcairo2-dev libfontconfig-dev libfreetype-dev fonts-liberation2
   python3-olefile
 )
+fuzz_packages=(
+  clang libclang-rt-14-dev
+)
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=("${fuzz_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr size_t kBodyChars = kValueBodySize - 1;
-constexpr size_t kPartChars = kPartTextSize - 1;
 // Longest numeric text before it is cut to the body: 309 integer digits of
 // the largest double, their grouping, the point and 255 decimals.
 constexpr size_t kNumberWorkSize = 1024;

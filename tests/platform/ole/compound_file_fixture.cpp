@@ -34,17 +34,13 @@ std::vector<uint8_t> build(const std::vector<Entry>& entries, Layout* layoutOut)
   Layout layout;
   layout.dirSectors = sectorsFor(entries.size(), 4);
   uint32_t miniSectors = 0;
-  uint32_t bigSectors = 0;
   layout.streamStart.assign(entries.size(), kEnd);
   for (size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
-    if (e.type != 2 || e.data.empty()) continue;
-    if (e.data.size() < 4096) {
-      layout.streamStart[i] = miniSectors;
-      miniSectors += sectorsFor(e.data.size(), 64);
-    } else {
-      bigSectors += sectorsFor(e.data.size(), kSector);
-    }
+    // Big streams are placed after the mini stream, below.
+    if (e.type != 2 || e.data.empty() || e.data.size() >= 4096) continue;
+    layout.streamStart[i] = miniSectors;
+    miniSectors += sectorsFor(e.data.size(), 64);
   }
   uint32_t miniFatSectors = sectorsFor(miniSectors, 128);
   uint32_t miniStreamSectors = sectorsFor(size_t{miniSectors} * 64, kSector);
