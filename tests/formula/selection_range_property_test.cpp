@@ -2,7 +2,7 @@
 // formula selects lies inside the ranges handed to the drivers. The formula
 // is evaluated here by a small reference evaluator over the same parse tree
 // that the code generator compiled, following the operators' run-time rules
-// (numbers times 100, raw 16-bit booleans, texts compared without trailing
+// (numbers times 100, 16-bit booleans true when not 0, texts compared without trailing
 // blanks in the engine's collation).
 #include <gtest/gtest.h>
 
@@ -40,7 +40,8 @@ int compareScalars(const Value& a, const Value& b) {
     const int order = compareTexts(a, b);
     return order < 0 ? -1 : order > 0 ? 1 : 0;
   }
-  if (a.kind == kFormulaBoolean) return a.truth == b.truth ? 0 : a.truth < b.truth ? -1 : 1;
+  // A stored boolean is true whenever it is not 0.
+  if (a.kind == kFormulaBoolean) return (a.truth != 0) == (b.truth != 0) ? 0 : a.truth == 0 ? -1 : 1;
   return a.number == b.number ? 0 : a.number < b.number ? -1 : 1;
 }
 
