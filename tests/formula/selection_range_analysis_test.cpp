@@ -2,6 +2,8 @@
 // their conversion into the specs the database layer receives.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/database/field_range_spec.h"
 #include "engine/formula/opcodes.h"
 #include "platform/kernel/handle_table.h"
@@ -177,6 +179,18 @@ TEST_F(SelectionRangeTest, DriverSpecsCarryCopiesOfTheBounds) {
   }
   char stored[11] = "x   ";
   EXPECT_TRUE(fieldRangeSpecAdmits(specs[1], kValueString, 11, stored));
+  destroyFieldRangeSpecs(specs, count);
+
+  // not ({n} > 2.5) selects a stored NaN, which orders with nothing: no
+  // bound keeps it out.
+  RangeList numbers;
+  analyseSelectionRanges(generate(parseFormula(fields, "not ({n} > 2.5)").get(), variables).get(), numbers.list);
+  specs = makeDriverRangeSpecs(numbers.list, count);
+  ASSERT_EQ(count, 1);
+  const double nan = std::nan("");
+  const double above = 300;
+  EXPECT_TRUE(fieldRangeSpecAdmits(specs[0], kValueNumber, 8, &nan));
+  EXPECT_FALSE(fieldRangeSpecAdmits(specs[0], kValueNumber, 8, &above));
   destroyFieldRangeSpecs(specs, count);
 
   // Out of memory part way: no spec is handed over, nothing leaks.
