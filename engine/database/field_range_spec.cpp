@@ -1,10 +1,12 @@
 #include "engine/database/field_range_spec.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "engine/foundation/field_value_compare.h"
+#include "engine/foundation/field_value_type.h"
 #include "platform/kernel/memory.h"
 
 RangeBoundPair* allocateRangeBoundPairs(uint16_t count) {
@@ -56,6 +58,16 @@ std::string trimmedText(const void* value, uint16_t valueSize) {
   return std::string(text, length);
 }
 
+// A stored NaN orders with nothing: every ordered comparison with it is
+// false in the formula, so its negation is true and a formula can select it
+// whatever the bounds.
+bool isNotANumber(int16_t type, uint16_t size, const void* value) {
+  if (!value || (type != kValueNumber && type != kValueCurrency) || size < sizeof(double)) return false;
+  double number = 0;
+  std::memcpy(&number, value, sizeof number);
+  return std::isnan(number);
+}
+
 bool insidePair(const RangeBoundPair& pair, int16_t type, uint16_t size, const void* value) {
   if (pair.low) {
     const int16_t order = compareValuesDefault(type, size, value, pair.low);
@@ -71,6 +83,7 @@ bool insidePair(const RangeBoundPair& pair, int16_t type, uint16_t size, const v
 }  // namespace
 
 bool fieldRangeSpecAdmits(const FieldRangeSpec& spec, int16_t valueType, uint16_t valueSize, const void* value) {
+  if (isNotANumber(valueType, valueSize, value)) return true;
   std::string text;
   if (value && valueType == kStringType) {
     text = trimmedText(value, valueSize);

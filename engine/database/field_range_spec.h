@@ -50,5 +50,8 @@ void destroyFieldRangeSpecs(FieldRangeSpec* specs, uint16_t count);
 // Whether a record's value lies where the range spec wants it: inside one of the
 // pairs (include 1) or outside all of them (include 0). The value is in the
 // field's representation (valueType, valueSize); a null value lies below
-// every bound. The comparison a driver makes when it applies a range itself.
+// every bound. A number or currency value that is NaN is always admitted:
+// the formula orders it with nothing, so a negated comparison selects it
+// whatever the bounds (a driver reading through an index must not skip it).
+// The comparison a driver makes when it applies a range itself.
 bool fieldRangeSpecAdmits(const FieldRangeSpec& spec, int16_t valueType, uint16_t valueSize, const void* value);

@@ -338,23 +338,62 @@ FieldValueRange* valueListRange(const SelectionNode& term) {
   return range;
 }
 
-// A boolean field alone selects the records where it is not 0 (any non-zero
-// value is true): outside [false, false]. Negated: inside [false, false].
-FieldValueRange* booleanFieldRange(const SelectionNode& node) {
-  FieldDefinition* field = node.field;
+// A stored boolean is true whenever it is not 0, in comparisons as in
+// conditions, so the records a boolean term selects are told apart only by
+// whether the field is 0: those where it is true lie outside [false, false],
+// those where it is false inside it. Null when the field holds no boolean.
+FieldValueRange* truthRange(const SelectionNode& fieldNode, bool selectsTrue) {
+  FieldDefinition* field = fieldNode.field;
   if (field->getValueType() != kTypeBoolean || field->getValueSize() < 2) return nullptr;
   SelectionNode falseNode(kSelFalse);
-  Bound low = makeBound(node, falseNode, true, 1, false);
-  Bound high = makeBound(node, falseNode, false, 1, false);
+  Bound low = makeBound(fieldNode, falseNode, true, 1, false);
+  Bound high = makeBound(fieldNode, falseNode, false, 1, false);
   if (!low.value || !high.value) return nullptr;
-  auto* range = new FieldValueRange(field, node.kind == kSelField ? kRangeOutside : kRangeInside);
+  auto* range = new FieldValueRange(field, selectsTrue ? kRangeOutside : kRangeInside);
   if (!range) return nullptr;
   range->addValue(low.value.release());
   range->addValue(high.value.release());
   return range;
 }
 
+// A boolean field alone selects the records where it is true; negated, those
+// where it is false.
+FieldValueRange* booleanFieldRange(const SelectionNode& node) { return truthRange(node, node.kind == kSelField); }
+
+bool isTruthConstant(const SelectionNode& node) { return node.kind == kSelFalse || node.kind == kSelTrue; }
+
+// A boolean field against true or false (=, <>, in or not in an array of
+// them): the truths the term selects. Null for any other term, when the term
+// selects both truths (nothing to narrow) or neither, or when a value is no
+// truth constant.
+FieldValueRange* booleanTermRange(const SelectionNode& term) {
+  bool selects[2] = {false, false};  // by truth: false, true
+  if (term.kind == kSelEqual || term.kind == kSelNotEqual) {
+    if (!isTruthConstant(*term.second)) return nullptr;
+    selects[term.second->kind == kSelTrue] = true;
+  } else if (term.kind == kSelInArray || term.kind == kSelNotInArray) {
+    for (const NodePtr& element : term.second->elements) {
+      if (!element || !isTruthConstant(*element)) return nullptr;
+      selects[element->kind == kSelTrue] = true;
+    }
+  } else {
+    return nullptr;  // booleans have no order to bound
+  }
+  if (term.kind == kSelNotEqual || term.kind == kSelNotInArray) {
+    selects[0] = !selects[0];
+    selects[1] = !selects[1];
+  }
+  if (selects[0] == selects[1]) return nullptr;
+  return truthRange(*term.first, selects[1]);
+}
+
+// Any comparison of a boolean field: only its truth can narrow the field.
+bool isBooleanTerm(const SelectionNode& term) {
+  return term.kind >= kSelEqual && term.kind <= kSelNotInArray && term.first->kind == kSelField && term.first->field->getValueType() == kTypeBoolean;
+}
+
 FieldValueRange* termRange(const SelectionNode& node) {
+  if (isBooleanTerm(node)) return booleanTermRange(node);
   if (node.kind >= kSelEqual && node.kind <= kSelNotInRange) return comparisonRange(node);
   if (node.kind == kSelInArray || node.kind == kSelNotInArray) return valueListRange(node);
   return nullptr;

@@ -2,6 +2,8 @@
 // their conversion into the specs the database layer receives.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/database/field_range_spec.h"
 #include "engine/formula/opcodes.h"
 #include "platform/kernel/handle_table.h"
@@ -53,7 +55,23 @@ TEST_F(SelectionRangeTest, RangesOfSelectionFormulas) {
       // Any non-zero value of a stored boolean is true.
       {"{flag}", "flag outside [false, false]"},
       {"not {flag}", "flag inside [false, false]"},
-      {"{flag} = true", "flag inside [true, true]"},
+      // Compared with true or false, a stored boolean counts by its truth
+      // as well: a record storing 2 is true.
+      {"{flag} = true", "flag outside [false, false]"},
+      {"true = {flag}", "flag outside [false, false]"},
+      {"{flag} = false", "flag inside [false, false]"},
+      {"{flag} <> true", "flag inside [false, false]"},
+      {"{flag} <> false", "flag outside [false, false]"},
+      {"not ({flag} = true)", "flag inside [false, false]"},
+      {"{flag} in [true]", "flag outside [false, false]"},
+      {"{flag} in [false, false]", "flag inside [false, false]"},
+      {"{flag} in [true, false]", ""},
+      {"not ({flag} in [true])", "flag inside [false, false]"},
+      {"not ({flag} in [false, true])", ""},
+      {"{flag} = true and {a} = 1", "flag outside [false, false]; a inside [1, 1]"},
+      {"{flag} = false or {flag} = false", "flag inside any [false, false] [false, false]"},
+      {"{flag} = true or {flag} = false", ""},
+      {"{flag} and {flag} = false", ""},
       {"{a} > 2.5", "a > 2"},
       {"{a} >= 2.5", "a > 2"},
       {"{a} < 2.5", "a < 3"},
@@ -161,6 +179,18 @@ TEST_F(SelectionRangeTest, DriverSpecsCarryCopiesOfTheBounds) {
   }
   char stored[11] = "x   ";
   EXPECT_TRUE(fieldRangeSpecAdmits(specs[1], kValueString, 11, stored));
+  destroyFieldRangeSpecs(specs, count);
+
+  // not ({n} > 2.5) selects a stored NaN, which orders with nothing: no
+  // bound keeps it out.
+  RangeList numbers;
+  analyseSelectionRanges(generate(parseFormula(fields, "not ({n} > 2.5)").get(), variables).get(), numbers.list);
+  specs = makeDriverRangeSpecs(numbers.list, count);
+  ASSERT_EQ(count, 1);
+  const double nan = std::nan("");
+  const double above = 300;
+  EXPECT_TRUE(fieldRangeSpecAdmits(specs[0], kValueNumber, 8, &nan));
+  EXPECT_FALSE(fieldRangeSpecAdmits(specs[0], kValueNumber, 8, &above));
   destroyFieldRangeSpecs(specs, count);
 
   // Out of memory part way: no spec is handed over, nothing leaks.

@@ -2,7 +2,7 @@
 // formula selects lies inside the ranges handed to the drivers. The formula
 // is evaluated here by a small reference evaluator over the same parse tree
 // that the code generator compiled, following the operators' run-time rules
-// (numbers times 100, raw 16-bit booleans, texts compared without trailing
+// (numbers times 100, 16-bit booleans true when not 0, texts compared without trailing
 // blanks in the engine's collation).
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <random>
 
 #include "engine/database/field_range_spec.h"
+#include "tests/formula/selection_formula_maker.h"
 #include "tests/formula/selection_range_test_support.h"
 
 using namespace rangetest;
@@ -40,7 +41,8 @@ int compareScalars(const Value& a, const Value& b) {
     const int order = compareTexts(a, b);
     return order < 0 ? -1 : order > 0 ? 1 : 0;
   }
-  if (a.kind == kFormulaBoolean) return a.truth == b.truth ? 0 : a.truth < b.truth ? -1 : 1;
+  // A stored boolean is true whenever it is not 0.
+  if (a.kind == kFormulaBoolean) return (a.truth != 0) == (b.truth != 0) ? 0 : a.truth == 0 ? -1 : 1;
   return a.number == b.number ? 0 : a.number < b.number ? -1 : 1;
 }
 
@@ -196,67 +198,6 @@ class Evaluator {
 
   RangeFields& fields_;
   const Record& record_;
-};
-
-// Formulas over a (16-bit), c (8-bit), n (number), s (string of 10
-// characters), t (string of 3) and flag (boolean), with constants near the
-// values the records hold.
-class FormulaMaker {
- public:
-  explicit FormulaMaker(std::mt19937& random) : random_(random) {}
-
-  std::string condition(int depth) {
-    const int choice = pick(depth > 0 ? 10 : 6);
-    switch (choice) {
-      case 6: return "(" + condition(depth - 1) + " and " + condition(depth - 1) + ")";
-      case 7: return "(" + condition(depth - 1) + " or " + condition(depth - 1) + ")";
-      case 8: return "not (" + condition(depth - 1) + ")";
-      case 9:
-        return "(if " + condition(depth - 1) + " then " + condition(depth - 1) + " else " + condition(depth - 1) + ")";
-      default: return comparison();
-    }
-  }
-
- private:
-  int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
-
-  std::string number() {
-    static const char* kNumbers[] = {"0", "1", "2", "-1", "2.5", "-3.5", "5", "127", "128", "-129", "1000", "7"};
-    return kNumbers[pick(12)];
-  }
-  std::string text() {
-    static const char* kTexts[] = {"''", "'a'", "'ab'", "'abc'", "'abC'", "'ABC'", "'abcd'", "'b '", "'ab c'",
-                                   "'abcdefghijk'", "'B'", "'aB'"};
-    return kTexts[pick(12)];
-  }
-  std::string relation() {
-    static const char* kRelations[] = {" = ", " <> ", " < ", " > ", " <= ", " >= "};
-    return kRelations[pick(6)];
-  }
-  std::string numberField() {
-    static const char* kFields[] = {"{a}", "{c}", "{n}"};
-    return kFields[pick(3)];
-  }
-  std::string textField() { return pick(2) ? "{s}" : "{t}"; }
-
-  std::string comparison() {
-    switch (pick(12)) {
-      case 0: return numberField() + relation() + number();
-      case 1: return number() + relation() + numberField();
-      case 2: return numberField() + " in " + number() + " to " + number();
-      case 3: return numberField() + " in [" + number() + ", " + number() + ", " + number() + "]";
-      case 4: return textField() + relation() + text();
-      case 5: return text() + relation() + textField();
-      case 6: return textField() + " in " + text() + " to " + text();
-      case 7: return textField() + " in [" + text() + ", " + text() + "]";
-      case 8: return "{s}[1 to " + std::to_string(1 + pick(10)) + "]" + relation() + text();
-      case 9: return "{t}[1]" + relation() + text();
-      case 10: return pick(2) ? "{flag}" : "{flag} = " + std::string(pick(2) ? "true" : "false");
-      default: return numberField() + " + 1" + relation() + number();
-    }
-  }
-
-  std::mt19937& random_;
 };
 
 Record makeRecord(RangeFields& fields, std::mt19937& random) {
