@@ -7,6 +7,7 @@
 // pointer operands on a 64-bit system. Jump targets are offsets counted
 // from the first code byte. The code lives in memory only.
 #include <cstdint>
+#include <cstring>
 
 #include "platform/kernel/handle_table.h"
 
@@ -32,9 +33,17 @@ void* codeOperandTarget(plat::Handle32 handle);
 void freeFormulaCode(void* block);
 
 // Little-endian operand access.
-uint16_t readCodeWord(const uint8_t* at);
-uint32_t readCodeLong(const uint8_t* at);
-double readCodeDouble(const uint8_t* at);
+inline uint16_t readCodeWord(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+inline uint32_t readCodeLong(const uint8_t* at) {
+  return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
+         (static_cast<uint32_t>(at[3]) << 24);
+}
+inline double readCodeDouble(const uint8_t* at) {
+  const uint64_t bits = readCodeLong(at) | (static_cast<uint64_t>(readCodeLong(at + 4)) << 32);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 void writeCodeWord(uint8_t* at, uint16_t value);
 void writeCodeLong(uint8_t* at, uint32_t value);
 void writeCodeDouble(uint8_t* at, double value);

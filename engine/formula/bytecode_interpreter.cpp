@@ -37,9 +37,12 @@ struct InstructionLengths {
   }
 };
 
-uint16_t lengthAt(const uint8_t* code, uint16_t count, uint16_t pc) {
-  static const InstructionLengths lengths;
-  const uint8_t length = lengths.length[code[pc]];
+// Made once at start-up from the constant opcode table, so that no lookup
+// pays for a guard.
+const InstructionLengths kLengths;
+
+inline uint16_t lengthAt(const uint8_t* code, uint16_t count, uint16_t pc) {
+  const uint8_t length = kLengths.length[code[pc]];
   if (length == kNoOpcode) return 0;
   if (length == kTextOperand) return instructionLength(code, count, pc);
   return uint32_t(pc) + length <= count ? length : 0;
@@ -234,9 +237,8 @@ bool jumpIfFalse(ValueStack& stack, const uint8_t* operand, uint16_t& pc) {
   return true;
 }
 
-}  // namespace
-
-bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, uint16_t& pc, bool& missing) {
+// One instruction, inlined into both the single step and the run loop.
+inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, uint16_t& pc, bool& missing) {
   ValueStack& stack = evaluator.stack();
   const uint16_t length = pc < count ? lengthAt(code, count, pc) : 0;
   if (length == 0) return codeError(stack);
@@ -312,4 +314,18 @@ bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t co
   if (opcode >= kOpEqualNumber && opcode < kOpStringInString) return applyComparison(stack, opcode);
   if (opcode >= kOpStringInString && opcode < kOpMakeRange) return applyMembership(stack, opcode);
   return codeError(stack);
+}
+
+}  // namespace
+
+bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, uint16_t& pc, bool& missing) {
+  return step(evaluator, code, count, pc, missing);
+}
+
+bool runBytecode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, bool& missing) {
+  uint16_t pc = 0;
+  while (pc < count && !missing) {
+    if (!step(evaluator, code, count, pc, missing)) return false;
+  }
+  return true;
 }

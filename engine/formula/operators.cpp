@@ -189,9 +189,42 @@ bool pushTruth(PoppedCells& operands, ValueStack& stack, bool truth) {
   return stack.pushBoolean(truth ? 1 : 0);
 }
 
+// The relation of a comparison of two plain numbers or currency values
+// (no range bound); 0 for every other comparison.
+int16_t plainNumericRelation(uint8_t opcode) {
+  switch (opcode) {
+    case kOpEqualNumber:
+    case kOpEqualNumber + 1:
+      return kRelationEqual;
+    case kOpLessNumber:
+    case kOpLessNumber + 2:
+      return kRelationLess;
+    case kOpGreaterNumber:
+    case kOpGreaterNumber + 2:
+      return kRelationGreater;
+    default:
+      return 0;
+  }
+}
+
+// Two numbers compared where they stand, the truth taking the left one's
+// place: the same result as the general path without popping and pushing.
+bool compareNumbersInPlace(ValueStack& stack, uint8_t opcode) {
+  const ValueCell* right = stack.peek();
+  const ValueCell* left = stack.peekBelow();
+  if (!left || !right || !isNumericCellKind(left->kind) || !isNumericCellKind(right->kind)) return false;
+  const int16_t relation = plainNumericRelation(opcode);
+  if (!relation) return false;
+  const double a = left->number;
+  const double b = right->number;
+  stack.collapseToBoolean(relation == kRelationEqual ? a == b : (relation == kRelationLess ? a < b : a > b));
+  return true;
+}
+
 }  // namespace
 
 bool applyComparison(ValueStack& stack, uint8_t opcode) {
+  if (compareNumbersInPlace(stack, opcode)) return true;
   if (!haveOperands(stack, 2)) return false;
   PoppedCells operands(stack, 2);
   ValueCell* left = operands[0];
@@ -266,9 +299,24 @@ bool inArray(uint8_t opcode, ValueCell& value, ValueCell& array, bool& truth) {
   return true;
 }
 
+// A number in a range of numbers or integers, answered where the operands
+// stand like compareNumbersInPlace.
+bool numberInRangeInPlace(ValueStack& stack, uint8_t opcode) {
+  if (opcode != kOpInNumberRange && opcode != kOpInNumberRange + 1) return false;
+  const ValueCell* range = stack.peek();
+  const ValueCell* value = stack.peekBelow();
+  if (!value || !range || !isNumericCellKind(value->kind) || range->kind != kCellRange) return false;
+  double low = 0, high = 0;
+  if (!numericValue(range->range.low, low) || !numericValue(range->range.high, high)) return false;
+  const double v = value->number;
+  stack.collapseToBoolean(!(v < low) && !(v > high));
+  return true;
+}
+
 }  // namespace
 
 bool applyMembership(ValueStack& stack, uint8_t opcode) {
+  if (numberInRangeInPlace(stack, opcode)) return true;
   if (!haveOperands(stack, 2)) return false;
   PoppedCells operands(stack, 2);
   ValueCell& left = *operands[0];

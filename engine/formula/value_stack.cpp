@@ -53,14 +53,6 @@ ValueCell* ValueStack::entry(int index) const {
   return entries_[index];
 }
 
-ValueCell* ValueStack::pop() {
-  if (top_ < 0) return nullptr;
-  ValueCell* cell = entries_[top_];
-  entries_[top_] = nullptr;
-  --top_;
-  return cell;
-}
-
 void ValueStack::setSingleNullEntry() {
   top_ = 0;
   entries_[0] = nullptr;
@@ -107,7 +99,7 @@ void ValueStack::giveElementList(ValueCell** list, int count) {
   freeLists_ = list;
 }
 
-ValueCell* ValueStack::allocateCell(int16_t kind, int n) {
+ValueCell* ValueStack::makeCell(int16_t kind, int n) {
   if (!isValidCellKind(kind)) {
     recordError(kMsgFormulaCodeError);
     return nullptr;
@@ -121,8 +113,7 @@ ValueCell* ValueStack::allocateCell(int16_t kind, int n) {
     cell = new (memory) ValueCell();
     ++cellsAllocated_;
   }
-  cell->number = 0;
-  std::memset(static_cast<void*>(&cell->range), 0, sizeof cell->range);
+  clearPayload(*cell);
   cell->kind = kind;
   switch (kind) {
     case kCellString:
@@ -146,57 +137,34 @@ ValueCell* ValueStack::allocateCell(int16_t kind, int n) {
   return nullptr;
 }
 
-void ValueStack::freeCell(ValueCell* cell) {
-  if (!cell) return;
-  switch (cell->kind) {
+void ValueStack::freeOwnedParts(ValueCell& cell) {
+  switch (cell.kind) {
     case kCellString:
-      giveTextBuffer(cell->text.buffer);
+      giveTextBuffer(cell.text.buffer);
       break;
     case kCellRange:
-      freeCell(cell->range.low);
-      freeCell(cell->range.high);
+      freeCell(cell.range.low);
+      freeCell(cell.range.high);
       break;
     case kCellArray:
-      for (int i = 0; i < cell->array.count; ++i) freeCell(cell->array.elements[i]);
-      giveElementList(cell->array.elements, cell->array.count);
+      for (int i = 0; i < cell.array.count; ++i) freeCell(cell.array.elements[i]);
+      giveElementList(cell.array.elements, cell.array.count);
       break;
     default:
       break;
   }
-  cell->kind = kCellFree;
-  cell->nextFree = freeCells_;
-  freeCells_ = cell;
 }
 
-bool ValueStack::pushCell(ValueCell* cell) {
-  if (!cell) return false;
-  if (!entries_ || top_ + 1 >= kEntries) {
-    freeCell(cell);
-    recordError(kMsgFormulaTooComplex);
-    return false;
-  }
-  entries_[++top_] = cell;
-  return true;
-}
-
-bool ValueStack::pushNumeric(int16_t kind, double value) {
-  ValueCell* cell = allocateCell(kind);
-  if (!cell) return false;
-  cell->number = value;
-  return pushCell(cell);
+bool ValueStack::refuseCell(ValueCell* cell) {
+  freeCell(cell);
+  recordError(kMsgFormulaTooComplex);
+  return false;
 }
 
 bool ValueStack::pushLong(int32_t value) {
   ValueCell* cell = allocateCell(kCellLong);
   if (!cell) return false;
   cell->longValue = value;
-  return pushCell(cell);
-}
-
-bool ValueStack::pushBoolean(int16_t value) {
-  ValueCell* cell = allocateCell(kCellBoolean);
-  if (!cell) return false;
-  cell->boolean = value;
   return pushCell(cell);
 }
 

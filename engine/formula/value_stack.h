@@ -7,6 +7,7 @@
 // wait on free lists for the next evaluation, so that a warm evaluator needs
 // no heap traffic per record.
 #include <cstdint>
+#include <cstring>
 
 #include "engine/formula/value_cell.h"
 
@@ -38,26 +39,80 @@ class ValueStack {
   ValueCell* entry(int index) const;
   // The top cell taken off the stack; null when the stack is empty (bad
   // code only).
-  ValueCell* pop();
+  ValueCell* pop() {
+    if (top_ < 0) return nullptr;
+    ValueCell* cell = entries_[top_];
+    entries_[top_] = nullptr;
+    --top_;
+    return cell;
+  }
   ValueCell* peek() const { return top_ >= 0 ? entries_[top_] : nullptr; }
+  // The cell below the top; null when the stack holds fewer than two.
+  ValueCell* peekBelow() const { return top_ >= 1 ? entries_[top_ - 1] : nullptr; }
+  // Pops and frees the top cell, for an operation that leaves its result
+  // in the cell below.
+  void dropTop() { freeCell(pop()); }
+  // The two top cells, the one below owning nothing, become one boolean of
+  // the truth in the lower cell's place: the result of a comparison made
+  // where its operands stand, without taking them off.
+  void collapseToBoolean(bool truth) {
+    dropTop();
+    ValueCell& cell = *entries_[top_];
+    clearPayload(cell);
+    cell.kind = kCellBoolean;
+    cell.boolean = truth ? 1 : 0;
+  }
   // Sets the one null entry a value formula leaves when a value is missing.
   void setSingleNullEntry();
 
   // A cleared cell of the kind. A string gets an empty text buffer and the
   // width n (low 8 bits), an array room for n elements (all null). Null
   // when out of memory, or with 851 recorded for a kind outside 1-9.
-  ValueCell* allocateCell(int16_t kind, int n = 0);
+  //
+  // Cells that own nothing come straight off the free list here; the rest
+  // take the long way.
+  ValueCell* allocateCell(int16_t kind, int n = 0) {
+    if (!freeCells_ || !isValidCellKind(kind) || ownsStorage(kind)) return makeCell(kind, n);
+    ValueCell* cell = freeCells_;
+    freeCells_ = cell->nextFree;
+    clearPayload(*cell);
+    cell->kind = kind;
+    return cell;
+  }
   // Back to the free list with everything it owns; null is ignored.
-  void freeCell(ValueCell* cell);
+  void freeCell(ValueCell* cell) {
+    if (!cell) return;
+    if (!ownsNothing(cell->kind)) {
+      freeOwnedParts(*cell);
+    }
+    cell->kind = kCellFree;
+    cell->nextFree = freeCells_;
+    freeCells_ = cell;
+  }
 
   // Pushes the cell; on a full stack the cell is freed, 842 recorded and
   // the result is false.
-  bool pushCell(ValueCell* cell);
-  bool pushNumeric(int16_t kind, double value);
+  bool pushCell(ValueCell* cell) {
+    if (!cell) return false;
+    if (!entries_ || top_ + 1 >= kEntries) return refuseCell(cell);
+    entries_[++top_] = cell;
+    return true;
+  }
+  bool pushNumeric(int16_t kind, double value) {
+    ValueCell* cell = allocateCell(kind);
+    if (!cell) return false;
+    cell->number = value;
+    return pushCell(cell);
+  }
   bool pushNumber(double value) { return pushNumeric(kCellNumber, value); }
   bool pushCurrency(double value) { return pushNumeric(kCellCurrency, value); }
   bool pushLong(int32_t value);
-  bool pushBoolean(int16_t value);
+  bool pushBoolean(int16_t value) {
+    ValueCell* cell = allocateCell(kCellBoolean);
+    if (!cell) return false;
+    cell->boolean = value;
+    return pushCell(cell);
+  }
   bool pushDate(int32_t dayNumber);
   // A text of 255 or more characters records 839. The width is the given
   // one, or the length + 1 when 0.
@@ -80,6 +135,19 @@ class ValueStack {
   uint32_t cellsAllocated() const { return cellsAllocated_; }
 
  private:
+  // Kinds whose cell holds no text buffer, bound cells or element list.
+  static bool ownsNothing(int16_t kind) { return kind != kCellString && kind != kCellRange && kind != kCellArray; }
+  // Kinds that need storage of the stack's at allocation (a range gets its
+  // bounds later).
+  static bool ownsStorage(int16_t kind) { return kind == kCellString || kind == kCellArray; }
+  // Every byte of the payload, so that no cell shows what its previous
+  // use left.
+  static void clearPayload(ValueCell& cell) { std::memset(static_cast<void*>(&cell.range), 0, sizeof cell.range); }
+  // allocateCell for every case: a bad kind, an empty free list, a cell
+  // that owns a buffer or list.
+  ValueCell* makeCell(int16_t kind, int n);
+  void freeOwnedParts(ValueCell& cell);
+  bool refuseCell(ValueCell* cell);
   char* takeTextBuffer();
   void giveTextBuffer(char* buffer);
   ValueCell** takeElementList(int count);
