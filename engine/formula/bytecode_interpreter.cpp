@@ -44,7 +44,12 @@ const InstructionLengths kLengths;
 inline uint16_t lengthAt(const uint8_t* code, uint16_t count, uint16_t pc) {
   const uint8_t length = kLengths.length[code[pc]];
   if (length == kNoOpcode) return 0;
-  if (length == kTextOperand) return instructionLength(code, count, pc);
+  if (length == kTextOperand) {
+    // The opcode, the characters and their NUL, which must come before the
+    // end of the code.
+    const void* nul = std::memchr(code + pc + 1, 0, count - pc - 1u);
+    return nul ? static_cast<uint16_t>(static_cast<const uint8_t*>(nul) - (code + pc) + 1) : 0;
+  }
   return uint32_t(pc) + length <= count ? length : 0;
 }
 
@@ -262,7 +267,7 @@ inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t coun
     case kOpDate:
       return stack.pushDate(static_cast<int32_t>(readCodeLong(operand)));
     case kOpString:
-      return stack.pushString(reinterpret_cast<const char*>(operand));
+      return stack.pushText(reinterpret_cast<const char*>(operand), length - 2u);
     case kOpIntegerRange:
     case kOpDateRange:
       return pushRangeOf(stack, opcode == kOpDateRange ? kCellDate : kCellLong,

@@ -207,12 +207,36 @@ int16_t plainNumericRelation(uint8_t opcode) {
   }
 }
 
-// Two numbers compared where they stand, the truth taking the left one's
-// place: the same result as the general path without popping and pushing.
-bool compareNumbersInPlace(ValueStack& stack, uint8_t opcode) {
-  const ValueCell* right = stack.peek();
-  const ValueCell* left = stack.peekBelow();
-  if (!left || !right || !isNumericCellKind(left->kind) || !isNumericCellKind(right->kind)) return false;
+// The relation of a comparison of two strings (no range bound); 0 for
+// every other comparison.
+int16_t plainStringRelation(uint8_t opcode) {
+  switch (opcode) {
+    case kOpEqualNumber + 4:
+      return kRelationEqual;
+    case kOpLessNumber + 6:
+      return kRelationLess;
+    case kOpGreaterNumber + 6:
+      return kRelationGreater;
+    default:
+      return 0;
+  }
+}
+
+// Two numbers or two strings compared where they stand, the truth taking
+// the left one's place: the same result as the general path without
+// popping and pushing.
+bool compareInPlace(ValueStack& stack, uint8_t opcode) {
+  ValueCell* right = stack.peek();
+  ValueCell* left = stack.peekBelow();
+  if (!left || !right) return false;
+  if (left->kind == kCellString && right->kind == kCellString) {
+    const int16_t relation = plainStringRelation(opcode);
+    bool truth = false;
+    if (!relation || !compareTextCells(*left, relation, *right, truth)) return false;
+    stack.collapseToBoolean(truth);
+    return true;
+  }
+  if (!isNumericCellKind(left->kind) || !isNumericCellKind(right->kind)) return false;
   const int16_t relation = plainNumericRelation(opcode);
   if (!relation) return false;
   const double a = left->number;
@@ -224,7 +248,7 @@ bool compareNumbersInPlace(ValueStack& stack, uint8_t opcode) {
 }  // namespace
 
 bool applyComparison(ValueStack& stack, uint8_t opcode) {
-  if (compareNumbersInPlace(stack, opcode)) return true;
+  if (compareInPlace(stack, opcode)) return true;
   if (!haveOperands(stack, 2)) return false;
   PoppedCells operands(stack, 2);
   ValueCell* left = operands[0];
@@ -300,7 +324,7 @@ bool inArray(uint8_t opcode, ValueCell& value, ValueCell& array, bool& truth) {
 }
 
 // A number in a range of numbers or integers, answered where the operands
-// stand like compareNumbersInPlace.
+// stand like compareInPlace.
 bool numberInRangeInPlace(ValueStack& stack, uint8_t opcode) {
   if (opcode != kOpInNumberRange && opcode != kOpInNumberRange + 1) return false;
   const ValueCell* range = stack.peek();
@@ -337,6 +361,12 @@ bool applyMembership(ValueStack& stack, uint8_t opcode) {
 }
 
 bool makeRange(ValueStack& stack) {
+  // Two numbers, the common case, without the general checks.
+  if (stack.depth() >= 2 && isNumericCellKind(stack.peek()->kind) && isNumericCellKind(stack.peekBelow()->kind)) {
+    ValueCell* high = stack.pop();
+    ValueCell* low = stack.pop();
+    return high->number > low->number ? stack.pushRange(low, high) : stack.pushRange(high, low);
+  }
   if (!haveOperands(stack, 2)) return false;
   PoppedCells operands(stack, 2);
   ValueCell& low = *operands[0];

@@ -58,14 +58,7 @@ void ValueStack::setSingleNullEntry() {
   entries_[0] = nullptr;
 }
 
-char* ValueStack::takeTextBuffer() {
-  if (freeTexts_) {
-    char* buffer = freeTexts_;
-    std::memcpy(&freeTexts_, buffer, sizeof freeTexts_);
-    return buffer;
-  }
-  return static_cast<char*>(plat::heapAlloc(kCellTextSize));
-}
+char* ValueStack::newTextBuffer() { return static_cast<char*>(plat::heapAlloc(kCellTextSize)); }
 
 void ValueStack::giveTextBuffer(char* buffer) {
   if (!buffer) return;
@@ -177,7 +170,10 @@ bool ValueStack::pushDate(int32_t dayNumber) {
 
 bool ValueStack::pushString(const char* text, uint16_t width) {
   if (!text) text = "";
-  const size_t length = strnlen(text, kCellTextSize);
+  return pushText(text, strnlen(text, kCellTextSize), width);
+}
+
+bool ValueStack::pushText(const char* text, size_t length, uint16_t width) {
   if (length > kMaxCellTextLength) {
     recordError(kMsgStringResultTooLong);
     return false;
@@ -185,7 +181,8 @@ bool ValueStack::pushString(const char* text, uint16_t width) {
   if (width == 0) width = static_cast<uint16_t>(length + 1);
   ValueCell* cell = allocateCell(kCellString, width);
   if (!cell) return false;
-  std::memcpy(cell->text.buffer, text, length + 1);
+  std::memcpy(cell->text.buffer, text, length);
+  cell->text.buffer[length] = 0;
   cell->text.width = width > kCellTextSize ? kCellTextSize : width;
   return pushCell(cell);
 }

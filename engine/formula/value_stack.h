@@ -52,12 +52,13 @@ class ValueStack {
   // Pops and frees the top cell, for an operation that leaves its result
   // in the cell below.
   void dropTop() { freeCell(pop()); }
-  // The two top cells, the one below owning nothing, become one boolean of
-  // the truth in the lower cell's place: the result of a comparison made
+  // The two top cells become one boolean of the truth in the lower cell's
+  // place (what that cell owned goes back): the result of a comparison made
   // where its operands stand, without taking them off.
   void collapseToBoolean(bool truth) {
     dropTop();
     ValueCell& cell = *entries_[top_];
+    if (!ownsNothing(cell.kind)) freeOwnedParts(cell);
     clearPayload(cell);
     cell.kind = kCellBoolean;
     cell.boolean = truth ? 1 : 0;
@@ -72,11 +73,17 @@ class ValueStack {
   // Cells that own nothing come straight off the free list here; the rest
   // take the long way.
   ValueCell* allocateCell(int16_t kind, int n = 0) {
-    if (!freeCells_ || !isValidCellKind(kind) || ownsStorage(kind)) return makeCell(kind, n);
+    if (!freeCells_ || !isValidCellKind(kind) || kind == kCellArray) return makeCell(kind, n);
+    if (kind == kCellString && !freeTexts_) return makeCell(kind, n);
     ValueCell* cell = freeCells_;
     freeCells_ = cell->nextFree;
     clearPayload(*cell);
     cell->kind = kind;
+    if (kind == kCellString) {
+      cell->text.buffer = takeTextBuffer();
+      cell->text.buffer[0] = 0;
+      cell->text.width = static_cast<uint16_t>(n & 0xff);
+    }
     return cell;
   }
   // Back to the free list with everything it owns; null is ignored.
@@ -117,6 +124,8 @@ class ValueStack {
   // A text of 255 or more characters records 839. The width is the given
   // one, or the length + 1 when 0.
   bool pushString(const char* text, uint16_t width = 0);
+  // The same for a text whose length is known (no terminator needed).
+  bool pushText(const char* text, size_t length, uint16_t width = 0);
   // A range of the two cells (owned from here on, freed on failure); its
   // bound kind is the low cell's kind.
   bool pushRange(ValueCell* low, ValueCell* high);
@@ -137,9 +146,6 @@ class ValueStack {
  private:
   // Kinds whose cell holds no text buffer, bound cells or element list.
   static bool ownsNothing(int16_t kind) { return kind != kCellString && kind != kCellRange && kind != kCellArray; }
-  // Kinds that need storage of the stack's at allocation (a range gets its
-  // bounds later).
-  static bool ownsStorage(int16_t kind) { return kind == kCellString || kind == kCellArray; }
   // Every byte of the payload, so that no cell shows what its previous
   // use left.
   static void clearPayload(ValueCell& cell) { std::memset(static_cast<void*>(&cell.range), 0, sizeof cell.range); }
@@ -148,7 +154,15 @@ class ValueStack {
   ValueCell* makeCell(int16_t kind, int n);
   void freeOwnedParts(ValueCell& cell);
   bool refuseCell(ValueCell* cell);
-  char* takeTextBuffer();
+  // A recycled text buffer, else one from the heap (null when out of
+  // memory).
+  char* takeTextBuffer() {
+    if (!freeTexts_) return newTextBuffer();
+    char* buffer = freeTexts_;
+    std::memcpy(&freeTexts_, buffer, sizeof freeTexts_);
+    return buffer;
+  }
+  char* newTextBuffer();
   void giveTextBuffer(char* buffer);
   ValueCell** takeElementList(int count);
   void giveElementList(ValueCell** list, int count);

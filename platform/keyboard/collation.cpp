@@ -221,8 +221,6 @@ constexpr int kWithoutCase = 2;
 
 int compareAnsiText(std::string_view one, std::string_view two) { return compareLevels(one, two, kWithCase); }
 
-bool equalAnsiText(std::string_view one, std::string_view two) { return one == two; }
-
 int compareAnsiTextNoCase(std::string_view one, std::string_view two) {
   return compareLevels(one, two, kWithoutCase);
 }

@@ -29,7 +29,7 @@ int compareAnsiText(std::string_view one, std::string_view two);
 int compareAnsiTextNoCase(std::string_view one, std::string_view two);
 // compareAnsiText(one, two) == 0, without weighing: every byte has a key of
 // its own, so only identical texts are equal.
-bool equalAnsiText(std::string_view one, std::string_view two);
+inline bool equalAnsiText(std::string_view one, std::string_view two) { return one == two; }
 bool isUpperAnsi(char c);
 bool isLowerAnsi(char c);
 
