@@ -63,15 +63,69 @@ bool shiftDate(PoppedCells& operands, bool add) {
   return operands.pushBack(0);
 }
 
+// Appends the right string's text to the left one's; false, with nothing
+// changed, when the two would be longer than a text can be.
+bool joinTexts(ValueCell& left, const ValueCell& right) {
+  const size_t leftLength = left.textLength();
+  const size_t rightLength = right.textLength();
+  if (leftLength + rightLength > kMaxCellTextLength) return false;
+  std::memcpy(left.text.buffer + leftLength, right.text.buffer, rightLength + 1);
+  left.text.width = static_cast<uint16_t>(leftLength + rightLength + 1);
+  return true;
+}
+
 bool concatenate(PoppedCells& operands) {
   if (!operands.is(0, kCellString) || !operands.is(1, kCellString)) return operands.fail(kMsgFormulaCodeError);
-  ValueCell* left = operands[0];
-  const size_t leftLength = left->textLength();
-  const size_t rightLength = operands[1]->textLength();
-  if (leftLength + rightLength > kMaxCellTextLength) return operands.fail(kMsgStringResultTooLong);
-  std::memcpy(left->text.buffer + leftLength, operands[1]->text.buffer, rightLength + 1);
-  left->text.width = static_cast<uint16_t>(leftLength + rightLength + 1);
+  if (!joinTexts(*operands[0], *operands[1])) return operands.fail(kMsgStringResultTooLong);
   return operands.pushBack(0);
+}
+
+// The result of an addition, subtraction or multiplication of two numbers,
+// and its kind; false for every other opcode.
+bool plainArithmetic(uint8_t opcode, double left, double right, int16_t& kind, double& result) {
+  switch (opcode) {
+    case kOpAddNumber:
+    case kOpAddCurrency:
+      result = left + right;
+      break;
+    case kOpSubtractNumber:
+    case kOpSubtractCurrency:
+      result = left - right;
+      break;
+    case kOpMultiplyNumber:
+    case kOpMultiplyCurrency:
+      result = left * right / 100;
+      break;
+    default:
+      return false;
+  }
+  const bool currency = opcode == kOpAddCurrency || opcode == kOpSubtractCurrency || opcode == kOpMultiplyCurrency;
+  kind = currency ? kCellCurrency : kCellNumber;
+  return true;
+}
+
+// The common operations on the two top cells done where they stand, the
+// result in the left one's place: two numbers added, subtracted or
+// multiplied to a finite result, two strings joined within the length a
+// text can have. False, with nothing changed, for everything else, which
+// takes the general path (and its messages).
+bool arithmeticInPlace(ValueStack& stack, uint8_t opcode) {
+  ValueCell* right = stack.peek();
+  ValueCell* left = stack.peekBelow();
+  if (!left || !right) return false;
+  if (opcode == kOpConcatenate) {
+    if (left->kind != kCellString || right->kind != kCellString || !joinTexts(*left, *right)) return false;
+    stack.dropTop();
+    return true;
+  }
+  if (!isNumericCellKind(left->kind) || !isNumericCellKind(right->kind)) return false;
+  int16_t kind = kCellNumber;
+  double result = 0;
+  if (!plainArithmetic(opcode, left->number, right->number, kind, result) || !std::isfinite(result)) return false;
+  left->kind = kind;
+  left->number = result;
+  stack.dropTop();
+  return true;
 }
 
 }  // namespace
@@ -108,6 +162,7 @@ bool negateTop(ValueStack& stack, uint8_t opcode) {
 }
 
 bool applyArithmetic(ValueStack& stack, uint8_t opcode) {
+  if (arithmeticInPlace(stack, opcode)) return true;
   if (!haveOperands(stack, 2)) return false;
   PoppedCells operands(stack, 2);
   switch (opcode) {
@@ -130,19 +185,10 @@ bool applyArithmetic(ValueStack& stack, uint8_t opcode) {
   if (!operands.isNumeric(0) || !operands.isNumeric(1)) return operands.fail(kMsgFormulaCodeError);
   const double left = operands[0]->number;
   const double right = operands[1]->number;
+  int16_t kind = kCellNumber;
+  double result = 0;
+  if (plainArithmetic(opcode, left, right, kind, result)) return operands.pushNumeric(0, kind, result);
   switch (opcode) {
-    case kOpAddNumber:
-      return operands.pushNumeric(0, kCellNumber, left + right);
-    case kOpAddCurrency:
-      return operands.pushNumeric(0, kCellCurrency, left + right);
-    case kOpSubtractNumber:
-      return operands.pushNumeric(0, kCellNumber, left - right);
-    case kOpSubtractCurrency:
-      return operands.pushNumeric(0, kCellCurrency, left - right);
-    case kOpMultiplyNumber:
-      return operands.pushNumeric(0, kCellNumber, left * right / 100);
-    case kOpMultiplyCurrency:
-      return operands.pushNumeric(0, kCellCurrency, left * right / 100);
     case kOpDivideNumber:
     case kOpDivideCurrencyCurrency:
     case kOpDivideCurrencyNumber:

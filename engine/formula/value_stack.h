@@ -32,7 +32,10 @@ class ValueStack {
   // Top -1 and entry 0 null. Call clear first: nothing is freed here.
   void reset();
   // Pops and frees every cell.
-  void clear();
+  void clear() {
+    while (top_ >= 0) freeCell(pop());
+    if (entries_) entries_[0] = nullptr;
+  }
   int16_t top() const { return top_; }
   int16_t depth() const { return static_cast<int16_t>(top_ + 1); }
   // The entry at the index (0 is the bottom), null when none.
