@@ -328,9 +328,12 @@ bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t co
 }
 
 bool runBytecode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, bool& missing) {
+  // Kept in locals, so that the loop need not reread them after each call
+  // an instruction makes.
   uint16_t pc = 0;
-  while (pc < count && !missing) {
-    if (!step(evaluator, code, count, pc, missing)) return false;
-  }
-  return true;
+  bool gone = false;
+  bool ok = true;
+  while (ok && pc < count && !gone) ok = step(evaluator, code, count, pc, gone);
+  missing = gone;
+  return ok;
 }

@@ -219,5 +219,3 @@ void ValueStack::recordError(uint16_t id, const char* extraText) {
   errors_->messageId = id;
   errors_->setExtraText(extraText);
 }
-
-bool ValueStack::hasError() const { return errors_ && errors_->hasMessage(); }

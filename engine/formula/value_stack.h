@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/formula/formula_error_info.h"
 #include "engine/formula/value_cell.h"
-
-struct FormulaErrorInfo;
 
 class ValueStack {
  public:
@@ -139,7 +138,7 @@ class ValueStack {
 
   // Keeps the first message of an evaluation: a later one changes nothing.
   void recordError(uint16_t id, const char* extraText = nullptr);
-  bool hasError() const;
+  bool hasError() const { return errors_ && errors_->hasMessage(); }
   FormulaErrorInfo* errorInfo() const { return errors_; }
 
   // Cells made from the heap so far (tests watch that a warm stack makes
