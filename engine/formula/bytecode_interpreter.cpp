@@ -295,6 +295,12 @@ inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t coun
     case kOpNegateCurrency:
       return negateTop(stack, opcode);
     case kOpMakeRange:
+      // A range made only to test a number against it is never built.
+      if (pc < count && (code[pc] == kOpInNumberRange || code[pc] == kOpInNumberRange + 1) &&
+          numberInNewRange(stack)) {
+        ++pc;
+        return true;
+      }
       return makeRange(stack);
     case kOpNot:
       return applyNot(stack);

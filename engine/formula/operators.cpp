@@ -435,6 +435,23 @@ bool makeRange(ValueStack& stack) {
   return rightGreater ? stack.pushRange(left, right) : stack.pushRange(right, left);
 }
 
+bool numberInNewRange(ValueStack& stack) {
+  if (stack.depth() < 3) return false;
+  const ValueCell* second = stack.entry(stack.top());
+  const ValueCell* first = stack.entry(stack.top() - 1);
+  const ValueCell* value = stack.entry(stack.top() - 2);
+  if (!isNumericCellKind(first->kind) || !isNumericCellKind(second->kind) || !isNumericCellKind(value->kind))
+    return false;
+  // The low bound first, as makeRange orders them.
+  const bool ordered = second->number > first->number;
+  const double low = ordered ? first->number : second->number;
+  const double high = ordered ? second->number : first->number;
+  const double v = value->number;
+  stack.dropTop();
+  stack.collapseToBoolean(!(v < low) && !(v > high));
+  return true;
+}
+
 bool applyNot(ValueStack& stack) {
   ValueCell* top = stack.peek();
   if (!top || top->kind != kCellBoolean) {
