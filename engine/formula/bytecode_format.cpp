@@ -29,8 +29,6 @@ plat::Handle32 registerCodeOperand(void* target) {
   return target ? plat::registerHandle(target, plat::HandleKind::Object) : 0;
 }
 
-void* codeOperandTarget(plat::Handle32 handle) { return plat::lookupHandle(handle, plat::HandleKind::Object); }
-
 void freeFormulaCode(void* block) {
   if (!block) return;
   const uint8_t* code = codeBytes(block);

@@ -26,7 +26,7 @@ uint16_t instructionLength(const uint8_t* code, uint16_t count, uint16_t at);
 // Registers a field definition or variable for an operand (0 when the
 // table refuses it); its target for a live handle, else null.
 plat::Handle32 registerCodeOperand(void* target);
-void* codeOperandTarget(plat::Handle32 handle);
+inline void* codeOperandTarget(plat::Handle32 handle) { return plat::lookupHandle(handle, plat::HandleKind::Object); }
 
 // Frees a code block and the handles its operands hold, up to its first
 // opcode 0 or the first byte that is not an instruction. Null: nothing.

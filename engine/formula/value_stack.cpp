@@ -43,11 +43,6 @@ void ValueStack::reset() {
   if (entries_) entries_[0] = nullptr;
 }
 
-ValueCell* ValueStack::entry(int index) const {
-  if (!entries_ || index < 0 || index > top_) return nullptr;
-  return entries_[index];
-}
-
 void ValueStack::setSingleNullEntry() {
   top_ = 0;
   entries_[0] = nullptr;

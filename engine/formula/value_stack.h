@@ -38,7 +38,10 @@ class ValueStack {
   int16_t top() const { return top_; }
   int16_t depth() const { return static_cast<int16_t>(top_ + 1); }
   // The entry at the index (0 is the bottom), null when none.
-  ValueCell* entry(int index) const;
+  ValueCell* entry(int index) const {
+    if (!entries_ || index < 0 || index > top_) return nullptr;
+    return entries_[index];
+  }
   // The top cell taken off the stack; null when the stack is empty (bad
   // code only).
   ValueCell* pop() {
