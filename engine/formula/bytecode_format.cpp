@@ -29,8 +29,6 @@ plat::Handle32 registerCodeOperand(void* target) {
   return target ? plat::registerHandle(target, plat::HandleKind::Object) : 0;
 }
 
-void* codeOperandTarget(plat::Handle32 handle) { return plat::lookupHandle(handle, plat::HandleKind::Object); }
-
 void freeFormulaCode(void* block) {
   if (!block) return;
   const uint8_t* code = codeBytes(block);
@@ -44,20 +42,6 @@ void freeFormulaCode(void* block) {
     at = static_cast<uint16_t>(at + length);
   }
   plat::heapFree(block);
-}
-
-uint16_t readCodeWord(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
-
-uint32_t readCodeLong(const uint8_t* at) {
-  return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
-         (static_cast<uint32_t>(at[3]) << 24);
-}
-
-double readCodeDouble(const uint8_t* at) {
-  uint64_t bits = readCodeLong(at) | (static_cast<uint64_t>(readCodeLong(at + 4)) << 32);
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
 }
 
 void writeCodeWord(uint8_t* at, uint16_t value) {

@@ -7,6 +7,7 @@
 // pointer operands on a 64-bit system. Jump targets are offsets counted
 // from the first code byte. The code lives in memory only.
 #include <cstdint>
+#include <cstring>
 
 #include "platform/kernel/handle_table.h"
 
@@ -25,16 +26,24 @@ uint16_t instructionLength(const uint8_t* code, uint16_t count, uint16_t at);
 // Registers a field definition or variable for an operand (0 when the
 // table refuses it); its target for a live handle, else null.
 plat::Handle32 registerCodeOperand(void* target);
-void* codeOperandTarget(plat::Handle32 handle);
+inline void* codeOperandTarget(plat::Handle32 handle) { return plat::lookupHandle(handle, plat::HandleKind::Object); }
 
 // Frees a code block and the handles its operands hold, up to its first
 // opcode 0 or the first byte that is not an instruction. Null: nothing.
 void freeFormulaCode(void* block);
 
 // Little-endian operand access.
-uint16_t readCodeWord(const uint8_t* at);
-uint32_t readCodeLong(const uint8_t* at);
-double readCodeDouble(const uint8_t* at);
+inline uint16_t readCodeWord(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+inline uint32_t readCodeLong(const uint8_t* at) {
+  return static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) | (static_cast<uint32_t>(at[2]) << 16) |
+         (static_cast<uint32_t>(at[3]) << 24);
+}
+inline double readCodeDouble(const uint8_t* at) {
+  const uint64_t bits = readCodeLong(at) | (static_cast<uint64_t>(readCodeLong(at + 4)) << 32);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 void writeCodeWord(uint8_t* at, uint16_t value);
 void writeCodeLong(uint8_t* at, uint32_t value);
 void writeCodeDouble(uint8_t* at, double value);

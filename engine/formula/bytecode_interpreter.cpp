@@ -37,11 +37,19 @@ struct InstructionLengths {
   }
 };
 
-uint16_t lengthAt(const uint8_t* code, uint16_t count, uint16_t pc) {
-  static const InstructionLengths lengths;
-  const uint8_t length = lengths.length[code[pc]];
+// Made once at start-up from the constant opcode table, so that no lookup
+// pays for a guard.
+const InstructionLengths kLengths;
+
+inline uint16_t lengthAt(const uint8_t* code, uint16_t count, uint16_t pc) {
+  const uint8_t length = kLengths.length[code[pc]];
   if (length == kNoOpcode) return 0;
-  if (length == kTextOperand) return instructionLength(code, count, pc);
+  if (length == kTextOperand) {
+    // The opcode, the characters and their NUL, which must come before the
+    // end of the code.
+    const void* nul = std::memchr(code + pc + 1, 0, count - pc - 1u);
+    return nul ? static_cast<uint16_t>(static_cast<const uint8_t*>(nul) - (code + pc) + 1) : 0;
+  }
   return uint32_t(pc) + length <= count ? length : 0;
 }
 
@@ -234,9 +242,8 @@ bool jumpIfFalse(ValueStack& stack, const uint8_t* operand, uint16_t& pc) {
   return true;
 }
 
-}  // namespace
-
-bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, uint16_t& pc, bool& missing) {
+// One instruction, inlined into both the single step and the run loop.
+inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, uint16_t& pc, bool& missing) {
   ValueStack& stack = evaluator.stack();
   const uint16_t length = pc < count ? lengthAt(code, count, pc) : 0;
   if (length == 0) return codeError(stack);
@@ -260,7 +267,7 @@ bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t co
     case kOpDate:
       return stack.pushDate(static_cast<int32_t>(readCodeLong(operand)));
     case kOpString:
-      return stack.pushString(reinterpret_cast<const char*>(operand));
+      return stack.pushText(reinterpret_cast<const char*>(operand), length - 2u);
     case kOpIntegerRange:
     case kOpDateRange:
       return pushRangeOf(stack, opcode == kOpDateRange ? kCellDate : kCellLong,
@@ -288,6 +295,12 @@ bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t co
     case kOpNegateCurrency:
       return negateTop(stack, opcode);
     case kOpMakeRange:
+      // A range made only to test a number against it is never built.
+      if (pc < count && (code[pc] == kOpInNumberRange || code[pc] == kOpInNumberRange + 1) &&
+          numberInNewRange(stack)) {
+        ++pc;
+        return true;
+      }
       return makeRange(stack);
     case kOpNot:
       return applyNot(stack);
@@ -312,4 +325,21 @@ bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t co
   if (opcode >= kOpEqualNumber && opcode < kOpStringInString) return applyComparison(stack, opcode);
   if (opcode >= kOpStringInString && opcode < kOpMakeRange) return applyMembership(stack, opcode);
   return codeError(stack);
+}
+
+}  // namespace
+
+bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, uint16_t& pc, bool& missing) {
+  return step(evaluator, code, count, pc, missing);
+}
+
+bool runBytecode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, bool& missing) {
+  // Kept in locals, so that the loop need not reread them after each call
+  // an instruction makes.
+  uint16_t pc = 0;
+  bool gone = false;
+  bool ok = true;
+  while (ok && pc < count && !gone) ok = step(evaluator, code, count, pc, gone);
+  missing = gone;
+  return ok;
 }

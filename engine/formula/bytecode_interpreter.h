@@ -14,3 +14,8 @@ class FormulaEvaluator;
 // have been recorded. A byte that is no opcode, or an operand that runs
 // past the code, records 851.
 bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, uint16_t& pc, bool& missing);
+
+// Executes the code from its first byte until its end or a missing field
+// value (`missing` set): executeOpcode in a loop. False when an instruction
+// fails.
+bool runBytecode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, bool& missing);

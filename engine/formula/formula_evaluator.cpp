@@ -27,17 +27,12 @@ int16_t FormulaEvaluator::allocateStack() { return stack_.allocate() ? 1 : 0; }
 void FormulaEvaluator::resetErrors() {
   if (!errors_) return;
   errors_->messageId = 0;
-  errors_->setExtraText(nullptr);
+  if (errors_->extraText) errors_->setExtraText(nullptr);
 }
 
 bool FormulaEvaluator::runCode(const void* code, bool condition) {
-  const uint16_t count = codeCount(code);
-  const uint8_t* bytes = codeBytes(code);
-  uint16_t pc = 0;
   bool missing = false;
-  while (pc < count && !missing) {
-    if (!executeOpcode(*this, bytes, count, pc, missing)) return false;
-  }
+  if (!runBytecode(*this, codeBytes(code), codeCount(code), missing)) return false;
   if (!missing) return true;
   stack_.clear();
   if (condition) return stack_.pushBoolean(0);

@@ -63,15 +63,69 @@ bool shiftDate(PoppedCells& operands, bool add) {
   return operands.pushBack(0);
 }
 
+// Appends the right string's text to the left one's; false, with nothing
+// changed, when the two would be longer than a text can be.
+bool joinTexts(ValueCell& left, const ValueCell& right) {
+  const size_t leftLength = left.textLength();
+  const size_t rightLength = right.textLength();
+  if (leftLength + rightLength > kMaxCellTextLength) return false;
+  std::memcpy(left.text.buffer + leftLength, right.text.buffer, rightLength + 1);
+  left.text.width = static_cast<uint16_t>(leftLength + rightLength + 1);
+  return true;
+}
+
 bool concatenate(PoppedCells& operands) {
   if (!operands.is(0, kCellString) || !operands.is(1, kCellString)) return operands.fail(kMsgFormulaCodeError);
-  ValueCell* left = operands[0];
-  const size_t leftLength = left->textLength();
-  const size_t rightLength = operands[1]->textLength();
-  if (leftLength + rightLength > kMaxCellTextLength) return operands.fail(kMsgStringResultTooLong);
-  std::memcpy(left->text.buffer + leftLength, operands[1]->text.buffer, rightLength + 1);
-  left->text.width = static_cast<uint16_t>(leftLength + rightLength + 1);
+  if (!joinTexts(*operands[0], *operands[1])) return operands.fail(kMsgStringResultTooLong);
   return operands.pushBack(0);
+}
+
+// The result of an addition, subtraction or multiplication of two numbers,
+// and its kind; false for every other opcode.
+bool plainArithmetic(uint8_t opcode, double left, double right, int16_t& kind, double& result) {
+  switch (opcode) {
+    case kOpAddNumber:
+    case kOpAddCurrency:
+      result = left + right;
+      break;
+    case kOpSubtractNumber:
+    case kOpSubtractCurrency:
+      result = left - right;
+      break;
+    case kOpMultiplyNumber:
+    case kOpMultiplyCurrency:
+      result = left * right / 100;
+      break;
+    default:
+      return false;
+  }
+  const bool currency = opcode == kOpAddCurrency || opcode == kOpSubtractCurrency || opcode == kOpMultiplyCurrency;
+  kind = currency ? kCellCurrency : kCellNumber;
+  return true;
+}
+
+// The common operations on the two top cells done where they stand, the
+// result in the left one's place: two numbers added, subtracted or
+// multiplied to a finite result, two strings joined within the length a
+// text can have. False, with nothing changed, for everything else, which
+// takes the general path (and its messages).
+bool arithmeticInPlace(ValueStack& stack, uint8_t opcode) {
+  ValueCell* right = stack.peek();
+  ValueCell* left = stack.peekBelow();
+  if (!left || !right) return false;
+  if (opcode == kOpConcatenate) {
+    if (left->kind != kCellString || right->kind != kCellString || !joinTexts(*left, *right)) return false;
+    stack.dropTop();
+    return true;
+  }
+  if (!isNumericCellKind(left->kind) || !isNumericCellKind(right->kind)) return false;
+  int16_t kind = kCellNumber;
+  double result = 0;
+  if (!plainArithmetic(opcode, left->number, right->number, kind, result) || !std::isfinite(result)) return false;
+  left->kind = kind;
+  left->number = result;
+  stack.dropTop();
+  return true;
 }
 
 }  // namespace
@@ -108,6 +162,7 @@ bool negateTop(ValueStack& stack, uint8_t opcode) {
 }
 
 bool applyArithmetic(ValueStack& stack, uint8_t opcode) {
+  if (arithmeticInPlace(stack, opcode)) return true;
   if (!haveOperands(stack, 2)) return false;
   PoppedCells operands(stack, 2);
   switch (opcode) {
@@ -130,19 +185,10 @@ bool applyArithmetic(ValueStack& stack, uint8_t opcode) {
   if (!operands.isNumeric(0) || !operands.isNumeric(1)) return operands.fail(kMsgFormulaCodeError);
   const double left = operands[0]->number;
   const double right = operands[1]->number;
+  int16_t kind = kCellNumber;
+  double result = 0;
+  if (plainArithmetic(opcode, left, right, kind, result)) return operands.pushNumeric(0, kind, result);
   switch (opcode) {
-    case kOpAddNumber:
-      return operands.pushNumeric(0, kCellNumber, left + right);
-    case kOpAddCurrency:
-      return operands.pushNumeric(0, kCellCurrency, left + right);
-    case kOpSubtractNumber:
-      return operands.pushNumeric(0, kCellNumber, left - right);
-    case kOpSubtractCurrency:
-      return operands.pushNumeric(0, kCellCurrency, left - right);
-    case kOpMultiplyNumber:
-      return operands.pushNumeric(0, kCellNumber, left * right / 100);
-    case kOpMultiplyCurrency:
-      return operands.pushNumeric(0, kCellCurrency, left * right / 100);
     case kOpDivideNumber:
     case kOpDivideCurrencyCurrency:
     case kOpDivideCurrencyNumber:
@@ -189,9 +235,66 @@ bool pushTruth(PoppedCells& operands, ValueStack& stack, bool truth) {
   return stack.pushBoolean(truth ? 1 : 0);
 }
 
+// The relation of a comparison of two plain numbers or currency values
+// (no range bound); 0 for every other comparison.
+int16_t plainNumericRelation(uint8_t opcode) {
+  switch (opcode) {
+    case kOpEqualNumber:
+    case kOpEqualNumber + 1:
+      return kRelationEqual;
+    case kOpLessNumber:
+    case kOpLessNumber + 2:
+      return kRelationLess;
+    case kOpGreaterNumber:
+    case kOpGreaterNumber + 2:
+      return kRelationGreater;
+    default:
+      return 0;
+  }
+}
+
+// The relation of a comparison of two strings (no range bound); 0 for
+// every other comparison.
+int16_t plainStringRelation(uint8_t opcode) {
+  switch (opcode) {
+    case kOpEqualNumber + 4:
+      return kRelationEqual;
+    case kOpLessNumber + 6:
+      return kRelationLess;
+    case kOpGreaterNumber + 6:
+      return kRelationGreater;
+    default:
+      return 0;
+  }
+}
+
+// Two numbers or two strings compared where they stand, the truth taking
+// the left one's place: the same result as the general path without
+// popping and pushing.
+bool compareInPlace(ValueStack& stack, uint8_t opcode) {
+  ValueCell* right = stack.peek();
+  ValueCell* left = stack.peekBelow();
+  if (!left || !right) return false;
+  if (left->kind == kCellString && right->kind == kCellString) {
+    const int16_t relation = plainStringRelation(opcode);
+    bool truth = false;
+    if (!relation || !compareTextCells(*left, relation, *right, truth)) return false;
+    stack.collapseToBoolean(truth);
+    return true;
+  }
+  if (!isNumericCellKind(left->kind) || !isNumericCellKind(right->kind)) return false;
+  const int16_t relation = plainNumericRelation(opcode);
+  if (!relation) return false;
+  const double a = left->number;
+  const double b = right->number;
+  stack.collapseToBoolean(relation == kRelationEqual ? a == b : (relation == kRelationLess ? a < b : a > b));
+  return true;
+}
+
 }  // namespace
 
 bool applyComparison(ValueStack& stack, uint8_t opcode) {
+  if (compareInPlace(stack, opcode)) return true;
   if (!haveOperands(stack, 2)) return false;
   PoppedCells operands(stack, 2);
   ValueCell* left = operands[0];
@@ -266,9 +369,24 @@ bool inArray(uint8_t opcode, ValueCell& value, ValueCell& array, bool& truth) {
   return true;
 }
 
+// A number in a range of numbers or integers, answered where the operands
+// stand like compareInPlace.
+bool numberInRangeInPlace(ValueStack& stack, uint8_t opcode) {
+  if (opcode != kOpInNumberRange && opcode != kOpInNumberRange + 1) return false;
+  const ValueCell* range = stack.peek();
+  const ValueCell* value = stack.peekBelow();
+  if (!value || !range || !isNumericCellKind(value->kind) || range->kind != kCellRange) return false;
+  double low = 0, high = 0;
+  if (!numericValue(range->range.low, low) || !numericValue(range->range.high, high)) return false;
+  const double v = value->number;
+  stack.collapseToBoolean(!(v < low) && !(v > high));
+  return true;
+}
+
 }  // namespace
 
 bool applyMembership(ValueStack& stack, uint8_t opcode) {
+  if (numberInRangeInPlace(stack, opcode)) return true;
   if (!haveOperands(stack, 2)) return false;
   PoppedCells operands(stack, 2);
   ValueCell& left = *operands[0];
@@ -289,6 +407,12 @@ bool applyMembership(ValueStack& stack, uint8_t opcode) {
 }
 
 bool makeRange(ValueStack& stack) {
+  // Two numbers, the common case, without the general checks.
+  if (stack.depth() >= 2 && isNumericCellKind(stack.peek()->kind) && isNumericCellKind(stack.peekBelow()->kind)) {
+    ValueCell* high = stack.pop();
+    ValueCell* low = stack.pop();
+    return high->number > low->number ? stack.pushRange(low, high) : stack.pushRange(high, low);
+  }
   if (!haveOperands(stack, 2)) return false;
   PoppedCells operands(stack, 2);
   ValueCell& low = *operands[0];
@@ -309,6 +433,23 @@ bool makeRange(ValueStack& stack) {
   ValueCell* left = operands.take(0);
   ValueCell* right = operands.take(1);
   return rightGreater ? stack.pushRange(left, right) : stack.pushRange(right, left);
+}
+
+bool numberInNewRange(ValueStack& stack) {
+  if (stack.depth() < 3) return false;
+  const ValueCell* second = stack.entry(stack.top());
+  const ValueCell* first = stack.entry(stack.top() - 1);
+  const ValueCell* value = stack.entry(stack.top() - 2);
+  if (!isNumericCellKind(first->kind) || !isNumericCellKind(second->kind) || !isNumericCellKind(value->kind))
+    return false;
+  // The low bound first, as makeRange orders them.
+  const bool ordered = second->number > first->number;
+  const double low = ordered ? first->number : second->number;
+  const double high = ordered ? second->number : first->number;
+  const double v = value->number;
+  stack.dropTop();
+  stack.collapseToBoolean(!(v < low) && !(v > high));
+  return true;
 }
 
 bool applyNot(ValueStack& stack) {

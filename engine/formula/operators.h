@@ -23,6 +23,11 @@ bool applyComparison(ValueStack& stack, uint8_t opcode);
 bool applyMembership(ValueStack& stack, uint8_t opcode);
 // Opcode 69: the range of the two values, low bound first.
 bool makeRange(ValueStack& stack);
+// Opcode 69 followed by 60 or 61 on three numbers (value, bound, bound):
+// whether the value lies in the range the two bounds make, answered where
+// the operands stand, as the two opcodes would answer it. False, with
+// nothing changed, when the three are not all numbers.
+bool numberInNewRange(ValueStack& stack);
 // Opcode 70.
 bool applyNot(ValueStack& stack);
 // Opcodes 72-75: a string or an array subscripted by an index or a range.

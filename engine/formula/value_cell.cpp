@@ -40,11 +40,14 @@ int16_t fieldValueTypeOfCell(int16_t kind) {
   }
 }
 
-void trimTrailingBlanks(ValueCell& cell) {
-  if (cell.kind != kCellString || !cell.text.buffer) return;
+void trimTrailingBlanks(ValueCell& cell) { trimmedText(cell); }
+
+std::string_view trimmedText(ValueCell& cell) {
+  if (cell.kind != kCellString || !cell.text.buffer) return {};
   size_t length = std::strlen(cell.text.buffer);
   while (length > 0 && cell.text.buffer[length - 1] == ' ') --length;
   cell.text.buffer[length] = 0;
+  return std::string_view(cell.text.buffer, length);
 }
 
 static bool relationHolds(int order, int16_t relation, bool& truth) {
@@ -70,10 +73,13 @@ static int orderOf(T a, T b) {
 
 bool compareTextCells(ValueCell& a, int16_t relation, ValueCell& b, bool& truth) {
   if (a.kind != kCellString || b.kind != kCellString) return false;
-  trimTrailingBlanks(a);
-  trimTrailingBlanks(b);
-  return relationHolds(plat::compareAnsi(a.text.buffer ? a.text.buffer : "", b.text.buffer ? b.text.buffer : ""),
-                       relation, truth);
+  const std::string_view one = trimmedText(a);
+  const std::string_view two = trimmedText(b);
+  if (relation == kRelationEqual) {
+    truth = plat::equalAnsiText(one, two);
+    return true;
+  }
+  return relationHolds(plat::compareAnsiText(one, two), relation, truth);
 }
 
 bool compareCells(ValueCell& a, int16_t relation, ValueCell& b, bool& truth) {

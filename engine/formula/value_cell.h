@@ -11,6 +11,7 @@
 // kind 0 and keeps the free-list link in its payload.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class FormulaVariable;
 
@@ -95,3 +96,5 @@ int16_t fieldValueTypeOfCell(int16_t kind);
 
 // Removes the trailing blanks of a string cell's text in place.
 void trimTrailingBlanks(ValueCell& cell);
+// The same, answering the text that is left (empty for no string).
+std::string_view trimmedText(ValueCell& cell);

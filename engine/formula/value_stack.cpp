@@ -43,37 +43,12 @@ void ValueStack::reset() {
   if (entries_) entries_[0] = nullptr;
 }
 
-void ValueStack::clear() {
-  while (top_ >= 0) freeCell(pop());
-  if (entries_) entries_[0] = nullptr;
-}
-
-ValueCell* ValueStack::entry(int index) const {
-  if (!entries_ || index < 0 || index > top_) return nullptr;
-  return entries_[index];
-}
-
-ValueCell* ValueStack::pop() {
-  if (top_ < 0) return nullptr;
-  ValueCell* cell = entries_[top_];
-  entries_[top_] = nullptr;
-  --top_;
-  return cell;
-}
-
 void ValueStack::setSingleNullEntry() {
   top_ = 0;
   entries_[0] = nullptr;
 }
 
-char* ValueStack::takeTextBuffer() {
-  if (freeTexts_) {
-    char* buffer = freeTexts_;
-    std::memcpy(&freeTexts_, buffer, sizeof freeTexts_);
-    return buffer;
-  }
-  return static_cast<char*>(plat::heapAlloc(kCellTextSize));
-}
+char* ValueStack::newTextBuffer() { return static_cast<char*>(plat::heapAlloc(kCellTextSize)); }
 
 void ValueStack::giveTextBuffer(char* buffer) {
   if (!buffer) return;
@@ -107,7 +82,7 @@ void ValueStack::giveElementList(ValueCell** list, int count) {
   freeLists_ = list;
 }
 
-ValueCell* ValueStack::allocateCell(int16_t kind, int n) {
+ValueCell* ValueStack::makeCell(int16_t kind, int n) {
   if (!isValidCellKind(kind)) {
     recordError(kMsgFormulaCodeError);
     return nullptr;
@@ -121,8 +96,7 @@ ValueCell* ValueStack::allocateCell(int16_t kind, int n) {
     cell = new (memory) ValueCell();
     ++cellsAllocated_;
   }
-  cell->number = 0;
-  std::memset(static_cast<void*>(&cell->range), 0, sizeof cell->range);
+  clearPayload(*cell);
   cell->kind = kind;
   switch (kind) {
     case kCellString:
@@ -146,57 +120,34 @@ ValueCell* ValueStack::allocateCell(int16_t kind, int n) {
   return nullptr;
 }
 
-void ValueStack::freeCell(ValueCell* cell) {
-  if (!cell) return;
-  switch (cell->kind) {
+void ValueStack::freeOwnedParts(ValueCell& cell) {
+  switch (cell.kind) {
     case kCellString:
-      giveTextBuffer(cell->text.buffer);
+      giveTextBuffer(cell.text.buffer);
       break;
     case kCellRange:
-      freeCell(cell->range.low);
-      freeCell(cell->range.high);
+      freeCell(cell.range.low);
+      freeCell(cell.range.high);
       break;
     case kCellArray:
-      for (int i = 0; i < cell->array.count; ++i) freeCell(cell->array.elements[i]);
-      giveElementList(cell->array.elements, cell->array.count);
+      for (int i = 0; i < cell.array.count; ++i) freeCell(cell.array.elements[i]);
+      giveElementList(cell.array.elements, cell.array.count);
       break;
     default:
       break;
   }
-  cell->kind = kCellFree;
-  cell->nextFree = freeCells_;
-  freeCells_ = cell;
 }
 
-bool ValueStack::pushCell(ValueCell* cell) {
-  if (!cell) return false;
-  if (!entries_ || top_ + 1 >= kEntries) {
-    freeCell(cell);
-    recordError(kMsgFormulaTooComplex);
-    return false;
-  }
-  entries_[++top_] = cell;
-  return true;
-}
-
-bool ValueStack::pushNumeric(int16_t kind, double value) {
-  ValueCell* cell = allocateCell(kind);
-  if (!cell) return false;
-  cell->number = value;
-  return pushCell(cell);
+bool ValueStack::refuseCell(ValueCell* cell) {
+  freeCell(cell);
+  recordError(kMsgFormulaTooComplex);
+  return false;
 }
 
 bool ValueStack::pushLong(int32_t value) {
   ValueCell* cell = allocateCell(kCellLong);
   if (!cell) return false;
   cell->longValue = value;
-  return pushCell(cell);
-}
-
-bool ValueStack::pushBoolean(int16_t value) {
-  ValueCell* cell = allocateCell(kCellBoolean);
-  if (!cell) return false;
-  cell->boolean = value;
   return pushCell(cell);
 }
 
@@ -209,7 +160,10 @@ bool ValueStack::pushDate(int32_t dayNumber) {
 
 bool ValueStack::pushString(const char* text, uint16_t width) {
   if (!text) text = "";
-  const size_t length = strnlen(text, kCellTextSize);
+  return pushText(text, strnlen(text, kCellTextSize), width);
+}
+
+bool ValueStack::pushText(const char* text, size_t length, uint16_t width) {
   if (length > kMaxCellTextLength) {
     recordError(kMsgStringResultTooLong);
     return false;
@@ -217,7 +171,8 @@ bool ValueStack::pushString(const char* text, uint16_t width) {
   if (width == 0) width = static_cast<uint16_t>(length + 1);
   ValueCell* cell = allocateCell(kCellString, width);
   if (!cell) return false;
-  std::memcpy(cell->text.buffer, text, length + 1);
+  std::memcpy(cell->text.buffer, text, length);
+  cell->text.buffer[length] = 0;
   cell->text.width = width > kCellTextSize ? kCellTextSize : width;
   return pushCell(cell);
 }
@@ -259,5 +214,3 @@ void ValueStack::recordError(uint16_t id, const char* extraText) {
   errors_->messageId = id;
   errors_->setExtraText(extraText);
 }
-
-bool ValueStack::hasError() const { return errors_ && errors_->hasMessage(); }

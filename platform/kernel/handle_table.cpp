@@ -3,18 +3,17 @@
 #include <vector>
 
 namespace plat {
+
+namespace handle_slots {
+Slot* slots = nullptr;
+uint32_t count = 0;
+}  // namespace handle_slots
+
 namespace {
 
-// Handle layout: low 24 bits slot index + 1, high 8 bits generation.
-constexpr uint32_t kIndexBits = 24;
-constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
-
-struct Slot {
-  void* target = nullptr;
-  HandleKind kind = HandleKind::Any;
-  uint8_t generation = 1;
-  bool live = false;
-};
+using handle_slots::kIndexBits;
+using handle_slots::kIndexMask;
+using handle_slots::Slot;
 
 struct Table {
   std::vector<Slot> slots;
@@ -37,6 +36,12 @@ Slot* slotOf(Handle32 handle) {
   return &s;
 }
 
+// The inline lookup reads the slots through these.
+void publishSlots(Table& t) {
+  handle_slots::slots = t.slots.data();
+  handle_slots::count = static_cast<uint32_t>(t.slots.size());
+}
+
 }  // namespace
 
 Handle32 registerHandle(void* target, HandleKind kind) {
@@ -49,6 +54,7 @@ Handle32 registerHandle(void* target, HandleKind kind) {
     if (t.slots.size() >= kIndexMask) return 0;
     t.slots.emplace_back();
     index = static_cast<uint32_t>(t.slots.size());
+    publishSlots(t);
   }
   Slot& s = t.slots[index - 1];
   s.target = target;
@@ -56,13 +62,6 @@ Handle32 registerHandle(void* target, HandleKind kind) {
   s.live = true;
   ++t.live;
   return (static_cast<uint32_t>(s.generation) << kIndexBits) | index;
-}
-
-void* lookupHandle(Handle32 handle, HandleKind kind) {
-  Slot* s = slotOf(handle);
-  if (!s) return nullptr;
-  if (kind != HandleKind::Any && s->kind != kind) return nullptr;
-  return s->target;
 }
 
 bool retargetHandle(Handle32 handle, void* target) {
@@ -92,6 +91,7 @@ void resetHandleTable() {
   t.slots.clear();
   t.freeSlots.clear();
   t.live = 0;
+  publishSlots(t);
 }
 
 }  // namespace plat

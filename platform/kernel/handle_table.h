@@ -24,9 +24,34 @@ enum class HandleKind : uint8_t {
   Other = 15,
 };
 
+// The slots of the table as the inline lookup reads them; only
+// handle_table.cpp changes them.
+namespace handle_slots {
+// Handle layout: low 24 bits slot index + 1, high 8 bits generation.
+constexpr uint32_t kIndexBits = 24;
+constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
+struct Slot {
+  void* target = nullptr;
+  HandleKind kind = HandleKind::Any;
+  uint8_t generation = 1;
+  bool live = false;
+};
+extern Slot* slots;
+extern uint32_t count;
+}  // namespace handle_slots
+
 Handle32 registerHandle(void* target, HandleKind kind);
-// The target of a live handle of that kind (Any matches every kind), else null.
-void* lookupHandle(Handle32 handle, HandleKind kind);
+// The target of a live handle of that kind (Any matches every kind), else
+// null. Inline: bytecode operands are looked up once per instruction.
+inline void* lookupHandle(Handle32 handle, HandleKind kind) {
+  using namespace handle_slots;
+  const uint32_t index = handle & kIndexMask;
+  if (index == 0 || index > count) return nullptr;
+  const Slot& s = slots[index - 1];
+  if (!s.live || s.generation != (handle >> kIndexBits)) return nullptr;
+  if (kind != HandleKind::Any && s.kind != kind) return nullptr;
+  return s.target;
+}
 // Retargets a live handle, for memory that moved. False for a dead handle.
 bool retargetHandle(Handle32 handle, void* target);
 // Frees the handle; false when it was not live.

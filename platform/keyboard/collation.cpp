@@ -164,6 +164,20 @@ constexpr Tables buildTables() {
 constexpr Tables kTables = buildTables();
 static_assert(kTables.complete, "every byte of the code page needs exactly one collation key");
 
+// No two bytes share all three weights, so that texts are equal under the
+// case-sensitive order exactly when their bytes are; equalAnsiText leans on it.
+constexpr bool keysAreDistinct(const Tables& t) {
+  for (int a = 0; a < 256; ++a) {
+    for (int b = a + 1; b < 256; ++b) {
+      const Weight& x = t.weight[a];
+      const Weight& y = t.weight[b];
+      if (x.primary == y.primary && x.secondary == y.secondary && x.tertiary == y.tertiary) return false;
+    }
+  }
+  return true;
+}
+static_assert(keysAreDistinct(kTables), "every byte needs a collation key of its own");
+
 uint8_t byteOf(char c) { return static_cast<uint8_t>(c); }
 
 int sign(int difference) { return difference < 0 ? -1 : (difference > 0 ? 1 : 0); }
@@ -175,8 +189,15 @@ int levelWeight(char c, int level) {
 }
 
 // Pass by pass; only the primary pass can see texts of different lengths,
-// because every character but the zero byte has a primary weight.
+// because every character but the zero byte has a primary weight. A
+// beginning the two texts share byte for byte weighs the same in every
+// pass, so the passes start after it.
 int compareLevels(std::string_view one, std::string_view two, int levels) {
+  size_t same = 0;
+  const size_t shorter = one.size() < two.size() ? one.size() : two.size();
+  while (same < shorter && one[same] == two[same]) ++same;
+  one.remove_prefix(same);
+  two.remove_prefix(same);
   for (int level = 1; level <= levels; ++level) {
     size_t common = one.size() < two.size() ? one.size() : two.size();
     for (size_t i = 0; i < common; ++i) {

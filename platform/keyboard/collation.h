@@ -27,6 +27,9 @@ char* lowerAnsi(char* text);
 // the views counts, a zero byte too.
 int compareAnsiText(std::string_view one, std::string_view two);
 int compareAnsiTextNoCase(std::string_view one, std::string_view two);
+// compareAnsiText(one, two) == 0, without weighing: every byte has a key of
+// its own, so only identical texts are equal.
+inline bool equalAnsiText(std::string_view one, std::string_view two) { return one == two; }
 bool isUpperAnsi(char c);
 bool isLowerAnsi(char c);
 

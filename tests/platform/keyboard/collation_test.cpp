@@ -103,6 +103,29 @@ TEST(Collation, SingleBytesFormATotalOrder) {
   }
 }
 
+// A beginning two texts share is skipped before the passes weigh them, and
+// equality is tested byte for byte: both must answer what the passes over
+// the whole texts answer. Texts made of a few bytes that differ in each pass
+// (base, accent, case; a case or accent difference before a base one)
+// behind beginnings of every kind.
+TEST(Collation, SharedBeginningsAndEqualityKeepTheOrder) {
+  const char* const tails[] = {"", "a", "A", "\xE1", "\xC1", "b", "B", " ", "1", "aA", "Aa", "a\xE1", "\xE1" "a", "ab", "Ab", "aa", "\xE1" "b"};
+  const char* const beginnings[] = {"", "x", "X", "\xE9t\xE9", "a ", "Zz"};
+  for (const char* a : tails) {
+    for (const char* b : tails) {
+      const int alone = caseSensitive(a, b);
+      const int blindAlone = caseBlind(a, b);
+      EXPECT_EQ(plat::equalAnsiText(a, b), alone == 0) << a << " / " << b;
+      for (const char* beginning : beginnings) {
+        const std::string one = std::string(beginning) + a;
+        const std::string two = std::string(beginning) + b;
+        EXPECT_EQ(caseSensitive(one, two), alone) << one << " / " << two;
+        EXPECT_EQ(caseBlind(one, two), blindAlone) << one << " / " << two;
+      }
+    }
+  }
+}
+
 TEST(Collation, CaseMapping) {
   struct Pair {
     unsigned char lower, upper;
