@@ -8,9 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/foundation/compressed_records.h"
+#include "engine/foundation/file_layer.h"
+#include "engine/foundation/record_stream.h"
+#include "fuzz/support/fuzz_platform.h"
 #include "platform/dcl/dcl.h"
 #include "tests/platform/ole/compound_file_fixture.h"
 
@@ -183,6 +188,141 @@ void profileSeeds() {
   seed(t, "empty", Bytes{});
 }
 
+// ---- Compressed file records: a script byte (see
+// fuzz_compressed_records.cpp), then records of the tag 0x102e, written by
+// writeFileAsCompressedRecords from files of the given bytes.
+
+constexpr uint16_t kCompressedTag = 0x102e;
+
+Bytes readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes compressedRecords(const Bytes& file) {
+  std::string source = ovqfuzz::writeRootFile("source.tmp", file.data(), file.size());
+  std::string target = ovqfuzz::platformRoot() + "/records.rpt";
+  RecordStream* stream = nullptr;
+  int16_t handle = -1;
+  if (createFileRecordStream(target.c_str(), kFileAccessReadWrite, kFileShareExclusive, stream) != kFileOk ||
+      openFile(source.c_str(), kFileAccessRead, kFileShareDenyWrite, &handle) != kFileOk ||
+      writeFileAsCompressedRecords(stream, kCompressedTag, handle) != 1) {
+    std::fprintf(stderr, "cannot write compressed records\n");
+    std::exit(1);
+  }
+  closeFile(handle);
+  closeRecordStream(stream);
+  return readWhole(target);
+}
+
+void compressedRecordSeeds() {
+  const char* t = "fuzz_compressed_records";
+  Bytes noScript{0};
+  std::string report = "Customer\tInvoice\tAmount\r\nOrvanta Ltd\t1001\t250.00\r\nOrvanta Ltd\t1002\t75.50\r\n";
+  std::string repeated;
+  for (int i = 0; i < 40; ++i) repeated += report;
+  Bytes incompressible;
+  uint32_t state = 12345;
+  for (int i = 0; i < 1500; ++i) {
+    state = state * 1103515245u + 12345u;
+    incompressible.push_back(static_cast<uint8_t>(state >> 16));
+  }
+  Bytes small = compressedRecords(text(report));
+  Bytes several = compressedRecords(text(repeated));
+  seed(t, "empty_file", noScript + compressedRecords(Bytes{}));
+  seed(t, "small", noScript + small);
+  seed(t, "repeated", noScript + several);
+  seed(t, "incompressible", noScript + compressedRecords(incompressible));
+  // Two records of the tag, then one of another that ends the copy.
+  seed(t, "two_then_other", noScript + small + small + record(0x102f, "other"));
+  seed(t, "zero_length_ends", noScript + small + record(kCompressedTag, "") + small);
+  // Taken whole first: one record into a buffer of 64 bytes (too small),
+  // then three into 4032 bytes.
+  seed(t, "whole_small_buffer", Bytes{1 | (1 << 2)} + small + small);
+  seed(t, "whole_large_buffer", Bytes{3 | (63 << 2)} + small + small + several);
+  // Damage: cut inside the last record, a length past the end, an expander
+  // header of no mode, a dictionary of no size, a copy before the start,
+  // and the zero padding of a memory block.
+  seed(t, "truncated", noScript + Bytes(small.begin(), small.end() - 7));
+  Bytes pastEnd = small;
+  pastEnd[2] = 0xF0;
+  seed(t, "length_past_end", noScript + pastEnd);
+  Bytes badMode = small;
+  badMode[4] = 2;
+  seed(t, "bad_mode", noScript + badMode);
+  Bytes badDictionary = small;
+  badDictionary[5] = 7;
+  seed(t, "bad_dictionary", noScript + badDictionary);
+  seed(t, "distance_before_start", noScript + record(kCompressedTag, 6, Bytes{0x00, 0x04, 0x05, 0x8f, 0x80, 0x7f}));
+  seed(t, "zero_padding", noScript + small + Bytes(12, 0));
+}
+
+// ---- Formula texts: valid ones over the fields of fuzz_formula.cpp and
+// malformed ones.
+
+void formulaSeeds() {
+  const char* t = "fuzz_formula";
+  const std::vector<std::pair<const char*, std::string>> formulas = {
+      {"arithmetic", "1 + 2 * 3 - 4 / 5 % 6"},
+      {"fields", "{orders.amount} * {orders.qty} + {orders.id}"},
+      {"currency", "$3 + {orders.price} / 2"},
+      {"strings", "UpperCase({orders.name}) + ' - ' + ToText({orders.amount} * 1.1, 2)"},
+      {"subscript", "{orders.name}[2] + {orders.city}[1 to 3]"},
+      {"comparisons", "{orders.amount} >= 250 and {orders.qty} <> 3 or not ({orders.price} < 1)"},
+      {"if_else", "if {orders.paid} then 'yes' else if {orders.qty} > 10 then 'many' else 'few'"},
+      {"if_no_else", "if {orders.qty} in 10 to 20 then {orders.when}"},
+      {"in_array", "{orders.city} in ['Oslo', 'Bergen', \"Trondheim\"]"},
+      {"in_string", "'sl' in {orders.city}"},
+      {"ranges", "{orders.amount} in 1 to 1000 and {orders.name} in 'a' to 'm'"},
+      {"date_ranges", "{orders.when} in LastFullMonth or {orders.when} in YearToDate or {orders.when} in AllDatesToToday"},
+      {"dates", "Date(2000, 2, 29) + 1 - {orders.when} + Year(Today) + Month({orders.when}) + DayOfWeek(PrintDate)"},
+      {"date_extremes", "Date(9999, 12, 31) + 1 - Date(1, 1, 1)"},
+      {"variables", "numberVar x := 5; stringVar s := 'a'; x := x * 3; s + ToText(x)"},
+      {"more_variables", "currencyVar c; dateVar d := {orders.when}; booleanVar b := True; c := $1; if b then d"},
+      {"previous_next", "{orders.amount} + Previous({orders.amount}) + Next({orders.price}) + PreviousIsNull({orders.price})"},
+      {"nulls", "IsNull({orders.missing}) or NextIsNull({orders.amount})"},
+      {"summaries", "Sum({orders.amount}) + Average({orders.amount}, {orders.city}) + Count({orders.name}) + Maximum({orders.qty})"},
+      {"array_summary", "Sum([1, 2, {orders.price}]) + Minimum([3, 1]) + StdDev([1, 2, 3]) + Variance([4, 5])"},
+      {"numbers", "Round(Remainder(17, 5) + Abs(-2.5) + Truncate(3.99), 1)"},
+      {"text_functions", "TrimLeft('  a') + TrimRight('b  ') + LowerCase('X') + ReplicateString('ab', 3) + ToText(Length({orders.name}))"},
+      {"to_number", "ToNumber('12.5') + ToNumber(NumericText('7'))"},
+      {"to_words", "ToWords(1234.56) + ToWords({orders.price}, 2)"},
+      {"evaluation_time", "WhilePrintingRecords; RecordNumber + PageNumber + GroupNumber"},
+      {"other_formula", "{@total} + 1"},
+      {"self_reference", "{@fuzzed} + 1"},
+      {"memo", "{orders.memo} = 'a'"},
+      {"field_name", "{orders.amount}"},
+      {"field_name_summary", "Sum({orders.amount}, {orders.city})"},
+      {"selection", "{orders.paid} and {orders.amount} > 100"},
+      {"comments", "// a comment\n1 + // another\n2"},
+      {"unclosed_brace", "{orders.amount + 1"},
+      {"unclosed_string", "'abc + 1"},
+      {"unclosed_paren", "((1 + 2) * (3"},
+      {"unclosed_array", "[1, 2, 3"},
+      {"unknown_field", "{orders.nothing} + {nosuch}"},
+      {"unknown_function", "Frobnicate(1, 2)"},
+      {"bad_arguments", "Round() + Date(1) + ToText('a', 'b', 'c', 'd')"},
+      {"divide_by_zero", "1 / 0 + 1 % 0"},
+      {"operators_only", "+ - * / % = < > <= >= <> := ; , [ ] ( ) { } $ not and or to in if then else"},
+      {"bad_variable", "numberVar x := 'a'; x := x := 1; y"},
+  };
+  for (const auto& [name, formula] : formulas) seed(t, name, text(formula));
+  std::string nested;
+  for (int i = 0; i < 200; ++i) nested += "(";
+  nested += "1";
+  for (int i = 0; i < 200; ++i) nested += ")";
+  seed(t, "deep_nesting", text(nested));
+  std::string ifs;
+  for (int i = 0; i < 60; ++i) ifs += "if True then ";
+  seed(t, "deep_ifs", text(ifs + "1"));
+  seed(t, "long_string", text("'" + std::string(300, 'x') + "' + " + "\"" + std::string(300, 'y') + "\""));
+  std::string array = "[1";
+  for (int i = 2; i <= 40; ++i) array += ", " + std::to_string(i);
+  seed(t, "long_array", text("Sum(" + array + "])"));
+  seed(t, "binary", Bytes{'1', '+', 0xff, 0x80, '{', 0x01, '}', 0x00, '2'});
+  seed(t, "empty", Bytes{});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,5 +335,7 @@ int main(int argc, char** argv) {
   dclSeeds();
   storageSeeds();
   profileSeeds();
+  compressedRecordSeeds();
+  formulaSeeds();
   return 0;
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,37 +13,13 @@
 #include "tests/formula/cell_text.h"
 #include "tests/formula/value_bytes.h"
 #include "tests/formula/compiled_report.h"
+#include "tests/formula/neighbour_run.h"
 #include "tests/formula/order_records.h"
 #include "tests/support/temp_platform.h"
 
 using namespace formulatest;
 
 namespace {
-
-struct Neighbours {
-  Bytes previous, current, next;
-};
-
-// The previous, current and next record of each field by name.
-class FakeRun : public ReportRunServices {
- public:
-  void addSummaryField(SummaryFieldDefinition*) override {}
-  void addUsedField(FormulaFieldDefinitionBase*) override {}
-  int16_t getPreviousFieldValue(FieldDefinition* f, const void*& v) override { return deliver(f, &Neighbours::previous, v); }
-  int16_t getFieldValue(FieldDefinition* f, const void*& v) override { return deliver(f, &Neighbours::current, v); }
-  int16_t getNextFieldValue(FieldDefinition* f, const void*& v) override { return deliver(f, &Neighbours::next, v); }
-  std::map<FieldDefinition*, Neighbours> record;
-
- private:
-  int16_t deliver(FieldDefinition* f, Bytes Neighbours::*which, const void*& value) {
-    value = nullptr;
-    auto it = record.find(f);
-    if (it == record.end()) return 0;
-    const Bytes& bytes = it->second.*which;
-    if (bytes) value = bytes->data();
-    return 1;
-  }
-};
 
 class CompiledFormulaTest : public ovqtest::TempPlatform {
  protected:
@@ -100,7 +75,7 @@ class CompiledFormulaTest : public ovqtest::TempPlatform {
     return truth ? "true" : "false";
   }
 
-  FakeRun run;
+  NeighbourRun run;
   CompiledReport report{&run};
 };
 
