@@ -28,6 +28,9 @@ int printAndAnswerOk(const MessageBoxCall& call) {
 
 int messageBox(WindowHandle owner, const char* text, const char* caption, uint16_t style) {
   MessageBoxState& s = state();
+  // The record keeps the latest boxes only, so a long-running program does
+  // not grow it without end.
+  if (s.shown.size() >= kMaxRecordedBoxes) s.shown.erase(s.shown.begin(), s.shown.begin() + kMaxRecordedBoxes / 2);
   s.shown.push_back(MessageBoxCall{owner, text ? text : "", caption ? caption : "", style});
   // A copy, so that a responder may replace itself while it answers.
   MessageBoxCall call = s.shown.back();

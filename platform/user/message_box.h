@@ -2,6 +2,7 @@
 // Message boxes, headless: a box is answered by a responder that tests set,
 // and every box shown is recorded. Without a responder the box is printed to
 // stderr and answered with OK, so nothing ever waits for a user.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,6 +36,9 @@ struct MessageBoxCall {
 using MessageBoxResponder = std::function<int(const MessageBoxCall&)>;
 
 // Shows a box (texts in the ANSI set) and returns the button pressed.
+// At most this many shown boxes are kept in the record (the oldest go first).
+constexpr size_t kMaxRecordedBoxes = 1000;
+
 int messageBox(WindowHandle owner, const char* text, const char* caption, uint16_t style);
 
 // An empty responder brings back the default (stderr, OK).

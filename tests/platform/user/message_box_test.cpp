@@ -44,3 +44,18 @@ TEST_F(MessageBoxes, WithoutResponderTheBoxIsPrintedAsUtf8AndAnsweredOk) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MessageBoxRecord, KeepsTheLatestBoxesOnly) {
+  plat::resetMessageBoxes();
+  plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
+  for (size_t i = 0; i < plat::kMaxRecordedBoxes + 10; ++i) {
+    plat::messageBox(0, std::to_string(i).c_str(), "c", 0);
+  }
+  ASSERT_LE(plat::shownMessageBoxes().size(), plat::kMaxRecordedBoxes);
+  EXPECT_EQ(plat::shownMessageBoxes().back().text, std::to_string(plat::kMaxRecordedBoxes + 9));
+  plat::resetMessageBoxes();
+}
+
+}  // namespace
