@@ -12,6 +12,7 @@
 #include "engine/formula/opcodes.h"
 #include "engine/formula/operators.h"
 #include "engine/formula/popped_cells.h"
+#include "engine/formula/run_services.h"
 #include "engine/foundation/field_value_type.h"
 #include "engine/report/field_definition.h"
 #include "platform/kernel/memory.h"
@@ -108,6 +109,23 @@ bool pushFieldValue(ValueStack& stack, FieldDefinition& field, const void* value
   }
 }
 
+bool isPreviousRead(uint8_t opcode) { return opcode == kOpPreviousField || opcode == kOpPreviousIsNull; }
+bool isNextRead(uint8_t opcode) { return opcode == kOpNextField || opcode == kOpNextIsNull; }
+
+int16_t askContext(EvaluationContext& context, uint8_t opcode, FieldDefinition* field, const void*& value) {
+  if (isPreviousRead(opcode)) return context.getPreviousValue(field, value);
+  if (isNextRead(opcode)) return context.getNextValue(field, value);
+  return context.getCurrentValue(field, value);
+}
+
+// The same answers as the report context gives, straight from its run.
+int16_t askRun(ReportRunServices& run, uint8_t opcode, FieldDefinition* field, const void*& value) {
+  value = nullptr;
+  if (isPreviousRead(opcode)) return run.getPreviousFieldValue(field, value) ? 1 : 0;
+  if (isNextRead(opcode)) return run.getNextFieldValue(field, value) ? 1 : 0;
+  return run.getFieldValue(field, value) ? 1 : 0;
+}
+
 // Opcodes 9-11 and 15-17: the field's previous, current or next value, or
 // whether it is none.
 bool readField(FormulaEvaluator& evaluator, uint8_t opcode, const uint8_t* operand, bool& missing) {
@@ -118,18 +136,10 @@ bool readField(FormulaEvaluator& evaluator, uint8_t opcode, const uint8_t* opera
   if (!context) return false;
   const void* value = nullptr;
   int16_t delivered = 0;
-  switch (opcode) {
-    case kOpPreviousField:
-    case kOpPreviousIsNull:
-      delivered = context->getPreviousValue(field, value);
-      break;
-    case kOpNextField:
-    case kOpNextIsNull:
-      delivered = context->getNextValue(field, value);
-      break;
-    default:
-      delivered = context->getCurrentValue(field, value);
-      break;
+  if (ReportRunServices* run = context->valueRun()) {
+    delivered = askRun(*run, opcode, field, value);
+  } else {
+    delivered = askContext(*context, opcode, field, value);
   }
   // The context could not answer: the evaluation fails without a message.
   if (!delivered) return false;
