@@ -109,21 +109,23 @@ bool pushFieldValue(ValueStack& stack, FieldDefinition& field, const void* value
   }
 }
 
+// The current record's value is the one asked for most, so it is tested
+// first.
+bool isCurrentRead(uint8_t opcode) { return opcode == kOpField || opcode == kOpIsNull; }
 bool isPreviousRead(uint8_t opcode) { return opcode == kOpPreviousField || opcode == kOpPreviousIsNull; }
-bool isNextRead(uint8_t opcode) { return opcode == kOpNextField || opcode == kOpNextIsNull; }
 
 int16_t askContext(EvaluationContext& context, uint8_t opcode, FieldDefinition* field, const void*& value) {
+  if (isCurrentRead(opcode)) return context.getCurrentValue(field, value);
   if (isPreviousRead(opcode)) return context.getPreviousValue(field, value);
-  if (isNextRead(opcode)) return context.getNextValue(field, value);
-  return context.getCurrentValue(field, value);
+  return context.getNextValue(field, value);
 }
 
 // The same answers as the report context gives, straight from its run.
 int16_t askRun(ReportRunServices& run, uint8_t opcode, FieldDefinition* field, const void*& value) {
   value = nullptr;
+  if (isCurrentRead(opcode)) return run.getFieldValue(field, value) ? 1 : 0;
   if (isPreviousRead(opcode)) return run.getPreviousFieldValue(field, value) ? 1 : 0;
-  if (isNextRead(opcode)) return run.getNextFieldValue(field, value) ? 1 : 0;
-  return run.getFieldValue(field, value) ? 1 : 0;
+  return run.getNextFieldValue(field, value) ? 1 : 0;
 }
 
 // Opcodes 9-11 and 15-17: the field's previous, current or next value, or
