@@ -42,16 +42,17 @@ struct InstructionLengths {
 // pays for a guard.
 const InstructionLengths kLengths;
 
+// Only for pc < count.
 inline uint16_t lengthAt(const uint8_t* code, uint16_t count, uint16_t pc) {
   const uint8_t length = kLengths.length[code[pc]];
+  // A fixed length (1 to 254), the common case, takes one test and the
+  // bounds check.
+  if (static_cast<uint8_t>(length - 1) < kTextOperand - 1) return uint32_t(pc) + length <= count ? length : 0;
   if (length == kNoOpcode) return 0;
-  if (length == kTextOperand) {
-    // The opcode, the characters and their NUL, which must come before the
-    // end of the code.
-    const void* nul = std::memchr(code + pc + 1, 0, count - pc - 1u);
-    return nul ? static_cast<uint16_t>(static_cast<const uint8_t*>(nul) - (code + pc) + 1) : 0;
-  }
-  return uint32_t(pc) + length <= count ? length : 0;
+  // The opcode, the characters and their NUL, which must come before the
+  // end of the code.
+  const void* nul = std::memchr(code + pc + 1, 0, count - pc - 1u);
+  return nul ? static_cast<uint16_t>(static_cast<const uint8_t*>(nul) - (code + pc) + 1) : 0;
 }
 
 bool codeError(ValueStack& stack) {
@@ -254,10 +255,11 @@ bool jumpIfFalse(ValueStack& stack, const uint8_t* operand, uint16_t& pc) {
   return true;
 }
 
-// One instruction, inlined into both the single step and the run loop.
+// One instruction at pc < count, inlined into both the single step and the
+// run loop.
 inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, uint16_t& pc, bool& missing) {
   ValueStack& stack = evaluator.stack();
-  const uint16_t length = pc < count ? lengthAt(code, count, pc) : 0;
+  const uint16_t length = lengthAt(code, count, pc);
   if (length == 0) return codeError(stack);
   const uint8_t opcode = code[pc];
   const uint8_t* operand = code + pc + 1;
@@ -342,6 +344,7 @@ inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t coun
 }  // namespace
 
 bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, uint16_t& pc, bool& missing) {
+  if (pc >= count) return codeError(evaluator.stack());
   return step(evaluator, code, count, pc, missing);
 }
 
