@@ -12,6 +12,7 @@
 #include "engine/formula/opcodes.h"
 #include "engine/formula/operators.h"
 #include "engine/formula/popped_cells.h"
+#include "engine/formula/run_services.h"
 #include "engine/foundation/field_value_type.h"
 #include "engine/report/field_definition.h"
 #include "platform/kernel/memory.h"
@@ -41,16 +42,17 @@ struct InstructionLengths {
 // pays for a guard.
 const InstructionLengths kLengths;
 
+// Only for pc < count.
 inline uint16_t lengthAt(const uint8_t* code, uint16_t count, uint16_t pc) {
   const uint8_t length = kLengths.length[code[pc]];
+  // A fixed length (1 to 254), the common case, takes one test and the
+  // bounds check.
+  if (static_cast<uint8_t>(length - 1) < kTextOperand - 1) return uint32_t(pc) + length <= count ? length : 0;
   if (length == kNoOpcode) return 0;
-  if (length == kTextOperand) {
-    // The opcode, the characters and their NUL, which must come before the
-    // end of the code.
-    const void* nul = std::memchr(code + pc + 1, 0, count - pc - 1u);
-    return nul ? static_cast<uint16_t>(static_cast<const uint8_t*>(nul) - (code + pc) + 1) : 0;
-  }
-  return uint32_t(pc) + length <= count ? length : 0;
+  // The opcode, the characters and their NUL, which must come before the
+  // end of the code.
+  const void* nul = std::memchr(code + pc + 1, 0, count - pc - 1u);
+  return nul ? static_cast<uint16_t>(static_cast<const uint8_t*>(nul) - (code + pc) + 1) : 0;
 }
 
 bool codeError(ValueStack& stack) {
@@ -108,6 +110,25 @@ bool pushFieldValue(ValueStack& stack, FieldDefinition& field, const void* value
   }
 }
 
+// The current record's value is the one asked for most, so it is tested
+// first.
+bool isCurrentRead(uint8_t opcode) { return opcode == kOpField || opcode == kOpIsNull; }
+bool isPreviousRead(uint8_t opcode) { return opcode == kOpPreviousField || opcode == kOpPreviousIsNull; }
+
+int16_t askContext(EvaluationContext& context, uint8_t opcode, FieldDefinition* field, const void*& value) {
+  if (isCurrentRead(opcode)) return context.getCurrentValue(field, value);
+  if (isPreviousRead(opcode)) return context.getPreviousValue(field, value);
+  return context.getNextValue(field, value);
+}
+
+// The same answers as the report context gives, straight from its run.
+int16_t askRun(ReportRunServices& run, uint8_t opcode, FieldDefinition* field, const void*& value) {
+  value = nullptr;
+  if (isCurrentRead(opcode)) return run.getFieldValue(field, value) ? 1 : 0;
+  if (isPreviousRead(opcode)) return run.getPreviousFieldValue(field, value) ? 1 : 0;
+  return run.getNextFieldValue(field, value) ? 1 : 0;
+}
+
 // Opcodes 9-11 and 15-17: the field's previous, current or next value, or
 // whether it is none.
 bool readField(FormulaEvaluator& evaluator, uint8_t opcode, const uint8_t* operand, bool& missing) {
@@ -118,18 +139,10 @@ bool readField(FormulaEvaluator& evaluator, uint8_t opcode, const uint8_t* opera
   if (!context) return false;
   const void* value = nullptr;
   int16_t delivered = 0;
-  switch (opcode) {
-    case kOpPreviousField:
-    case kOpPreviousIsNull:
-      delivered = context->getPreviousValue(field, value);
-      break;
-    case kOpNextField:
-    case kOpNextIsNull:
-      delivered = context->getNextValue(field, value);
-      break;
-    default:
-      delivered = context->getCurrentValue(field, value);
-      break;
+  if (ReportRunServices* run = context->valueRun()) {
+    delivered = askRun(*run, opcode, field, value);
+  } else {
+    delivered = askContext(*context, opcode, field, value);
   }
   // The context could not answer: the evaluation fails without a message.
   if (!delivered) return false;
@@ -242,10 +255,11 @@ bool jumpIfFalse(ValueStack& stack, const uint8_t* operand, uint16_t& pc) {
   return true;
 }
 
-// One instruction, inlined into both the single step and the run loop.
+// One instruction at pc < count, inlined into both the single step and the
+// run loop.
 inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, uint16_t& pc, bool& missing) {
   ValueStack& stack = evaluator.stack();
-  const uint16_t length = pc < count ? lengthAt(code, count, pc) : 0;
+  const uint16_t length = lengthAt(code, count, pc);
   if (length == 0) return codeError(stack);
   const uint8_t opcode = code[pc];
   const uint8_t* operand = code + pc + 1;
@@ -330,6 +344,7 @@ inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t coun
 }  // namespace
 
 bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, uint16_t& pc, bool& missing) {
+  if (pc >= count) return codeError(evaluator.stack());
   return step(evaluator, code, count, pc, missing);
 }
 

@@ -12,6 +12,7 @@
 
 class FieldDefinition;
 class FormulaFieldDefinitionBase;
+class ReportRunServices;
 class ReportSection;
 class SummaryFieldDefinition;
 struct GroupSpec;
@@ -46,4 +47,12 @@ class EvaluationContext : public LinkedObject {
     value = nullptr;
     return 0;
   }
+
+  // The report run a context hands the three value requests on to unchanged,
+  // else null: the evaluator then asks the run itself, one call instead of
+  // two per field read.
+  ReportRunServices* valueRun() const { return valueRun_; }
+
+ protected:
+  ReportRunServices* valueRun_ = nullptr;
 };

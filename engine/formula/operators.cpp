@@ -340,8 +340,20 @@ bool textOccursIn(const ValueCell& part, const ValueCell& whole) {
   return false;
 }
 
+// Inside both bounds, as "not below the low and not above the high" would
+// not say for a NaN: a NaN orders equal to nothing, so it is in no range,
+// and no number is in a range with a NaN bound.
+bool numberWithin(double v, double low, double high) { return v >= low && v <= high; }
+
 bool inRange(Family family, ValueCell& value, ValueCell& range, bool& truth) {
   if (range.kind != kCellRange || !range.range.low || !range.range.high) return false;
+  if (family == Family::kNumber || family == Family::kCurrency) {
+    double v = 0, low = 0, high = 0;
+    if (!numericValue(&value, v) || !numericValue(range.range.low, low) || !numericValue(range.range.high, high))
+      return false;
+    truth = numberWithin(v, low, high);
+    return true;
+  }
   bool belowLow = false, aboveHigh = false;
   if (!orderCells(family, value, kRelationLess, *range.range.low, belowLow)) return false;
   if (!orderCells(family, value, kRelationGreater, *range.range.high, aboveHigh)) return false;
@@ -378,8 +390,7 @@ bool numberInRangeInPlace(ValueStack& stack, uint8_t opcode) {
   if (!value || !range || !isNumericCellKind(value->kind) || range->kind != kCellRange) return false;
   double low = 0, high = 0;
   if (!numericValue(range->range.low, low) || !numericValue(range->range.high, high)) return false;
-  const double v = value->number;
-  stack.collapseToBoolean(!(v < low) && !(v > high));
+  stack.collapseToBoolean(numberWithin(value->number, low, high));
   return true;
 }
 
@@ -448,7 +459,7 @@ bool numberInNewRange(ValueStack& stack) {
   const double high = ordered ? second->number : first->number;
   const double v = value->number;
   stack.dropTop();
-  stack.collapseToBoolean(!(v < low) && !(v > high));
+  stack.collapseToBoolean(numberWithin(v, low, high));
   return true;
 }
 

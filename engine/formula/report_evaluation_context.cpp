@@ -10,6 +10,7 @@ ReportEvaluationContext::ReportEvaluationContext(FieldManager* manager, ReportDe
     : manager_(manager), report_(report), run_(run) {
   if (!report_ && manager_) report_ = manager_->getReportDefinition();
   if (!manager_ && report_) manager_ = report_->getFieldManager();
+  valueRun_ = run_;
 }
 
 int16_t ReportEvaluationContext::forEachFormula(FieldCallback callback, void* argument) {

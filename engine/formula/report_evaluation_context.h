@@ -28,9 +28,11 @@ class ReportEvaluationContext : public EvaluationContext {
   int16_t lookupBooleanCondition(const char* text, int16_t& code) override;
   void addSummaryToRun(SummaryFieldDefinition* summary) override;
   void addFormulaToRun(FormulaFieldDefinitionBase* formula) override;
-  int16_t getPreviousValue(FieldDefinition* field, const void*& value) override;
-  int16_t getCurrentValue(FieldDefinition* field, const void*& value) override;
-  int16_t getNextValue(FieldDefinition* field, const void*& value) override;
+  // Final: the evaluator may ask the run directly (valueRun), which holds
+  // only while these forward to it unchanged.
+  int16_t getPreviousValue(FieldDefinition* field, const void*& value) final;
+  int16_t getCurrentValue(FieldDefinition* field, const void*& value) final;
+  int16_t getNextValue(FieldDefinition* field, const void*& value) final;
 
   FieldManager* getFieldManager() const { return manager_; }
   ReportDefinition* getReportDefinition() const { return report_; }

@@ -58,8 +58,10 @@ class FieldDefinition : public LinkedObject {
   // Stores new field information (only while some is present) and tells the
   // dependents of a changed value type (event 2) or size (event 3).
   virtual void setFieldInfo(const FieldInfo& info);
-  virtual int16_t getValueType() const { return info_.valueType(); }
-  virtual uint16_t getValueSize() const { return info_.valueSize(); }
+  // Final: every kind keeps its type and size in the field information, so
+  // a formula reading a value per record pays no virtual call for them.
+  virtual int16_t getValueType() const final { return info_.valueType(); }
+  virtual uint16_t getValueSize() const final { return info_.valueSize(); }
   virtual int16_t updateRecordPosition() { return 0; }
   virtual void setRecordPosition(uint16_t index, uint16_t offset);
   virtual uint16_t getRecordPosition(uint16_t& offset) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -127,6 +128,7 @@ Code cur(double v) { return {N(v), Op(kOpToCurrency)}; }
 TEST_F(FormulaEvaluatorTest, OperatorsWithTheirTypeRules) {
   const int32_t first = day(1, 1, 1);
   const int32_t last = day(9999, 12, 31);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
       // Constants.
       {"number", N(1.5), "n1.5"},
@@ -219,6 +221,16 @@ TEST_F(FormulaEvaluatorTest, OperatorsWithTheirTypeRules) {
       {"$2 in $1 to $3", {cur(2), cur(1), cur(3), Op(kOpMakeRange), Op(kOpInNumberRange + 1)}, "true"},
       {"date in date range", {D(9), Pair(kOpDateRange, 5, 9), Op(kOpInNumberRange + 2)}, "true"},
       {"'b ' in 'a' to 'b'", {S("b "), S("a"), S("b"), Op(kOpMakeRange), Op(kOpInNumberRange + 3)}, "true"},
+      // A NaN orders equal to nothing: it is in no range, and nothing is in a
+      // range with a NaN bound, on every path a range test takes.
+      {"NaN in 10 to 20", {N(nan), range(10, 20), Op(kOpInNumberRange)}, "false"},
+      {"not NaN in 10 to 20", {N(nan), range(10, 20), Op(kOpInNumberRange), Op(kOpNot)}, "true"},
+      {"$NaN in $1 to $3", {cur(nan), cur(1), cur(3), Op(kOpMakeRange), Op(kOpInNumberRange + 1)}, "false"},
+      {"NaN in integer range 5 to 9", {N(nan), Pair(kOpIntegerRange, 5, 9), Op(kOpInNumberRange)}, "false"},
+      {"15 in NaN to 20", {N(15), range(nan, 20), Op(kOpInNumberRange)}, "false"},
+      {"15 in 10 to NaN", {N(15), range(10, nan), Op(kOpInNumberRange)}, "false"},
+      {"integer 7 in 5 to 9", {L(7), range(5, 9), Op(kOpInNumberRange)}, "true"},
+      {"integer 7 in NaN to 9", {L(7), range(nan, 9), Op(kOpInNumberRange)}, "false"},
       {"2 in [1, 2]", {N(2), N(1), N(2), Arr(2), Op(kOpInNumberArray)}, "true"},
       {"3 in [1, 2]", {N(3), N(1), N(2), Arr(2), Op(kOpInNumberArray)}, "false"},
       {"$2 in [$1, $2]", {cur(2), N(1), N(2), Arr(2), Op(kOpArrayToCurrency), Op(kOpInNumberArray + 1)}, "true"},
