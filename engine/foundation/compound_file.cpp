@@ -11,8 +11,6 @@ using namespace plat::ole;
 
 namespace {
 
-constexpr uint32_t kScodeMask = 0x800FFFFF;
-constexpr Mode kContentsCreateMode = kStgmCreate | kStgmReadWrite | kStgmShareExclusive;
 constexpr uint16_t kCopyChunk = 8192;
 
 struct StatusMapping {
@@ -99,7 +97,7 @@ FileErrorCode convertPlainFile(const char* fileName, Storage*& storage) {
 
 FileErrorCode fileErrorFromHResult(HResult result) {
   if (!failed(result)) return kFileOk;
-  uint32_t status = static_cast<uint32_t>(result) & kScodeMask;
+  uint32_t status = scodeOf(result);
   for (const StatusMapping& mapping : kStatusMap) {
     if (mapping.status == status) return mapping.code;
   }
@@ -148,12 +146,12 @@ FileErrorCode getStorageFileMoniker(Storage* storage, Moniker*& moniker) {
   StatInfo info;
   HResult result = storage->stat(&info, kStatFlagDefault);
   if (failed(result)) {
-    showInternalError(0, "IStorage::Stat returned 0x%lx", static_cast<unsigned long>(result & kScodeMask));
+    showInternalError(0, "IStorage::Stat returned 0x%lx", static_cast<unsigned long>(scodeOf(result)));
     return fileErrorFromHResult(result);
   }
   result = CreateFileMoniker(info.name.c_str(), &moniker);
   if (failed(result)) {
-    showInternalError(0, "CreateFileMoniker returned 0x%lx", static_cast<unsigned long>(result & kScodeMask));
+    showInternalError(0, "CreateFileMoniker returned 0x%lx", static_cast<unsigned long>(scodeOf(result)));
     moniker = nullptr;
   }
   return fileErrorFromHResult(result);

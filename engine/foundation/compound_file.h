@@ -36,3 +36,7 @@ FileErrorCode releaseMoniker(plat::ole::Moniker* moniker);
 
 // The stream of a compound report file that holds its records.
 constexpr const char* kContentsStreamName = "CONTENTS";
+// Its modes: created read-write and exclusive, opened for reading.
+constexpr plat::ole::Mode kContentsCreateMode =
+    plat::ole::kStgmCreate | plat::ole::kStgmReadWrite | plat::ole::kStgmShareExclusive;
+constexpr plat::ole::Mode kContentsOpenMode = plat::ole::kStgmRead | plat::ole::kStgmShareExclusive;

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr uint16_t kNoErrorBoxes = 0x8001;
-constexpr plat::ModuleHandle kNoLibrary = 32;
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -129,13 +128,13 @@ FileErrorCode endDirectorySearch(DirectorySearch* search) {
 }
 
 plat::ModuleHandle loadLibraryFromDirs(const char* fileName, const char* directoryList, int16_t addSystemDirectory) {
-  if (!fileName || !*fileName || std::strpbrk(fileName, "/\\:")) return kNoLibrary;
+  if (!fileName || !*fileName || std::strpbrk(fileName, "/\\:")) return plat::kLastLoadFailure;
   uint16_t previousMode = plat::setErrorMode(kNoErrorBoxes);
   std::string list = listWithSystemDirectory(directoryList, addSystemDirectory != 0);
-  plat::ModuleHandle result = kNoLibrary;
+  plat::ModuleHandle result = plat::kLastLoadFailure;
   for (char* entry = firstEntryFrom(list.data()); entry; entry = nextEntry(entry)) {
     plat::ModuleHandle module = plat::loadLibrary(entryPath(entry, fileName).c_str());
-    if (module > kNoLibrary) {
+    if (module > plat::kLastLoadFailure) {
       result = module;
       break;
     }

@@ -38,7 +38,6 @@ std::optional<std::string>& engineFileOverride() {
 
 // Critical-error and file-not-found boxes off while a library loads.
 constexpr uint16_t kNoErrorBoxes = 0x8001;
-constexpr plat::ModuleHandle kLastLoadFailure = 32;
 
 // The OLE 2 libraries load through the registry, which releases them.
 plat::ModuleHandle loadOleLibrary(const char* fileName) {
@@ -241,7 +240,7 @@ plat::ModuleHandle EngineModule::loadLibrary(const char* fileName) {
   plat::ModuleHandle handle = plat::loadLibrary(fileName);
   plat::setErrorMode(previousMode);
   plat::setCursor(previousCursor);
-  if (handle <= kLastLoadFailure) return handle;
+  if (handle <= plat::kLastLoadFailure) return handle;
   return registerLibrary(fileName, handle, nullptr);
 }
 
@@ -250,7 +249,7 @@ plat::ModuleHandle EngineModule::loadLibraryAlongPath(const char* fileName, cons
   if (alreadyLoaded) *alreadyLoaded = 0;
   const char* list = directoryList ? directoryList : engineDirectory_.c_str();
   plat::ModuleHandle handle = loadLibraryFromDirs(fileName, list, addSystemDirectory ? 1 : 0);
-  if (handle <= kLastLoadFailure) return handle;
+  if (handle <= plat::kLastLoadFailure) return handle;
   return registerLibrary(fileName, handle, alreadyLoaded);
 }
 

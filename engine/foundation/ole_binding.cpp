@@ -29,7 +29,6 @@ constexpr uint16_t kLoadErrorMode = 0x8001;
 constexpr uint16_t kRequiredMajor = 23;
 constexpr uint16_t kLeastMinor = 639;
 // OLE's GetScode: the severity bit and the facility and code.
-constexpr uint32_t kScodeMask = 0x800FFFFF;
 
 OleLibraryLoad gLoad = &loadOleLibraryDefault;
 OleLibraryRelease gRelease = &plat::freeLibrary;
@@ -50,7 +49,6 @@ Fn bind(OleLibrary<Entries>& library, size_t cell, const char* name, bool needsI
   return reinterpret_cast<Fn>(entry);
 }
 
-uint32_t scodeOf(HResult result) { return static_cast<uint32_t>(result) & kScodeMask; }
 
 }  // namespace
 
@@ -77,7 +75,7 @@ int16_t bindOleEntry(const char* libraryFileName, plat::ModuleHandle& moduleCell
   if (moduleCell == 0) {
     entryCell = nullptr;
     plat::ModuleHandle module = gLoad(libraryFileName);
-    if (module <= 32) return 0;
+    if (module <= plat::kLastLoadFailure) return 0;
     moduleCell = module;
   }
   if (entryCell) return 1;

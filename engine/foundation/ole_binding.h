@@ -12,6 +12,10 @@
 #include "platform/kernel/modules.h"
 #include "platform/ole/ole_entry_points.h"
 
+// The status code of an OLE result, as OLE's GetScode takes it.
+constexpr uint32_t kScodeMask = 0x800FFFFF;
+inline uint32_t scodeOf(plat::ole::HResult result) { return static_cast<uint32_t>(result) & kScodeMask; }
+
 // What every stub answers when it cannot be bound; fileErrorFromHResult makes
 // it 590, "Ole 2.0 cannot be loaded.".
 constexpr plat::ole::HResult kOleNotBound = plat::ole::hresult(0x80000001);

@@ -329,9 +329,6 @@ FileErrorCode openFileRecordStream(const char* fileName, uint16_t access, uint16
 
 namespace {
 
-constexpr plat::ole::Mode kContentsCreateMode =
-    plat::ole::kStgmCreate | plat::ole::kStgmReadWrite | plat::ole::kStgmShareExclusive;
-constexpr plat::ole::Mode kContentsOpenMode = plat::ole::kStgmRead | plat::ole::kStgmShareExclusive;
 
 // The record stream takes its own reference; the one the storage gave is
 // released either way.

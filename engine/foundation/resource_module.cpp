@@ -18,8 +18,6 @@ ResourceState& state() {
   return s;
 }
 
-// Loads fail with 32 or less.
-constexpr plat::ModuleHandle kLastLoadFailure = 32;
 // WIN.INI gives the language in at most three characters.
 constexpr size_t kLanguageRoom = 4;
 
@@ -69,11 +67,11 @@ std::unique_ptr<ResourceModule> ResourceModule::create(const std::string& engine
   // name out of the library's, so the default library serves instead.
   std::string name = isLetters(language) ? "qlw" + language + ".dll" : kDefaultLanguageLibrary;
   plat::ModuleHandle library = loadLibraryFromDirs(name.c_str(), engineDirectory.c_str(), 1);
-  if (library <= kLastLoadFailure && name != kDefaultLanguageLibrary) {
+  if (library <= plat::kLastLoadFailure && name != kDefaultLanguageLibrary) {
     name = kDefaultLanguageLibrary;
     library = loadLibraryFromDirs(name.c_str(), engineDirectory.c_str(), 1);
   }
-  if (library <= kLastLoadFailure) return nullptr;
+  if (library <= plat::kLastLoadFailure) return nullptr;
   if (!hasAcceptedVersion(library)) {
     plat::freeLibrary(library);
     return nullptr;

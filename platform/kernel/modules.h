@@ -16,6 +16,8 @@ using ModuleHandle = Handle32;
 constexpr ModuleHandle kLoadFileNotFound = 2;
 constexpr ModuleHandle kLoadPathNotFound = 3;
 constexpr ModuleHandle kLoadInvalidFormat = 11;
+// Every load result up to this one is a failure.
+constexpr ModuleHandle kLastLoadFailure = 32;
 
 // Loads a library. A name with a directory part is loaded from there; a bare
 // name is searched for in the current directory, the Windows directory, the
