@@ -5,12 +5,6 @@
 #include "engine/formula/opcodes.h"
 #include "platform/kernel/memory.h"
 
-uint16_t codeCount(const void* block) { return block ? readCodeWord(static_cast<const uint8_t*>(block)) : 0; }
-
-const uint8_t* codeBytes(const void* block) {
-  return block ? static_cast<const uint8_t*>(block) + kCodeHeaderSize : nullptr;
-}
-
 uint16_t instructionLength(const uint8_t* code, uint16_t count, uint16_t at) {
   if (!code || at >= count) return 0;
   const OpcodeInfo* info = opcodeInfo(code[at]);

@@ -15,10 +15,6 @@ constexpr uint16_t kCodeHeaderSize = 2;
 // The largest count a block can state.
 constexpr uint32_t kMaxCodeCount = 0xFFFF;
 
-// The count N; 0 for no block.
-uint16_t codeCount(const void* block);
-// The first code byte; null for no block.
-const uint8_t* codeBytes(const void* block);
 // The length of the instruction at the offset, opcode included; 0 when the
 // byte is no opcode or the operand runs past the count.
 uint16_t instructionLength(const uint8_t* code, uint16_t count, uint16_t at);
@@ -45,5 +41,12 @@ inline double readCodeDouble(const uint8_t* at) {
   return value;
 }
 void writeCodeWord(uint8_t* at, uint16_t value);
+
+// The count N; 0 for no block.
+inline uint16_t codeCount(const void* block) { return block ? readCodeWord(static_cast<const uint8_t*>(block)) : 0; }
+// The first code byte; null for no block.
+inline const uint8_t* codeBytes(const void* block) {
+  return block ? static_cast<const uint8_t*>(block) + kCodeHeaderSize : nullptr;
+}
 void writeCodeLong(uint8_t* at, uint32_t value);
 void writeCodeDouble(uint8_t* at, double value);

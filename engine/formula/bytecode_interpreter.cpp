@@ -1,6 +1,7 @@
 #include "engine/formula/bytecode_interpreter.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "engine/formula/builtin_functions.h"
 #include "engine/formula/bytecode_format.h"
@@ -67,41 +68,70 @@ T readValue(const void* at) {
   return value;
 }
 
+// A numeric field value in the scale of the cells (integers times 100);
+// false for a field of another type.
+bool numericFieldValue(int16_t type, const void* value, double& number) {
+  switch (type) {
+    case kValueInt8:
+      number = readValue<int8_t>(value) * 100.0;
+      return true;
+    case kValueUInt8:
+      number = readValue<uint8_t>(value) * 100.0;
+      return true;
+    case kValueInt16:
+      number = readValue<int16_t>(value) * 100.0;
+      return true;
+    case kValueUInt16:
+      number = readValue<uint16_t>(value) * 100.0;
+      return true;
+    case kValueInt32:
+      number = readValue<int32_t>(value) * 100.0;
+      return true;
+    case kValueUInt32:
+      number = readValue<uint32_t>(value) * 100.0;
+      return true;
+    case kValueNumber:
+    case kValueCurrency:
+      number = readValue<double>(value);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The width of a string field's cell: its value size, 1 to 255.
+size_t stringFieldWidth(const FieldDefinition& field) {
+  size_t width = field.getValueSize();
+  if (width > kCellTextSize) width = kCellTextSize;
+  return width == 0 ? 1 : width;
+}
+
+// The text of a string field's value, as its cell would hold it.
+std::string_view stringFieldText(const FieldDefinition& field, const void* value) {
+  const char* text = static_cast<const char*>(value);
+  return std::string_view(text, strnlen(text, stringFieldWidth(field) - 1));
+}
+
 // A field value as the cell of its FieldValueType: integers and numbers
 // become numbers, then currency, booleans, dates, and strings with the
 // field's size (at most 255) as their width.
 bool pushFieldValue(ValueStack& stack, FieldDefinition& field, const void* value) {
-  switch (field.getValueType()) {
-    case kValueInt8:
-      return stack.pushNumber(readValue<int8_t>(value) * 100.0);
-    case kValueUInt8:
-      return stack.pushNumber(readValue<uint8_t>(value) * 100.0);
-    case kValueInt16:
-      return stack.pushNumber(readValue<int16_t>(value) * 100.0);
-    case kValueUInt16:
-      return stack.pushNumber(readValue<uint16_t>(value) * 100.0);
-    case kValueInt32:
-      return stack.pushNumber(readValue<int32_t>(value) * 100.0);
-    case kValueUInt32:
-      return stack.pushNumber(readValue<uint32_t>(value) * 100.0);
-    case kValueNumber:
-      return stack.pushNumber(readValue<double>(value));
-    case kValueCurrency:
-      return stack.pushCurrency(readValue<double>(value));
+  const int16_t type = field.getValueType();
+  double number = 0;
+  if (numericFieldValue(type, value, number))
+    return type == kValueCurrency ? stack.pushCurrency(number) : stack.pushNumber(number);
+  switch (type) {
     case kValueBoolean:
       return stack.pushBoolean(readValue<int16_t>(value));
     case kValueDate:
       return stack.pushDate(readValue<int32_t>(value));
     case kValueString: {
-      size_t width = field.getValueSize();
-      if (width > kCellTextSize) width = kCellTextSize;
-      if (width == 0) width = 1;
+      const size_t width = stringFieldWidth(field);
+      const std::string_view text = stringFieldText(field, value);
       ValueCell* cell = stack.allocateCell(kCellString, static_cast<int>(width));
       if (!cell) return false;
-      const char* text = static_cast<const char*>(value);
-      const size_t length = strnlen(text, width - 1);
-      std::memcpy(cell->text.buffer, text, length);
-      cell->text.buffer[length] = 0;
+      std::memcpy(cell->text.buffer, text.data(), text.size());
+      cell->text.buffer[text.size()] = 0;
       cell->text.width = static_cast<uint16_t>(width);
       return stack.pushCell(cell);
     }
@@ -129,9 +159,77 @@ int16_t askRun(ReportRunServices& run, uint8_t opcode, FieldDefinition* field, c
   return run.getNextFieldValue(field, value) ? 1 : 0;
 }
 
+// The lengths of the instructions the fused tests below look for.
+constexpr uint16_t kNumberLength = 1 + fixedOperandSize(OperandKind::Double);
+constexpr uint16_t kJumpLength = 1 + fixedOperandSize(OperandKind::Jump);
+
+// Whether the instruction at pc is the opcode and lies whole inside the
+// code, for an opcode of `length` bytes.
+inline bool isAt(const uint8_t* code, uint16_t count, uint32_t pc, uint8_t opcode, uint16_t length) {
+  return pc + length <= count && code[pc] == opcode;
+}
+
+// The truth of a test made by the instruction that ends at pc. When a
+// conditional jump follows, directly or as the target of a jump (the "and"
+// and "or" of a selection), the test and the jumps run as one: the
+// conditional jump is taken or not and no boolean is pushed, as that jump
+// would have popped it at once.
+inline bool finishTest(ValueStack& stack, const uint8_t* code, uint16_t count, uint16_t& pc, int16_t truth) {
+  uint16_t at = pc;
+  if (isAt(code, count, at, kOpJump, kJumpLength)) at = readCodeWord(code + at + 1);
+  if (!isAt(code, count, at, kOpJumpIfFalse, kJumpLength)) return stack.pushBoolean(truth);
+  pc = truth != 0 ? static_cast<uint16_t>(at + kJumpLength) : readCodeWord(code + at + 1);
+  return true;
+}
+
+// A field compared with the constants that follow it, the most common tests
+// of a selection, answered from the field's value without making cells: a
+// numeric field = < or > a number, or in a range of two numbers ("in 10 to
+// 20"), or a string field = < or > a string. The truth is the one the
+// instructions give. `done` is false, with pc unchanged, when the code does
+// not have one of these forms.
+bool testFieldAgainstConstant(ValueStack& stack, const FieldDefinition& field, const void* value,
+                              const uint8_t* code, uint16_t count, uint16_t& pc, bool& done) {
+  done = false;
+  const uint32_t next = uint32_t(pc) + kNumberLength;
+  bool truth = false;
+  if (isAt(code, count, pc, kOpNumber, kNumberLength + 1)) {
+    const int16_t relation = plainNumericRelation(code[next]);
+    const bool inRange = !relation && isAt(code, count, next, kOpNumber, kNumberLength + 2) &&
+                         code[next + kNumberLength] == kOpMakeRange &&
+                         (code[next + kNumberLength + 1] == kOpInNumberRange ||
+                          code[next + kNumberLength + 1] == kOpInNumberRange + 1);
+    double number = 0;
+    if ((!relation && !inRange) || !numericFieldValue(field.getValueType(), value, number)) return true;
+    const double constant = readCodeDouble(code + pc + 1);
+    if (relation) {
+      truth = relationOfNumbers(number, relation, constant);
+      pc = static_cast<uint16_t>(next + 1);
+    } else {
+      truth = numberWithinBounds(number, constant, readCodeDouble(code + next + 1));
+      pc = static_cast<uint16_t>(next + kNumberLength + 2);
+    }
+  } else if (pc < count && code[pc] == kOpString && field.getValueType() == kValueString) {
+    // The characters, their NUL and the comparison must lie inside the code.
+    const char* text = reinterpret_cast<const char*>(code + pc + 1);
+    const size_t length = strnlen(text, count - pc - 1u);
+    const uint32_t comparison = uint32_t(pc) + length + 2;
+    if (comparison >= count || length > kMaxCellTextLength) return true;
+    const int16_t relation = plainStringRelation(code[comparison]);
+    if (!relation) return true;
+    compareTexts(stringFieldText(field, value), relation, std::string_view(text, length), truth);
+    pc = static_cast<uint16_t>(comparison + 1);
+  } else {
+    return true;
+  }
+  done = true;
+  return finishTest(stack, code, count, pc, truth ? 1 : 0);
+}
+
 // Opcodes 9-11 and 15-17: the field's previous, current or next value, or
-// whether it is none.
-bool readField(FormulaEvaluator& evaluator, uint8_t opcode, const uint8_t* operand, bool& missing) {
+// whether it is none. pc is past the instruction.
+bool readField(FormulaEvaluator& evaluator, uint8_t opcode, const uint8_t* operand, const uint8_t* code,
+               uint16_t count, uint16_t& pc, bool& missing) {
   ValueStack& stack = evaluator.stack();
   auto* field = static_cast<FieldDefinition*>(codeOperandTarget(readCodeLong(operand)));
   EvaluationContext* context = evaluator.context();
@@ -151,7 +249,9 @@ bool readField(FormulaEvaluator& evaluator, uint8_t opcode, const uint8_t* opera
     missing = true;
     return true;
   }
-  return pushFieldValue(stack, *field, value);
+  bool done = false;
+  const bool ok = testFieldAgainstConstant(stack, *field, value, code, count, pc, done);
+  return done ? ok : pushFieldValue(stack, *field, value);
 }
 
 FormulaVariable* referencedVariable(const ValueCell* cell) {
@@ -277,7 +377,7 @@ inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t coun
     case kOpInteger:
       return stack.pushLong(static_cast<int32_t>(readCodeLong(operand)));
     case kOpBoolean:
-      return stack.pushBoolean(operand[0]);
+      return finishTest(stack, code, count, pc, operand[0]);
     case kOpDate:
       return stack.pushDate(static_cast<int32_t>(readCodeLong(operand)));
     case kOpString:
@@ -292,7 +392,7 @@ inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t coun
     case kOpPreviousIsNull:
     case kOpIsNull:
     case kOpNextIsNull:
-      return readField(evaluator, opcode, operand, missing);
+      return readField(evaluator, opcode, operand, code, count, pc, missing);
     case kOpDiscard:
       if (stack.depth() < 1) return codeError(stack);
       stack.freeCell(stack.pop());
@@ -336,7 +436,14 @@ inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t coun
       break;
   }
   if (opcode >= kOpAddNumber && opcode < kOpEqualNumber) return applyArithmetic(stack, opcode);
-  if (opcode >= kOpEqualNumber && opcode < kOpStringInString) return applyComparison(stack, opcode);
+  if (opcode >= kOpEqualNumber && opcode < kOpStringInString) {
+    if (!applyComparison(stack, opcode)) return false;
+    // The boolean it left goes straight to a conditional jump that follows.
+    if (!isAt(code, count, pc, kOpJumpIfFalse, kJumpLength)) return true;
+    const uint8_t* target = code + pc + 1;
+    pc = static_cast<uint16_t>(pc + kJumpLength);
+    return jumpIfFalse(stack, target, pc);
+  }
   if (opcode >= kOpStringInString && opcode < kOpMakeRange) return applyMembership(stack, opcode);
   return codeError(stack);
 }

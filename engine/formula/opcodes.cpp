@@ -97,18 +97,3 @@ static_assert(rowsInOpcodeOrder(), "the opcode table is indexed by opcode");
 }  // namespace
 
 const OpcodeInfo* opcodeInfo(uint8_t opcode) { return opcode < kOpcodeCount ? &kOpcodes[opcode] : nullptr; }
-
-size_t fixedOperandSize(OperandKind kind) {
-  switch (kind) {
-    case K::None: return 0;
-    case K::Handle: return 4;
-    case K::Double: return 8;
-    case K::Int32: return 4;
-    case K::Byte: return 1;
-    case K::Text: return 0;
-    case K::Int32Pair: return 8;
-    case K::Call: return 3;
-    case K::Jump: return 2;
-  }
-  return 0;
-}

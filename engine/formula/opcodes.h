@@ -87,4 +87,17 @@ struct OpcodeInfo {
 const OpcodeInfo* opcodeInfo(uint8_t opcode);
 // Operand bytes of a fixed-size operand kind (0 for Text, whose size is
 // that of its characters and NUL).
-size_t fixedOperandSize(OperandKind kind);
+constexpr size_t fixedOperandSize(OperandKind kind) {
+  switch (kind) {
+    case OperandKind::Handle: return 4;
+    case OperandKind::Double: return 8;
+    case OperandKind::Int32: return 4;
+    case OperandKind::Byte: return 1;
+    case OperandKind::Int32Pair: return 8;
+    case OperandKind::Call: return 3;
+    case OperandKind::Jump: return 2;
+    case OperandKind::None:
+    case OperandKind::Text: return 0;
+  }
+  return 0;
+}

@@ -218,7 +218,7 @@ bool orderCells(Family family, ValueCell& left, int16_t relation, ValueCell& rig
     case Family::kCurrency: {
       double a = 0, b = 0;
       if (!numericValue(&left, a) || !numericValue(&right, b)) return false;
-      truth = relation == kRelationEqual ? a == b : (relation == kRelationLess ? a < b : a > b);
+      truth = relationOfNumbers(a, relation, b);
       return true;
     }
     case Family::kDate:
@@ -233,39 +233,6 @@ bool orderCells(Family family, ValueCell& left, int16_t relation, ValueCell& rig
 bool pushTruth(PoppedCells& operands, ValueStack& stack, bool truth) {
   operands.release();
   return stack.pushBoolean(truth ? 1 : 0);
-}
-
-// The relation of a comparison of two plain numbers or currency values
-// (no range bound); 0 for every other comparison.
-int16_t plainNumericRelation(uint8_t opcode) {
-  switch (opcode) {
-    case kOpEqualNumber:
-    case kOpEqualNumber + 1:
-      return kRelationEqual;
-    case kOpLessNumber:
-    case kOpLessNumber + 2:
-      return kRelationLess;
-    case kOpGreaterNumber:
-    case kOpGreaterNumber + 2:
-      return kRelationGreater;
-    default:
-      return 0;
-  }
-}
-
-// The relation of a comparison of two strings (no range bound); 0 for
-// every other comparison.
-int16_t plainStringRelation(uint8_t opcode) {
-  switch (opcode) {
-    case kOpEqualNumber + 4:
-      return kRelationEqual;
-    case kOpLessNumber + 6:
-      return kRelationLess;
-    case kOpGreaterNumber + 6:
-      return kRelationGreater;
-    default:
-      return 0;
-  }
 }
 
 // Two numbers or two strings compared where they stand, the truth taking
@@ -285,9 +252,7 @@ bool compareInPlace(ValueStack& stack, uint8_t opcode) {
   if (!isNumericCellKind(left->kind) || !isNumericCellKind(right->kind)) return false;
   const int16_t relation = plainNumericRelation(opcode);
   if (!relation) return false;
-  const double a = left->number;
-  const double b = right->number;
-  stack.collapseToBoolean(relation == kRelationEqual ? a == b : (relation == kRelationLess ? a < b : a > b));
+  stack.collapseToBoolean(relationOfNumbers(left->number, relation, right->number));
   return true;
 }
 
@@ -340,10 +305,6 @@ bool textOccursIn(const ValueCell& part, const ValueCell& whole) {
   return false;
 }
 
-// Inside both bounds, as "not below the low and not above the high" would
-// not say for a NaN: a NaN orders equal to nothing, so it is in no range,
-// and no number is in a range with a NaN bound.
-bool numberWithin(double v, double low, double high) { return v >= low && v <= high; }
 
 bool inRange(Family family, ValueCell& value, ValueCell& range, bool& truth) {
   if (range.kind != kCellRange || !range.range.low || !range.range.high) return false;
@@ -351,7 +312,7 @@ bool inRange(Family family, ValueCell& value, ValueCell& range, bool& truth) {
     double v = 0, low = 0, high = 0;
     if (!numericValue(&value, v) || !numericValue(range.range.low, low) || !numericValue(range.range.high, high))
       return false;
-    truth = numberWithin(v, low, high);
+    truth = numberBetween(v, low, high);
     return true;
   }
   bool belowLow = false, aboveHigh = false;
@@ -390,7 +351,7 @@ bool numberInRangeInPlace(ValueStack& stack, uint8_t opcode) {
   if (!value || !range || !isNumericCellKind(value->kind) || range->kind != kCellRange) return false;
   double low = 0, high = 0;
   if (!numericValue(range->range.low, low) || !numericValue(range->range.high, high)) return false;
-  stack.collapseToBoolean(numberWithin(value->number, low, high));
+  stack.collapseToBoolean(numberBetween(value->number, low, high));
   return true;
 }
 
@@ -453,13 +414,9 @@ bool numberInNewRange(ValueStack& stack) {
   const ValueCell* value = stack.entry(stack.top() - 2);
   if (!isNumericCellKind(first->kind) || !isNumericCellKind(second->kind) || !isNumericCellKind(value->kind))
     return false;
-  // The low bound first, as makeRange orders them.
-  const bool ordered = second->number > first->number;
-  const double low = ordered ? first->number : second->number;
-  const double high = ordered ? second->number : first->number;
-  const double v = value->number;
+  const bool truth = numberWithinBounds(value->number, first->number, second->number);
   stack.dropTop();
-  stack.collapseToBoolean(numberWithin(v, low, high));
+  stack.collapseToBoolean(truth);
   return true;
 }
 

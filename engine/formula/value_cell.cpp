@@ -40,14 +40,19 @@ int16_t fieldValueTypeOfCell(int16_t kind) {
   }
 }
 
+static std::string_view withoutTrailingBlanks(std::string_view text) {
+  size_t length = text.size();
+  while (length > 0 && text[length - 1] == ' ') --length;
+  return text.substr(0, length);
+}
+
 void trimTrailingBlanks(ValueCell& cell) { trimmedText(cell); }
 
 std::string_view trimmedText(ValueCell& cell) {
   if (cell.kind != kCellString || !cell.text.buffer) return {};
-  size_t length = std::strlen(cell.text.buffer);
-  while (length > 0 && cell.text.buffer[length - 1] == ' ') --length;
-  cell.text.buffer[length] = 0;
-  return std::string_view(cell.text.buffer, length);
+  const std::string_view text = withoutTrailingBlanks(cell.text.buffer);
+  cell.text.buffer[text.size()] = 0;
+  return text;
 }
 
 static bool relationHolds(int order, int16_t relation, bool& truth) {
@@ -71,15 +76,20 @@ static int orderOf(T a, T b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-bool compareTextCells(ValueCell& a, int16_t relation, ValueCell& b, bool& truth) {
-  if (a.kind != kCellString || b.kind != kCellString) return false;
-  const std::string_view one = trimmedText(a);
-  const std::string_view two = trimmedText(b);
+
+bool compareTexts(std::string_view a, int16_t relation, std::string_view b, bool& truth) {
+  a = withoutTrailingBlanks(a);
+  b = withoutTrailingBlanks(b);
   if (relation == kRelationEqual) {
-    truth = plat::equalAnsiText(one, two);
+    truth = plat::equalAnsiText(a, b);
     return true;
   }
-  return relationHolds(plat::compareAnsiText(one, two), relation, truth);
+  return relationHolds(plat::compareAnsiText(a, b), relation, truth);
+}
+
+bool compareTextCells(ValueCell& a, int16_t relation, ValueCell& b, bool& truth) {
+  if (a.kind != kCellString || b.kind != kCellString) return false;
+  return compareTexts(trimmedText(a), relation, trimmedText(b), truth);
 }
 
 bool compareCells(ValueCell& a, int16_t relation, ValueCell& b, bool& truth) {

@@ -81,6 +81,10 @@ constexpr int16_t kRelationGreater = 11;
 // value / 100 has no fraction and fits 32 bits. False otherwise.
 bool cellToLong(const ValueCell& cell, int32_t& value);
 
+// Two texts compared by compareTextCells' rule, without changing either:
+// their trailing blanks do not count. False for a relation other than
+// equal, less or greater.
+bool compareTexts(std::string_view a, int16_t relation, std::string_view b, bool& truth);
 // Compares two string cells after removing their trailing blanks in place,
 // by the system's case-sensitive collation. False when either is no string.
 bool compareTextCells(ValueCell& a, int16_t relation, ValueCell& b, bool& truth);

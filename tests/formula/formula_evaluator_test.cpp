@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -398,6 +399,78 @@ TEST_F(FormulaEvaluatorTest, AWarmEvaluatorNeedsNoHeap) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(evaluator->evaluate(formula), 1);
   plat::setAllocationFailure(-1);
   EXPECT_EQ(evaluator->stored, "'aabc'/5");
+}
+
+// A field compared with constants, alone and under "if", "and", "or" and
+// "not", gives what its instructions give one by one: a jump to the next
+// instruction between them keeps their meaning and makes them run apart.
+TEST_F(FormulaEvaluatorTest, AFieldTestedAgainstConstantsGivesWhatItsInstructionsGiveOneByOne) {
+  FakeField* nan =
+      context.field("orders.nan", kValueNumber, 8, {{}, bytesOf(std::numeric_limits<double>::quiet_NaN()), {}});
+  FakeField* padded = context.field("orders.padded", kValueString, 6, {{}, textBytes("abc   ", 6), {}});
+  FakeField* full = context.field("orders.full", kValueString, 4, {{}, textBytes("abcdef", 4), {}});
+  const Code step = Jump(kOpJump, 3);  // to the instruction after it
+  const uint8_t eqS = kOpEqualNumber + 4, ltS = kOpLessNumber + 6, gtS = kOpGreaterNumber + 6;
+  struct Test {
+    std::vector<Code> parts;
+    const char* expected;
+  };
+  const std::vector<Test> tests = {
+      {{F(amount), N(250.5), Op(kOpEqualNumber)}, "true"},
+      {{F(amount), N(250.5), Op(kOpLessNumber)}, "false"},
+      {{F(amount), N(250), Op(kOpGreaterNumber)}, "true"},
+      {{F(qty), N(-4), Op(kOpEqualNumber)}, "true"},
+      {{F(big), N(4000000000.0), Op(kOpGreaterNumber)}, "false"},
+      {{F(price), N(12.5), Op(kOpEqualNumber + 1)}, "true"},
+      {{F(nan), N(1), Op(kOpLessNumber)}, "false"},
+      {{F(nan), N(1), Op(kOpGreaterNumber)}, "false"},
+      {{F(amount), N(250), N(251), Op(kOpMakeRange), Op(kOpInNumberRange)}, "true"},
+      {{F(amount), N(251), N(250), Op(kOpMakeRange), Op(kOpInNumberRange)}, "true"},
+      {{F(amount), N(250.5), N(250.5), Op(kOpMakeRange), Op(kOpInNumberRange)}, "true"},
+      {{F(qty), N(10), N(20), Op(kOpMakeRange), Op(kOpInNumberRange)}, "false"},
+      {{F(nan), N(-1e300), N(1e300), Op(kOpMakeRange), Op(kOpInNumberRange)}, "false"},
+      {{F(name), S("abc   "), Op(eqS)}, "true"},
+      {{F(padded), S("abc"), Op(eqS)}, "true"},
+      {{F(full), S("abc"), Op(eqS)}, "true"},  // cut to the field's size
+      {{F(name), S("ABC"), Op(eqS)}, "false"},
+      {{F(name), S("abd"), Op(ltS)}, "true"},
+      {{F(name), S("ab"), Op(gtS)}, "true"},
+      {{F(name), S(""), Op(ltS)}, "false"},
+      // Forms that are no test of a field against a constant.
+      {{F(name), N(1), Op(kOpEqualNumber)}, "e851"},
+      {{F(amount), S("1"), Op(eqS)}, "e851"},
+      {{F(flag), N(2), Op(kOpEqualNumber)}, "e851"},
+      {{F(amount), N(1), Op(kOpAddNumber), N(2), Op(kOpGreaterNumber)}, "true"},
+      {{F(amount), N(1), N(2), Op(kOpMakeRange), Op(kOpLessNumber + 1)}, "false"},
+      {{F(missing), N(1), Op(kOpEqualNumber)}, "false"},
+      {{F(broken), N(1), Op(kOpEqualNumber)}, "fail"},
+  };
+  for (const Test& test : tests) {
+    Code together, apart;
+    for (const Code& part : test.parts) {
+      together.append(part);
+      apart.append(part);
+      apart.append(step);
+    }
+    const Code other{F(qty), N(0), Op(kOpLessNumber)};  // true
+    const std::vector<std::pair<std::string, std::function<Code(const Code&)>>> forms = {
+        {"alone", [](const Code& t) { return t; }},
+        {"if", [](const Code& t) { return If(t, B(true), B(false)); }},
+        {"not", [](const Code& t) { return Code{t, Op(kOpNot)}; }},
+        {"and", [&](const Code& t) { return And(t, other); }},
+        {"and right", [&](const Code& t) { return And(other, t); }},
+        {"or", [&](const Code& t) { return Or(t, B(false)); }},
+        {"and in or", [&](const Code& t) { return Or(And(other, t), B(false)); }},
+    };
+    const std::string label = ::testing::PrintToString(together.bytes);
+    for (const auto& [name, form] : forms) {
+      const std::string expected = condition(form(apart));
+      EXPECT_EQ(condition(form(together)), expected) << name << " " << label;
+      if (name == "alone") {
+        EXPECT_EQ(expected, test.expected) << label;
+      }
+    }
+  }
 }
 
 }  // namespace
