@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/formula/builtin_functions.h"
+#include "engine/formula/decoded_code.h"
 #include "engine/formula/bytecode_format.h"
 #include "engine/formula/evaluation_context.h"
 #include "engine/formula/formula_evaluator.h"
@@ -159,77 +160,9 @@ int16_t askRun(ReportRunServices& run, uint8_t opcode, FieldDefinition* field, c
   return run.getNextFieldValue(field, value) ? 1 : 0;
 }
 
-// The lengths of the instructions the fused tests below look for.
-constexpr uint16_t kNumberLength = 1 + fixedOperandSize(OperandKind::Double);
-constexpr uint16_t kJumpLength = 1 + fixedOperandSize(OperandKind::Jump);
-
-// Whether the instruction at pc is the opcode and lies whole inside the
-// code, for an opcode of `length` bytes.
-inline bool isAt(const uint8_t* code, uint16_t count, uint32_t pc, uint8_t opcode, uint16_t length) {
-  return pc + length <= count && code[pc] == opcode;
-}
-
-// The truth of a test made by the instruction that ends at pc. When a
-// conditional jump follows, directly or as the target of a jump (the "and"
-// and "or" of a selection), the test and the jumps run as one: the
-// conditional jump is taken or not and no boolean is pushed, as that jump
-// would have popped it at once.
-inline bool finishTest(ValueStack& stack, const uint8_t* code, uint16_t count, uint16_t& pc, int16_t truth) {
-  uint16_t at = pc;
-  if (isAt(code, count, at, kOpJump, kJumpLength)) at = readCodeWord(code + at + 1);
-  if (!isAt(code, count, at, kOpJumpIfFalse, kJumpLength)) return stack.pushBoolean(truth);
-  pc = truth != 0 ? static_cast<uint16_t>(at + kJumpLength) : readCodeWord(code + at + 1);
-  return true;
-}
-
-// A field compared with the constants that follow it, the most common tests
-// of a selection, answered from the field's value without making cells: a
-// numeric field = < or > a number, or in a range of two numbers ("in 10 to
-// 20"), or a string field = < or > a string. The truth is the one the
-// instructions give. `done` is false, with pc unchanged, when the code does
-// not have one of these forms.
-bool testFieldAgainstConstant(ValueStack& stack, const FieldDefinition& field, const void* value,
-                              const uint8_t* code, uint16_t count, uint16_t& pc, bool& done) {
-  done = false;
-  const uint32_t next = uint32_t(pc) + kNumberLength;
-  bool truth = false;
-  if (isAt(code, count, pc, kOpNumber, kNumberLength + 1)) {
-    const int16_t relation = plainNumericRelation(code[next]);
-    const bool inRange = !relation && isAt(code, count, next, kOpNumber, kNumberLength + 2) &&
-                         code[next + kNumberLength] == kOpMakeRange &&
-                         (code[next + kNumberLength + 1] == kOpInNumberRange ||
-                          code[next + kNumberLength + 1] == kOpInNumberRange + 1);
-    double number = 0;
-    if ((!relation && !inRange) || !numericFieldValue(field.getValueType(), value, number)) return true;
-    const double constant = readCodeDouble(code + pc + 1);
-    if (relation) {
-      truth = relationOfNumbers(number, relation, constant);
-      pc = static_cast<uint16_t>(next + 1);
-    } else {
-      truth = numberWithinBounds(number, constant, readCodeDouble(code + next + 1));
-      pc = static_cast<uint16_t>(next + kNumberLength + 2);
-    }
-  } else if (pc < count && code[pc] == kOpString && field.getValueType() == kValueString) {
-    // The characters, their NUL and the comparison must lie inside the code.
-    const char* text = reinterpret_cast<const char*>(code + pc + 1);
-    const size_t length = strnlen(text, count - pc - 1u);
-    const uint32_t comparison = uint32_t(pc) + length + 2;
-    if (comparison >= count || length > kMaxCellTextLength) return true;
-    const int16_t relation = plainStringRelation(code[comparison]);
-    if (!relation) return true;
-    compareTexts(stringFieldText(field, value), relation, std::string_view(text, length), truth);
-    pc = static_cast<uint16_t>(comparison + 1);
-  } else {
-    return true;
-  }
-  done = true;
-  return finishTest(stack, code, count, pc, truth ? 1 : 0);
-}
-
 // Opcodes 9-11 and 15-17: the field's previous, current or next value, or
-// whether it is none. pc is past the instruction.
-bool readField(FormulaEvaluator& evaluator, uint8_t opcode, const uint8_t* operand, const uint8_t* code,
-               uint16_t count, uint16_t& pc, bool& missing) {
+// whether it is none.
+bool readField(FormulaEvaluator& evaluator, uint8_t opcode, const uint8_t* operand, bool& missing) {
   ValueStack& stack = evaluator.stack();
   auto* field = static_cast<FieldDefinition*>(codeOperandTarget(readCodeLong(operand)));
   EvaluationContext* context = evaluator.context();
@@ -249,9 +182,7 @@ bool readField(FormulaEvaluator& evaluator, uint8_t opcode, const uint8_t* opera
     missing = true;
     return true;
   }
-  bool done = false;
-  const bool ok = testFieldAgainstConstant(stack, *field, value, code, count, pc, done);
-  return done ? ok : pushFieldValue(stack, *field, value);
+  return pushFieldValue(stack, *field, value);
 }
 
 FormulaVariable* referencedVariable(const ValueCell* cell) {
@@ -377,7 +308,7 @@ inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t coun
     case kOpInteger:
       return stack.pushLong(static_cast<int32_t>(readCodeLong(operand)));
     case kOpBoolean:
-      return finishTest(stack, code, count, pc, operand[0]);
+      return stack.pushBoolean(operand[0]);
     case kOpDate:
       return stack.pushDate(static_cast<int32_t>(readCodeLong(operand)));
     case kOpString:
@@ -392,7 +323,7 @@ inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t coun
     case kOpPreviousIsNull:
     case kOpIsNull:
     case kOpNextIsNull:
-      return readField(evaluator, opcode, operand, code, count, pc, missing);
+      return readField(evaluator, opcode, operand, missing);
     case kOpDiscard:
       if (stack.depth() < 1) return codeError(stack);
       stack.freeCell(stack.pop());
@@ -436,16 +367,73 @@ inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t coun
       break;
   }
   if (opcode >= kOpAddNumber && opcode < kOpEqualNumber) return applyArithmetic(stack, opcode);
-  if (opcode >= kOpEqualNumber && opcode < kOpStringInString) {
-    if (!applyComparison(stack, opcode)) return false;
-    // The boolean it left goes straight to a conditional jump that follows.
-    if (!isAt(code, count, pc, kOpJumpIfFalse, kJumpLength)) return true;
-    const uint8_t* target = code + pc + 1;
-    pc = static_cast<uint16_t>(pc + kJumpLength);
-    return jumpIfFalse(stack, target, pc);
-  }
+  if (opcode >= kOpEqualNumber && opcode < kOpStringInString) return applyComparison(stack, opcode);
   if (opcode >= kOpStringInString && opcode < kOpMakeRange) return applyMembership(stack, opcode);
   return codeError(stack);
+}
+
+// Whether a string field's value, as its cell of `width` would hold it,
+// equals a text without trailing blanks by the comparison of strings: the
+// field's own trailing blanks do not count, and equal texts are equal
+// bytes. Reads no more of the value than the cell would take.
+bool fieldTextEquals(const char* value, size_t width, std::string_view text) {
+  const size_t limit = width - 1;
+  if (text.size() > limit || std::memcmp(value, text.data(), text.size()) != 0) return false;
+  for (size_t i = text.size(); i < limit && value[i] != 0; ++i) {
+    if (value[i] != ' ') return false;
+  }
+  return true;
+}
+
+// Where the run goes with the truth of a test step: to the target its
+// conditional jump chooses, or on with the truth pushed.
+bool takeTruth(ValueStack& stack, const DecodedStep& test, int16_t truth, uint16_t& pc) {
+  if (test.jumps) {
+    pc = truth != 0 ? test.whenTrue : test.whenFalse;
+    return true;
+  }
+  pc = test.next;
+  return stack.pushBoolean(truth);
+}
+
+// A field of the current record tested against constants. `ran` is false,
+// with nothing done, when the interpreter must run the instructions: an
+// operand it cannot resolve, a field of another type than the test's, a
+// stack without room for the cells they push.
+bool runFieldTest(FormulaEvaluator& evaluator, const DecodedStep& test, const uint8_t* code, uint16_t& pc,
+                  bool& missing, bool& ran) {
+  ran = false;
+  ValueStack& stack = evaluator.stack();
+  auto* field = static_cast<FieldDefinition*>(codeOperandTarget(test.field));
+  EvaluationContext* context = evaluator.context();
+  if (!field || !context || !stack.hasRoomFor(test.cells)) return true;
+  const int16_t type = field->getValueType();
+  const bool text = test.kind == StepKind::kFieldVsText;
+  if (text ? type != kValueString : !isNumericValueType(type)) return true;
+  ran = true;
+  const void* value = nullptr;
+  ReportRunServices* run = context->valueRun();
+  const int16_t delivered = run ? askRun(*run, kOpField, field, value) : askContext(*context, kOpField, field, value);
+  if (!delivered) return false;
+  if (!value) {
+    missing = true;
+    return true;
+  }
+  bool truth = false;
+  if (text) {
+    const std::string_view constant(reinterpret_cast<const char*>(code + test.textAt), test.textLength);
+    if (test.relation == kRelationEqual) {
+      truth = fieldTextEquals(static_cast<const char*>(value), stringFieldWidth(*field), constant);
+    } else {
+      compareTexts(stringFieldText(*field, value), test.relation, constant, truth);
+    }
+  } else {
+    double number = 0;
+    numericFieldValue(type, value, number);
+    truth = test.kind == StepKind::kFieldVsNumber ? relationOfNumbers(number, test.relation, test.first)
+                                                  : numberWithinBounds(number, test.first, test.second);
+  }
+  return takeTruth(stack, test, truth ? 1 : 0, pc);
 }
 
 }  // namespace
@@ -464,4 +452,39 @@ bool runBytecode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t coun
   while (ok && pc < count && !gone) ok = step(evaluator, code, count, pc, gone);
   missing = gone;
   return ok;
+}
+
+bool runDecodedCode(FormulaEvaluator& evaluator, const DecodedCode& decoded, bool& missing) {
+  const uint8_t* code = decoded.code();
+  const uint16_t count = decoded.count();
+  ValueStack& stack = evaluator.stack();
+  missing = false;
+  for (uint16_t pc = 0; pc < count;) {
+    // A byte where no step starts (a jump into an operand) is the
+    // interpreter's to refuse.
+    const DecodedStep* s = decoded.stepAt(pc);
+    switch (s ? s->kind : StepKind::kInstruction) {
+      case StepKind::kJump:
+        pc = s->next;
+        continue;
+      case StepKind::kBooleanTest:
+        if (!stack.hasRoomFor(1)) break;
+        pc = s->truth != 0 ? s->whenTrue : s->whenFalse;
+        continue;
+      case StepKind::kFieldVsNumber:
+      case StepKind::kFieldInNumbers:
+      case StepKind::kFieldVsText: {
+        bool ran = false;
+        if (!runFieldTest(evaluator, *s, code, pc, missing, ran)) return false;
+        if (missing) return true;
+        if (ran) continue;
+        break;
+      }
+      case StepKind::kInstruction:
+        break;
+    }
+    if (!step(evaluator, code, count, pc, missing)) return false;
+    if (missing) return true;
+  }
+  return true;
 }

@@ -6,6 +6,7 @@
 // builtin_functions.h.
 #include <cstdint>
 
+class DecodedCode;
 class FormulaEvaluator;
 
 // Executes the instruction at `pc` and moves `pc` past it (or to a jump's
@@ -19,3 +20,7 @@ bool executeOpcode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t co
 // value (`missing` set): executeOpcode in a loop. False when an instruction
 // fails.
 bool runBytecode(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t count, bool& missing);
+
+// The same run over the code's decoded steps: each test step in one go,
+// every other instruction as executeOpcode runs it.
+bool runDecodedCode(FormulaEvaluator& evaluator, const DecodedCode& decoded, bool& missing);

@@ -30,9 +30,13 @@ void FormulaEvaluator::resetErrors() {
   if (errors_->extraText) errors_->setExtraText(nullptr);
 }
 
-bool FormulaEvaluator::runCode(const void* code, bool condition) {
+
+inline bool FormulaEvaluator::runCode(const void* code, bool condition) {
   bool missing = false;
-  if (!runBytecode(*this, codeBytes(code), codeCount(code), missing)) return false;
+  const DecodedCode* decoded = decoded_.find(code);
+  const bool ran = decoded ? runDecodedCode(*this, *decoded, missing)
+                           : runBytecode(*this, codeBytes(code), codeCount(code), missing);
+  if (!ran) return false;
   if (!missing) return true;
   stack_.clear();
   if (condition) return stack_.pushBoolean(0);

@@ -6,6 +6,7 @@
 // and each evaluation starts with an empty stack and no message.
 #include <cstdint>
 
+#include "engine/formula/decoded_code.h"
 #include "engine/formula/value_stack.h"
 #include "engine/foundation/linked_object.h"
 
@@ -54,6 +55,8 @@ class FormulaEvaluator : public LinkedObject {
   bool runCode(const void* code, bool condition);
 
   ValueStack stack_;
+  // The steps of the code blocks run so far, read once each.
+  DecodedCodeCache decoded_;
   EvaluationContext* context_;
   FormulaVariableTable* variables_;
   FormulaErrorInfo* errors_;

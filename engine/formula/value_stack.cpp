@@ -38,11 +38,6 @@ bool ValueStack::allocate() {
   return true;
 }
 
-void ValueStack::reset() {
-  top_ = -1;
-  if (entries_) entries_[0] = nullptr;
-}
-
 void ValueStack::setSingleNullEntry() {
   top_ = 0;
   entries_[0] = nullptr;

@@ -29,7 +29,10 @@ class ValueStack {
   bool isAllocated() const { return entries_ != nullptr; }
 
   // Top -1 and entry 0 null. Call clear first: nothing is freed here.
-  void reset();
+  void reset() {
+    top_ = -1;
+    if (entries_) entries_[0] = nullptr;
+  }
   // Pops and frees every cell.
   void clear() {
     while (top_ >= 0) freeCell(pop());
@@ -110,6 +113,8 @@ class ValueStack {
     entries_[++top_] = cell;
     return true;
   }
+  // Whether n more cells can be pushed.
+  bool hasRoomFor(int n) const { return entries_ && top_ + n < kEntries; }
   bool pushNumeric(int16_t kind, double value) {
     ValueCell* cell = allocateCell(kind);
     if (!cell) return false;

@@ -55,6 +55,7 @@ class CompiledReport {
   FormulaRunner& runner() { return *runner_; }
   FormulaErrorInfo& errors() { return errors_; }
   FormulaVariableTable& variables() { return variables_; }
+  EvaluationContext* context() { ensure(); return context_; }
 
  private:
   FieldManager& ensure() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/formula/builtin_functions.h"
+#include "engine/formula/decoded_code.h"
 #include "engine/formula/formula_error_info.h"
 #include "engine/formula/formula_evaluator.h"
 #include "engine/formula/formula_runner.h"
@@ -453,7 +454,7 @@ TEST_F(FormulaEvaluatorTest, AFieldTestedAgainstConstantsGivesWhatItsInstruction
       apart.append(step);
     }
     const Code other{F(qty), N(0), Op(kOpLessNumber)};  // true
-    const std::vector<std::pair<std::string, std::function<Code(const Code&)>>> forms = {
+    std::vector<std::pair<std::string, std::function<Code(const Code&)>>> forms = {
         {"alone", [](const Code& t) { return t; }},
         {"if", [](const Code& t) { return If(t, B(true), B(false)); }},
         {"not", [](const Code& t) { return Code{t, Op(kOpNot)}; }},
@@ -462,6 +463,16 @@ TEST_F(FormulaEvaluatorTest, AFieldTestedAgainstConstantsGivesWhatItsInstruction
         {"or", [&](const Code& t) { return Or(t, B(false)); }},
         {"and in or", [&](const Code& t) { return Or(And(other, t), B(false)); }},
     };
+    // Stacks with room for two and for one more cell than the test needs
+    // at its deepest one by one.
+    for (int depth : {58, 59}) {
+      forms.push_back({"below " + std::to_string(depth) + " entries", [depth](const Code& t) {
+                         Code deep;
+                         for (int i = 0; i < depth; ++i) deep.append(N(i));
+                         deep.append(t);
+                         return deep;
+                       }});
+    }
     const std::string label = ::testing::PrintToString(together.bytes);
     for (const auto& [name, form] : forms) {
       const std::string expected = condition(form(apart));
@@ -471,6 +482,75 @@ TEST_F(FormulaEvaluatorTest, AFieldTestedAgainstConstantsGivesWhatItsInstruction
       }
     }
   }
+}
+
+// A boolean constant taken at once by a conditional jump still needs its
+// room on the stack.
+TEST_F(FormulaEvaluatorTest, AFullStackRefusesABooleanBeforeAJump) {
+  Code full;
+  for (int i = 0; i < ValueStack::kEntries; ++i) full.append(N(i));
+  EXPECT_EQ(condition({full, B(true), Jump(kOpJumpIfFalse, 5)}), "e842");
+}
+
+// A jump that lands inside a test runs its instructions from there.
+TEST_F(FormulaEvaluatorTest, AJumpIntoATestRunsItsInstructionsFromThere) {
+  // 5 > 250, the field read jumped over.
+  Code overField{N(5), Jump(kOpJump, 0), F(amount), N(250), Op(kOpGreaterNumber)};
+  target(overField, 9, 17);
+  EXPECT_EQ(condition(overField), "false");
+  // 300 > 250, the field and its constant jumped over.
+  Code overTest{N(300), N(250), Jump(kOpJump, 0), F(amount), N(1), Op(kOpGreaterNumber)};
+  target(overTest, 18, 35);
+  EXPECT_EQ(condition(overTest), "true");
+}
+
+// The code a block holds is read again when the block holds other code,
+// however the block came to hold it.
+TEST_F(FormulaEvaluatorTest, ABlockThatComesToHoldOtherCodeIsReadAgain) {
+  formula.setCode(Code{F(amount), N(250), Op(kOpGreaterNumber)});
+  int16_t truth = 0;
+  ASSERT_EQ(evaluator->evaluateCondition(formula, truth), 1);
+  EXPECT_EQ(truth, 1);
+  // The same block, the same length, another constant and relation.
+  auto* bytes = static_cast<uint8_t*>(formula.getCode()) + kCodeHeaderSize;
+  writeCodeDouble(bytes + 6, 30000);
+  bytes[14] = kOpGreaterNumber;
+  ASSERT_EQ(evaluator->evaluateCondition(formula, truth), 1);
+  EXPECT_EQ(truth, 0);
+  bytes[14] = kOpLessNumber;
+  ASSERT_EQ(evaluator->evaluateCondition(formula, truth), 1);
+  EXPECT_EQ(truth, 1);
+}
+
+// More blocks than the evaluator keeps the steps of: each still runs its
+// own code.
+TEST_F(FormulaEvaluatorTest, ManyBlocksEachRunTheirOwnCode) {
+  std::vector<void*> blocks;
+  for (int i = 0; i < int(DecodedCodeCache::kMaxEntries) + 100; ++i)
+    blocks.push_back(Code{F(amount), N(i), Op(kOpGreaterNumber)}.block());
+  const auto truthOf = [&](void* block) {
+    formula.FormulaFieldDefinitionBase::setCode(block);
+    int16_t truth = -1;
+    EXPECT_EQ(evaluator->evaluateCondition(formula, truth), 1);
+    return truth;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < blocks.size(); ++i) ASSERT_EQ(truthOf(blocks[i]), i < 251 ? 1 : 0) << i;
+  }
+  formula.FormulaFieldDefinitionBase::setCode(nullptr);
+  for (void* block : blocks) plat::heapFree(block);
+}
+
+// Without memory for its steps the code runs as it stands.
+TEST_F(FormulaEvaluatorTest, CodeRunsWithoutItsStepsWhenMemoryIsShort) {
+  EXPECT_EQ(condition({N(1), N(2), Op(kOpLessNumber)}), "true");  // two cells for the free list
+  formula.setCode(Code{F(amount), N(250), Op(kOpGreaterNumber)});
+  int16_t truth = 0;
+  plat::setAllocationFailure(0, true);
+  const int16_t ok = evaluator->evaluateCondition(formula, truth);
+  plat::setAllocationFailure(-1);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(truth, 1);
 }
 
 }  // namespace

@@ -10,16 +10,22 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/database/field_range_spec.h"
+#include "engine/formula/bytecode_format.h"
+#include "engine/formula/bytecode_interpreter.h"
+#include "engine/formula/decoded_code.h"
+#include "engine/formula/formula_evaluator.h"
 #include "engine/formula/field_value_range.h"
 #include "engine/formula/selection_range_analysis.h"
 #include "engine/foundation/day_number.h"
 #include "engine/foundation/field_value_type.h"
 #include "platform/kernel/handle_table.h"
+#include "tests/formula/cell_text.h"
 #include "tests/formula/compiled_report.h"
 #include "tests/formula/selection_formula_maker.h"
 #include "tests/formula/selection_range_test_support.h"
@@ -200,6 +206,47 @@ TEST_F(SelectionRangeCompiledTest, RecordsTheCompiledFormulaSelectsAreAdmittedBy
   EXPECT_GT(compiled, 500) << compiled;
   EXPECT_GT(formulasWithRanges, 150) << formulasWithRanges;
   EXPECT_GT(recordsNarrowedAway, 10000) << recordsNarrowedAway;
+}
+
+// The evaluator runs a formula's decoded steps: over the same generated
+// formulas and records they end exactly as the instructions run one by one
+// do (the value left, a missing value, a failure and its message).
+TEST_F(SelectionRangeCompiledTest, DecodedStepsEndAsTheInstructionsDo) {
+  std::mt19937 random(20261221);
+  rangetest::FormulaMaker maker(random, "tbl.", true);
+  std::vector<Record> records;
+  for (int i = 0; i < 100; ++i) records.push_back(makeRecord(random));
+  FormulaErrorInfo errors;
+  std::unique_ptr<FormulaEvaluator> evaluator(createFormulaEvaluator(report.context(), &report.variables(), &errors));
+  ASSERT_TRUE(evaluator);
+  int compared = 0;
+  for (int f = 0; f < 400 && !HasFailure(); ++f) {
+    const std::string text = maker.condition(3);
+    FormulaFieldDefinition* formula = report.formula(text.c_str(), kFormulaRecordSelection);
+    if (!formula) continue;
+    const void* block = formula->getCode();
+    std::unique_ptr<DecodedCode> steps(DecodedCode::decode(codeBytes(block), codeCount(block)));
+    ASSERT_TRUE(steps);
+    const auto outcome = [&](bool decoded) {
+      ValueStack& stack = evaluator->stack();
+      stack.clear();
+      errors.messageId = 0;
+      bool missing = false;
+      const bool ok = decoded ? runDecodedCode(*evaluator, *steps, missing)
+                              : runBytecode(*evaluator, codeBytes(block), codeCount(block), missing);
+      std::string end = std::string(ok ? "ok" : "fail") + (missing ? " missing" : "") + " e" +
+                        std::to_string(errors.messageId) + " depth " + std::to_string(stack.depth());
+      for (int i = 0; i < stack.depth(); ++i) end += " " + cellText(stack.entry(i));
+      stack.clear();
+      return end;
+    };
+    for (const Record& record : records) {
+      run.record = &record;
+      ASSERT_EQ(outcome(true), outcome(false)) << text;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 30000);
 }
 
 }  // namespace
