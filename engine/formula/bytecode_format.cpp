@@ -19,8 +19,10 @@ uint16_t instructionLength(const uint8_t* code, uint16_t count, uint16_t at) {
   return static_cast<uint16_t>(length);
 }
 
-plat::Handle32 registerCodeOperand(void* target) {
-  return target ? plat::registerHandle(target, plat::HandleKind::Object) : 0;
+plat::Handle32 registerCodeOperand(uint8_t opcode, void* target) {
+  if (!target) return 0;
+  return plat::registerHandle(target, opcode == kOpVariable ? plat::HandleKind::FormulaVariable
+                                                           : plat::HandleKind::FormulaField);
 }
 
 void freeFormulaCode(void* block) {

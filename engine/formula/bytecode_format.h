@@ -11,6 +11,9 @@
 
 #include "platform/kernel/handle_table.h"
 
+class FieldDefinition;
+class FormulaVariable;
+
 constexpr uint16_t kCodeHeaderSize = 2;
 // The largest count a block can state.
 constexpr uint32_t kMaxCodeCount = 0xFFFF;
@@ -19,10 +22,19 @@ constexpr uint32_t kMaxCodeCount = 0xFFFF;
 // byte is no opcode or the operand runs past the count.
 uint16_t instructionLength(const uint8_t* code, uint16_t count, uint16_t at);
 
-// Registers a field definition or variable for an operand (0 when the
-// table refuses it); its target for a live handle, else null.
-plat::Handle32 registerCodeOperand(void* target);
-inline void* codeOperandTarget(plat::Handle32 handle) { return plat::lookupHandle(handle, plat::HandleKind::Object); }
+// Registers the operand of the opcode: a variable for opcode 1, a field
+// definition for the field opcodes (0 when the table refuses it). Each kind
+// has its own handles, so that code naming a variable where a field belongs,
+// or anything else, finds nothing.
+plat::Handle32 registerCodeOperand(uint8_t opcode, void* target);
+// The field definition or the variable of a live handle of its kind, else
+// null.
+inline FieldDefinition* codeFieldOperand(plat::Handle32 handle) {
+  return static_cast<FieldDefinition*>(plat::lookupHandle(handle, plat::HandleKind::FormulaField));
+}
+inline FormulaVariable* codeVariableOperand(plat::Handle32 handle) {
+  return static_cast<FormulaVariable*>(plat::lookupHandle(handle, plat::HandleKind::FormulaVariable));
+}
 
 // Frees a code block and the handles its operands hold, up to its first
 // opcode 0 or the first byte that is not an instruction. Null: nothing.

@@ -164,7 +164,7 @@ int16_t askRun(ReportRunServices& run, uint8_t opcode, FieldDefinition* field, c
 // whether it is none.
 bool readField(FormulaEvaluator& evaluator, uint8_t opcode, const uint8_t* operand, bool& missing) {
   ValueStack& stack = evaluator.stack();
-  auto* field = static_cast<FieldDefinition*>(codeOperandTarget(readCodeLong(operand)));
+  FieldDefinition* field = codeFieldOperand(readCodeLong(operand));
   EvaluationContext* context = evaluator.context();
   if (!field) return codeError(stack);
   if (!context) return false;
@@ -300,7 +300,7 @@ inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t coun
     case kOpEnd:
       return true;
     case kOpVariable: {
-      auto* variable = static_cast<FormulaVariable*>(codeOperandTarget(readCodeLong(operand)));
+      FormulaVariable* variable = codeVariableOperand(readCodeLong(operand));
       return variable ? stack.pushReference(variable) : codeError(stack);
     }
     case kOpNumber:
@@ -375,11 +375,16 @@ inline bool step(FormulaEvaluator& evaluator, const uint8_t* code, uint16_t coun
 // Whether a string field's value, as its cell of `width` would hold it,
 // equals a text without trailing blanks by the comparison of strings: the
 // field's own trailing blanks do not count, and equal texts are equal
-// bytes. Reads no more of the value than the cell would take.
+// bytes. Reads the value no further than its end or the cell's room.
 bool fieldTextEquals(const char* value, size_t width, std::string_view text) {
   const size_t limit = width - 1;
-  if (text.size() > limit || std::memcmp(value, text.data(), text.size()) != 0) return false;
-  for (size_t i = text.size(); i < limit && value[i] != 0; ++i) {
+  if (text.size() > limit) return false;
+  size_t i = 0;
+  // The text holds no NUL, so the value's end is a difference.
+  for (; i < text.size(); ++i) {
+    if (value[i] != text[i]) return false;
+  }
+  for (; i < limit && value[i] != 0; ++i) {
     if (value[i] != ' ') return false;
   }
   return true;
@@ -404,7 +409,7 @@ bool runFieldTest(FormulaEvaluator& evaluator, const DecodedStep& test, const ui
                   bool& missing, bool& ran) {
   ran = false;
   ValueStack& stack = evaluator.stack();
-  auto* field = static_cast<FieldDefinition*>(codeOperandTarget(test.field));
+  FieldDefinition* field = codeFieldOperand(test.field);
   EvaluationContext* context = evaluator.context();
   if (!field || !context || !stack.hasRoomFor(test.cells)) return true;
   const int16_t type = field->getValueType();

@@ -181,7 +181,7 @@ void CodeGenerator::patchJump(uint32_t operandAt) {
 }
 
 void CodeGenerator::emitHandle(uint8_t opcode, void* target) {
-  plat::Handle32 handle = registerCodeOperand(target);
+  plat::Handle32 handle = registerCodeOperand(opcode, target);
   if (target && !handle) failed_ = true;
   emitByte(opcode);
   emitLong(handle);

@@ -184,7 +184,10 @@ const DecodedCode* DecodedCodeCache::findEntry(const void* block) {
       entry->decoded = decoded;
     }
   } else {
-    if (used_ >= kMaxEntries) clear();
+    // A full cache takes no more blocks (they run as bytes): starting it
+    // over would have a report with more formulas than it keeps read every
+    // one of them again on every record.
+    if (used_ >= kMaxEntries) return nullptr;
     // At most half full, so that every search ends at an empty slot soon.
     if (2 * (used_ + 1) > capacity_ && !grow()) return nullptr;
     DecodedCode* decoded = DecodedCode::decode(code, count);

@@ -89,7 +89,8 @@ class DecodedCode {
 
 // The decoded code of the blocks an evaluator runs, by block. Entries are
 // made when a block is first run or holds other code than before; a warm
-// cache finds its entries without touching the heap.
+// cache finds its entries without touching the heap. It lives as long as
+// its evaluator, one report run.
 class DecodedCodeCache {
  public:
   DecodedCodeCache() = default;
@@ -107,8 +108,8 @@ class DecodedCodeCache {
   void clear();
   uint32_t size() const { return used_; }
 
-  // Past this many blocks the cache starts again, so that blocks freed long
-  // ago do not pile up.
+  // The most blocks it keeps the steps of; blocks past them run as bytes.
+  // (A block freed and made again at the same place keeps its entry.)
   static constexpr uint32_t kMaxEntries = 1024;
 
  private:

@@ -589,7 +589,7 @@ class SelectionWalk {
         return pushInteger(kind, static_cast<int32_t>(readCodeLong(operand))) &&
                pushInteger(kind, static_cast<int32_t>(readCodeLong(operand + 4))) && makeRange();
       }
-      case kOpField: return pushField(static_cast<FieldDefinition*>(codeOperandTarget(readCodeLong(operand))));
+      case kOpField: return pushField(codeFieldOperand(readCodeLong(operand)));
       case kOpDiscard: return pop() != nullptr;
       case kOpStore:
       case kOpFetch:

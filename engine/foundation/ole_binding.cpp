@@ -28,7 +28,6 @@ constexpr uint16_t kLoadErrorMode = 0x8001;
 // The version the engine was built against: 23, minor at least 639.
 constexpr uint16_t kRequiredMajor = 23;
 constexpr uint16_t kLeastMinor = 639;
-// OLE's GetScode: the severity bit and the facility and code.
 
 OleLibraryLoad gLoad = &loadOleLibraryDefault;
 OleLibraryRelease gRelease = &plat::freeLibrary;
@@ -48,7 +47,6 @@ Fn bind(OleLibrary<Entries>& library, size_t cell, const char* name, bool needsI
   if (!bindOleEntry(library.fileName, library.module, name, entry, needsInitialization)) return nullptr;
   return reinterpret_cast<Fn>(entry);
 }
-
 
 }  // namespace
 

@@ -21,6 +21,9 @@ enum class HandleKind : uint8_t {
   Window = 5,
   DeviceContext = 6,
   GdiObject = 7,
+  // The operands of formula code: a field definition, a formula variable.
+  FormulaField = 8,
+  FormulaVariable = 9,
   Other = 15,
 };
 

@@ -89,7 +89,7 @@ inline Code Pair(uint8_t opcode, int32_t low, int32_t high) {
   return c;
 }
 // Field and variable operands: handles of the engine's table.
-inline Code H(uint8_t opcode, void* target) { return Int32Op(opcode, static_cast<int32_t>(registerCodeOperand(target))); }
+inline Code H(uint8_t opcode, void* target) { return Int32Op(opcode, static_cast<int32_t>(registerCodeOperand(opcode, target))); }
 inline Code F(void* field) { return H(kOpField, field); }
 inline Code Call(uint8_t id, uint8_t count, uint8_t userFunction = 0) {
   Code c = Op(kOpCall);

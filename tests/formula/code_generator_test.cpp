@@ -177,7 +177,7 @@ TEST_F(CodeGeneratorTest, PointerOperandsAreHandles) {
   void* block = generator.buildCode(tree.get(), ok);
   ASSERT_TRUE(ok);
   ASSERT_EQ(codeCount(block), 6);
-  EXPECT_EQ(codeOperandTarget(readCodeLong(codeBytes(block) + 1)), truth);
+  EXPECT_EQ(codeFieldOperand(readCodeLong(codeBytes(block) + 1)), truth);
   EXPECT_EQ(plat::liveHandleCount(), handlesBefore + 1);
   freeFormulaCode(block);
   EXPECT_EQ(plat::liveHandleCount(), handlesBefore);
@@ -194,7 +194,7 @@ TEST_F(CodeGeneratorTest, VariablesAreBoundThroughTheTable) {
   EXPECT_EQ(x->getType(), kFormulaNumber);
   const uint8_t* code = codeBytes(block);
   EXPECT_EQ(code[0], kOpVariable);
-  EXPECT_EQ(codeOperandTarget(readCodeLong(code + 1)), x);
+  EXPECT_EQ(codeVariableOperand(readCodeLong(code + 1)), x);
   EXPECT_EQ(code[5], kOpNumber);
   EXPECT_EQ(code[14], kOpStore);
   freeFormulaCode(block);

@@ -410,6 +410,8 @@ TEST_F(FormulaEvaluatorTest, AFieldTestedAgainstConstantsGivesWhatItsInstruction
       context.field("orders.nan", kValueNumber, 8, {{}, bytesOf(std::numeric_limits<double>::quiet_NaN()), {}});
   FakeField* padded = context.field("orders.padded", kValueString, 6, {{}, textBytes("abc   ", 6), {}});
   FakeField* full = context.field("orders.full", kValueString, 4, {{}, textBytes("abcdef", 4), {}});
+  // A value that ends well before the field's size, in a buffer no longer.
+  FakeField* shortText = context.field("orders.short", kValueString, 40, {{}, textBytes("ab", 3), {}});
   const Code step = Jump(kOpJump, 3);  // to the instruction after it
   const uint8_t eqS = kOpEqualNumber + 4, ltS = kOpLessNumber + 6, gtS = kOpGreaterNumber + 6;
   struct Test {
@@ -437,6 +439,8 @@ TEST_F(FormulaEvaluatorTest, AFieldTestedAgainstConstantsGivesWhatItsInstruction
       {{F(name), S("abd"), Op(ltS)}, "true"},
       {{F(name), S("ab"), Op(gtS)}, "true"},
       {{F(name), S(""), Op(ltS)}, "false"},
+      {{F(shortText), S("ab"), Op(eqS)}, "true"},
+      {{F(shortText), S("abcdefghijklmnopqrstuvwxyz"), Op(eqS)}, "false"},
       // Forms that are no test of a field against a constant.
       {{F(name), N(1), Op(kOpEqualNumber)}, "e851"},
       {{F(amount), S("1"), Op(eqS)}, "e851"},
@@ -492,6 +496,21 @@ TEST_F(FormulaEvaluatorTest, AFullStackRefusesABooleanBeforeAJump) {
   EXPECT_EQ(condition({full, B(true), Jump(kOpJumpIfFalse, 5)}), "e842");
 }
 
+// An operand handle of the other kind, or of no operand, finds nothing.
+TEST_F(FormulaEvaluatorTest, AnOperandOfTheWrongKindIsAnErrorOfTheCode) {
+  const auto asField = [](void* target) { return Int32Op(kOpField, static_cast<int32_t>(registerCodeOperand(kOpField, target))); };
+  const auto asVariable = [](void* target) {
+    return Int32Op(kOpVariable, static_cast<int32_t>(registerCodeOperand(kOpVariable, target)));
+  };
+  EXPECT_EQ(condition({Int32Op(kOpField, static_cast<int32_t>(registerCodeOperand(kOpVariable, total))), N(1),
+                       Op(kOpEqualNumber)}),
+            "e851");
+  EXPECT_EQ(evaluate({Int32Op(kOpVariable, static_cast<int32_t>(registerCodeOperand(kOpField, amount))), Op(kOpFetch)}),
+            "e851");
+  EXPECT_EQ(condition({asField(amount), N(250), Op(kOpGreaterNumber)}), "true");
+  EXPECT_EQ(evaluate({asVariable(total), Op(kOpFetch)}), "n0");
+}
+
 // A jump that lands inside a test runs its instructions from there.
 TEST_F(FormulaEvaluatorTest, AJumpIntoATestRunsItsInstructionsFromThere) {
   // 5 > 250, the field read jumped over.
@@ -534,9 +553,11 @@ TEST_F(FormulaEvaluatorTest, ManyBlocksEachRunTheirOwnCode) {
     EXPECT_EQ(evaluator->evaluateCondition(formula, truth), 1);
     return truth;
   };
-  for (int round = 0; round < 2; ++round) {
-    for (size_t i = 0; i < blocks.size(); ++i) ASSERT_EQ(truthOf(blocks[i]), i < 251 ? 1 : 0) << i;
-  }
+  for (size_t i = 0; i < blocks.size(); ++i) ASSERT_EQ(truthOf(blocks[i]), i < 251 ? 1 : 0) << i;
+  // Warm, again round them all: the same truths and no heap.
+  plat::setAllocationFailure(0, true);
+  for (size_t i = 0; i < blocks.size(); ++i) ASSERT_EQ(truthOf(blocks[i]), i < 251 ? 1 : 0) << i;
+  plat::setAllocationFailure(-1);
   formula.FormulaFieldDefinitionBase::setCode(nullptr);
   for (void* block : blocks) plat::heapFree(block);
 }
