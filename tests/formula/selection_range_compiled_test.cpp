@@ -17,16 +17,14 @@
 
 #include "engine/database/field_range_spec.h"
 #include "engine/formula/bytecode_format.h"
-#include "engine/formula/bytecode_interpreter.h"
-#include "engine/formula/decoded_code.h"
 #include "engine/formula/formula_evaluator.h"
 #include "engine/formula/field_value_range.h"
 #include "engine/formula/selection_range_analysis.h"
 #include "engine/foundation/day_number.h"
 #include "engine/foundation/field_value_type.h"
 #include "platform/kernel/handle_table.h"
-#include "tests/formula/cell_text.h"
 #include "tests/formula/compiled_report.h"
+#include "tests/formula/run_outcome.h"
 #include "tests/formula/selection_formula_maker.h"
 #include "tests/formula/selection_range_test_support.h"
 #include "tests/formula/value_bytes.h"
@@ -225,20 +223,8 @@ TEST_F(SelectionRangeCompiledTest, DecodedStepsEndAsTheInstructionsDo) {
     FormulaFieldDefinition* formula = report.formula(text.c_str(), kFormulaRecordSelection);
     if (!formula) continue;
     const void* block = formula->getCode();
-    std::unique_ptr<DecodedCode> steps(DecodedCode::decode(codeBytes(block), codeCount(block)));
-    ASSERT_TRUE(steps);
     const auto outcome = [&](bool decoded) {
-      ValueStack& stack = evaluator->stack();
-      stack.clear();
-      errors.messageId = 0;
-      bool missing = false;
-      const bool ok = decoded ? runDecodedCode(*evaluator, *steps, missing)
-                              : runBytecode(*evaluator, codeBytes(block), codeCount(block), missing);
-      std::string end = std::string(ok ? "ok" : "fail") + (missing ? " missing" : "") + " e" +
-                        std::to_string(errors.messageId) + " depth " + std::to_string(stack.depth());
-      for (int i = 0; i < stack.depth(); ++i) end += " " + cellText(stack.entry(i));
-      stack.clear();
-      return end;
+      return runOutcome(*evaluator, errors, codeBytes(block), codeCount(block), decoded);
     };
     for (const Record& record : records) {
       run.record = &record;
