@@ -71,7 +71,7 @@ T readValue(const void* at) {
 
 // A numeric field value in the scale of the cells (integers times 100);
 // false for a field of another type.
-bool numericFieldValue(int16_t type, const void* value, double& number) {
+inline bool numericFieldValue(int16_t type, const void* value, double& number) {
   switch (type) {
     case kValueInt8:
       number = readValue<int8_t>(value) * 100.0;
