@@ -15,6 +15,7 @@
 #include "engine/foundation/record_stream.h"
 #include "engine/foundation/sized_block.h"
 #include "fuzz/support/fuzz_platform.h"
+#include "fuzz/support/record_stream_inputs.h"
 
 namespace {
 
@@ -45,34 +46,12 @@ void expand(RecordStream* s, uint8_t script) {
   closeFile(file);
 }
 
-void readAsFile(uint8_t script, const uint8_t* data, size_t size) {
-  std::string path = ovqfuzz::writeRootFile("input.rpt", data, size);
-  RecordStream* s = nullptr;
-  if (openFileRecordStream(path.c_str(), kFileAccessRead, kFileShareDenyWrite, s) != kFileOk) __builtin_trap();
-  expand(s, script);
-  closeRecordStream(s);
-}
-
-void readFromMemory(uint8_t script, const uint8_t* data, size_t size) {
-  // A block holds at most kMaxBlockLength bytes; the rest is cut.
-  uint32_t length = size < kMaxBlockLength ? static_cast<uint32_t>(size) : kMaxBlockLength;
-  BlockHandle block = kNullBlock;
-  if (!allocBlock(block, length)) return;
-  std::copy(data, data + length, static_cast<uint8_t*>(blockData(block)));
-  RecordStream* s = nullptr;
-  if (openMemoryRecordStream(block, s) == kFileOk) {
-    expand(s, script);
-    closeRecordStream(s);
-  }
-  freeBlock(block);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ovqfuzz::platformRoot();
   if (size == 0) return 0;
-  readAsFile(data[0], data + 1, size - 1);
-  readFromMemory(data[0], data + 1, size - 1);
+  const uint8_t script = data[0];
+  ovqfuzz::readAsFileAndFromMemory(data + 1, size - 1, [script](RecordStream* s) { expand(s, script); });
   return 0;
 }

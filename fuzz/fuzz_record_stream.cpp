@@ -13,6 +13,7 @@
 #include "engine/foundation/record_stream.h"
 #include "engine/foundation/sized_block.h"
 #include "fuzz/support/fuzz_platform.h"
+#include "fuzz/support/record_stream_inputs.h"
 
 namespace {
 
@@ -83,28 +84,6 @@ void readAll(RecordStream* s, const uint8_t* script, size_t scriptSize) {
   }
 }
 
-void readAsFile(const uint8_t* script, size_t scriptSize, const uint8_t* data, size_t size) {
-  std::string path = ovqfuzz::writeRootFile("input.rpt", data, size);
-  RecordStream* s = nullptr;
-  if (openFileRecordStream(path.c_str(), kFileAccessRead, kFileShareDenyWrite, s) != kFileOk) __builtin_trap();
-  readAll(s, script, scriptSize);
-  closeRecordStream(s);
-}
-
-void readFromMemory(const uint8_t* script, size_t scriptSize, const uint8_t* data, size_t size) {
-  // A block holds at most kMaxBlockLength bytes; the rest is cut.
-  uint32_t length = size < kMaxBlockLength ? static_cast<uint32_t>(size) : kMaxBlockLength;
-  BlockHandle block = kNullBlock;
-  if (!allocBlock(block, length)) return;
-  std::copy(data, data + length, static_cast<uint8_t*>(blockData(block)));
-  RecordStream* s = nullptr;
-  if (openMemoryRecordStream(block, s) == kFileOk) {
-    readAll(s, script, scriptSize);
-    closeRecordStream(s);
-  }
-  freeBlock(block);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -115,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* script = data + 1;
   const uint8_t* stream = script + scriptSize;
   size_t streamSize = size - 1 - scriptSize;
-  readAsFile(script, scriptSize, stream, streamSize);
-  readFromMemory(script, scriptSize, stream, streamSize);
+  ovqfuzz::readAsFileAndFromMemory(stream, streamSize,
+                                   [script, scriptSize](RecordStream* s) { readAll(s, script, scriptSize); });
   return 0;
 }

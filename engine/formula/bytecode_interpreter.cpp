@@ -160,6 +160,13 @@ int16_t askRun(ReportRunServices& run, uint8_t opcode, FieldDefinition* field, c
   return run.getNextFieldValue(field, value) ? 1 : 0;
 }
 
+// The value the opcode reads of the field: from the report's run when the
+// context forwards to it unchanged, else from the context.
+int16_t askFieldValue(EvaluationContext& context, uint8_t opcode, FieldDefinition* field, const void*& value) {
+  if (ReportRunServices* run = context.valueRun()) return askRun(*run, opcode, field, value);
+  return askContext(context, opcode, field, value);
+}
+
 // Opcodes 9-11 and 15-17: the field's previous, current or next value, or
 // whether it is none.
 bool readField(FormulaEvaluator& evaluator, uint8_t opcode, const uint8_t* operand, bool& missing) {
@@ -169,14 +176,8 @@ bool readField(FormulaEvaluator& evaluator, uint8_t opcode, const uint8_t* opera
   if (!field) return codeError(stack);
   if (!context) return false;
   const void* value = nullptr;
-  int16_t delivered = 0;
-  if (ReportRunServices* run = context->valueRun()) {
-    delivered = askRun(*run, opcode, field, value);
-  } else {
-    delivered = askContext(*context, opcode, field, value);
-  }
   // The context could not answer: the evaluation fails without a message.
-  if (!delivered) return false;
+  if (!askFieldValue(*context, opcode, field, value)) return false;
   if (opcode >= kOpPreviousIsNull) return stack.pushBoolean(value ? 0 : 1);
   if (!value) {
     missing = true;
@@ -417,9 +418,7 @@ bool runFieldTest(FormulaEvaluator& evaluator, const DecodedStep& test, const ui
   if (text ? type != kValueString : !isNumericValueType(type)) return true;
   ran = true;
   const void* value = nullptr;
-  ReportRunServices* run = context->valueRun();
-  const int16_t delivered = run ? askRun(*run, kOpField, field, value) : askContext(*context, kOpField, field, value);
-  if (!delivered) return false;
+  if (!askFieldValue(*context, kOpField, field, value)) return false;
   if (!value) {
     missing = true;
     return true;
@@ -473,7 +472,7 @@ bool runDecodedCode(FormulaEvaluator& evaluator, const DecodedCode& decoded, boo
         pc = s->next;
         continue;
       case StepKind::kBooleanTest:
-        if (!stack.hasRoomFor(1)) break;
+        if (!stack.hasRoomFor(s->cells)) break;
         pc = s->truth != 0 ? s->whenTrue : s->whenFalse;
         continue;
       case StepKind::kFieldVsNumber:

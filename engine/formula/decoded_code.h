@@ -105,8 +105,6 @@ class DecodedCodeCache {
     if (last_ && block == lastBlock_ && last_->holds(codeBytes(block), codeCount(block))) return last_;
     return findEntry(block);
   }
-  void clear();
-  uint32_t size() const { return used_; }
 
   // The most blocks it keeps the steps of; blocks past them run as bytes.
   // (A block freed and made again at the same place keeps its entry.)
@@ -118,6 +116,7 @@ class DecodedCodeCache {
     DecodedCode* decoded;
   };
   const DecodedCode* findEntry(const void* block);
+  void clear();
   Entry* slotFor(const void* block) const;
   bool grow();
 

@@ -88,8 +88,12 @@ inline Code Pair(uint8_t opcode, int32_t low, int32_t high) {
   c.put(raw, 4);
   return c;
 }
-// Field and variable operands: handles of the engine's table.
-inline Code H(uint8_t opcode, void* target) { return Int32Op(opcode, static_cast<int32_t>(registerCodeOperand(opcode, target))); }
+// Field and variable operands: handles of the engine's table, registered
+// for the opcode, or (damaged code) for another one.
+inline Code Operand(uint8_t opcode, uint8_t registeredFor, void* target) {
+  return Int32Op(opcode, static_cast<int32_t>(registerCodeOperand(registeredFor, target)));
+}
+inline Code H(uint8_t opcode, void* target) { return Operand(opcode, opcode, target); }
 inline Code F(void* field) { return H(kOpField, field); }
 inline Code Call(uint8_t id, uint8_t count, uint8_t userFunction = 0) {
   Code c = Op(kOpCall);

@@ -55,7 +55,10 @@ class CompiledReport {
   FormulaRunner& runner() { return *runner_; }
   FormulaErrorInfo& errors() { return errors_; }
   FormulaVariableTable& variables() { return variables_; }
-  EvaluationContext* context() { ensure(); return context_; }
+  EvaluationContext* context() {
+    ensure();
+    return context_;
+  }
 
  private:
   FieldManager& ensure() {

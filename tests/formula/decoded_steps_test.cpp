@@ -130,7 +130,7 @@ TEST_F(DecodedStepsTest, RandomProgramsEndAsTheirInstructionsDo) {
   const auto field = [&]() -> Code {
     switch (pick(20)) {
       case 0: return Int32Op(kOpField, 0);
-      case 1: return Int32Op(kOpField, static_cast<int32_t>(registerCodeOperand(kOpVariable, variable)));
+      case 1: return Operand(kOpField, kOpVariable, variable);
       default: return F(anyField[pick(anyField.size())]);
     }
   };

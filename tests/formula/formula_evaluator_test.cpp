@@ -498,17 +498,10 @@ TEST_F(FormulaEvaluatorTest, AFullStackRefusesABooleanBeforeAJump) {
 
 // An operand handle of the other kind, or of no operand, finds nothing.
 TEST_F(FormulaEvaluatorTest, AnOperandOfTheWrongKindIsAnErrorOfTheCode) {
-  const auto asField = [](void* target) { return Int32Op(kOpField, static_cast<int32_t>(registerCodeOperand(kOpField, target))); };
-  const auto asVariable = [](void* target) {
-    return Int32Op(kOpVariable, static_cast<int32_t>(registerCodeOperand(kOpVariable, target)));
-  };
-  EXPECT_EQ(condition({Int32Op(kOpField, static_cast<int32_t>(registerCodeOperand(kOpVariable, total))), N(1),
-                       Op(kOpEqualNumber)}),
-            "e851");
-  EXPECT_EQ(evaluate({Int32Op(kOpVariable, static_cast<int32_t>(registerCodeOperand(kOpField, amount))), Op(kOpFetch)}),
-            "e851");
-  EXPECT_EQ(condition({asField(amount), N(250), Op(kOpGreaterNumber)}), "true");
-  EXPECT_EQ(evaluate({asVariable(total), Op(kOpFetch)}), "n0");
+  EXPECT_EQ(condition({Operand(kOpField, kOpVariable, total), N(1), Op(kOpEqualNumber)}), "e851");
+  EXPECT_EQ(evaluate({Operand(kOpVariable, kOpField, amount), Op(kOpFetch)}), "e851");
+  EXPECT_EQ(condition({F(amount), N(250), Op(kOpGreaterNumber)}), "true");
+  EXPECT_EQ(evaluate({H(kOpVariable, total), Op(kOpFetch)}), "n0");
 }
 
 // A jump that lands inside a test runs its instructions from there.
