@@ -1,8 +1,14 @@
-# One static library per source folder. Sources are the folder's .cpp files;
-# every target names exactly the targets it uses, so the graph stays acyclic.
+# One static library per source folder. Sources are the folder's .cpp files
+# and those of the sub-folders named in SUBFOLDERS (a large folder grouped by
+# phase or by part stays one target); every target names exactly the targets
+# it uses, so the graph stays acyclic.
 function(ovq_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SUBFOLDERS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub IN LISTS ARG_SUBFOLDERS)
+    file(GLOB sub_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    list(APPEND sources ${sub_sources})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
