@@ -9,6 +9,7 @@
 #include "engine/formula/formula_variable.h"
 #include "engine/formula/formula_variable_table.h"
 #include "engine/formula/opcodes.h"
+#include "engine/formula/parse_chain.h"
 #include "engine/formula/parse_tree_helpers.h"
 #include "engine/report/formula_field_definition_base.h"
 #include "platform/kernel/memory.h"
@@ -120,20 +121,32 @@ bool CodeGenerator::sizeOf(const ParseNode* node, uint32_t& size, uint16_t depth
     case kNodeFunctionName: return true;
     default: break;
   }
-  if (node->holdsChildren() && !isLeafNodeKind(node->kind)) {
-    if (!sizeOf(node->first(), size, static_cast<uint16_t>(depth + 1))) return false;
-    if (!sizeOf(node->second(), size, static_cast<uint16_t>(depth + 1))) return false;
+  const auto deeper = static_cast<uint16_t>(depth + 1);
+  if (!continuesChain(node)) {
+    size += operatorSize(node->kind);
+    return sizeOf(node->first(), size, deeper) && sizeOf(node->second(), size, deeper);
   }
-  switch (node->kind) {
+  const ParseChain chain(const_cast<ParseNode*>(node));  // only read
+  if (!sizeOf(chain.lowest()->first(), size, deeper)) return false;
+  for (size_t i = 0; i < chain.size(); ++i) {
+    size += operatorSize(chain.at(i)->kind);
+    if (!sizeOf(chain.at(i)->second(), size, deeper)) return false;
+  }
+  return true;
+}
+
+// The bytes a node with children emits besides its children's.
+uint32_t CodeGenerator::operatorSize(int16_t kind) {
+  switch (kind) {
     case kNodeArgumentLink:
-    case kNodeUnaryPlus: return true;
+    case kNodeUnaryPlus: return 0;
     case kNodeAnd:
-    case kNodeOr: size += 8; return true;
+    case kNodeOr: return 8;
     case kNodeIf:
-    case kNodeThenElse: size += 3; return true;
-    case kNodeArray: size += 2; return true;
-    case kNodeCall: size += 4; return true;
-    default: size += 1; return true;
+    case kNodeThenElse: return 3;
+    case kNodeArray: return 2;
+    case kNodeCall: return 4;
+    default: return 1;
   }
 }
 
@@ -240,21 +253,59 @@ void CodeGenerator::emitNode(const ParseNode* node, uint16_t depth) {
     case kNodeNextIsNull: emitFieldOperand(kOpNextIsNull, node->first(), node); return;
     case kNodeFunctionName: return;
     case kNodeVariable: emitVariable(node); return;
-    case kNodeSequence:
-      emitNode(node->first(), deeper);
-      emitByte(kOpDiscard);
-      emitNode(node->second(), deeper);
-      return;
     case kNodeArgumentLink:
     case kNodeThenElse:
-    case kNodeAnd:
-    case kNodeOr:
     case kNodeIf: emitJumping(node, deeper); return;
     case kNodeWord: report(kMsgParseTreeError, node); return;
     default: break;
   }
-  emitNode(node->first(), deeper);
-  emitNode(node->second(), deeper);
+  emitFirstOperand(node, deeper);
+  emitAfterFirst(node, deeper);
+}
+
+// Along a chain: the lowest node's first operand, then the rest of every
+// node below this one, in a loop.
+void CodeGenerator::emitFirstOperand(const ParseNode* node, uint16_t depth) {
+  if (!continuesChain(node)) {
+    emitNode(node->first(), depth);
+    return;
+  }
+  const ParseChain chain(const_cast<ParseNode*>(node));  // only read
+  emitNode(chain.lowest()->first(), depth);
+  for (size_t i = chain.size() - 1; i > 0; --i) emitAfterFirst(chain.at(i), depth);
+}
+
+// What a node emits after its first operand: the statement separator,
+// the jumps of "and" and "or", or the second operand and the operator.
+void CodeGenerator::emitAfterFirst(const ParseNode* node, uint16_t depth) {
+  switch (node->kind) {
+    case kNodeSequence:
+      emitByte(kOpDiscard);
+      emitNode(node->second(), depth);
+      return;
+    case kNodeAnd: {
+      const uint32_t toFalse = emitJump(kOpJumpIfFalse);
+      emitNode(node->second(), depth);
+      const uint32_t toEnd = emitJump(kOpJump);
+      patchJump(toFalse);
+      emitByte(kOpBoolean);
+      emitByte(0);
+      patchJump(toEnd);
+      return;
+    }
+    case kNodeOr: {
+      const uint32_t toRight = emitJump(kOpJumpIfFalse);
+      emitByte(kOpBoolean);
+      emitByte(1);
+      const uint32_t toEnd = emitJump(kOpJump);
+      patchJump(toRight);
+      emitNode(node->second(), depth);
+      patchJump(toEnd);
+      return;
+    }
+    default: break;
+  }
+  emitNode(node->second(), depth);
   if (node->kind == kNodeUnaryPlus) return;
   const uint8_t opcode = operatorOpcode(node);
   if (!opcode) {
@@ -272,35 +323,13 @@ void CodeGenerator::emitNode(const ParseNode* node, uint16_t depth) {
   }
 }
 
-// Argument lists, the then/else pair and the nodes that jump.
+// Argument lists, "if" and its then/else pair.
 void CodeGenerator::emitJumping(const ParseNode* node, uint16_t depth) {
   switch (node->kind) {
     case kNodeArgumentLink:
       emitNode(node->first(), depth);
       emitNode(node->second(), depth);
       return;
-    case kNodeAnd: {
-      emitNode(node->first(), depth);
-      const uint32_t toFalse = emitJump(kOpJumpIfFalse);
-      emitNode(node->second(), depth);
-      const uint32_t toEnd = emitJump(kOpJump);
-      patchJump(toFalse);
-      emitByte(kOpBoolean);
-      emitByte(0);
-      patchJump(toEnd);
-      return;
-    }
-    case kNodeOr: {
-      emitNode(node->first(), depth);
-      const uint32_t toRight = emitJump(kOpJumpIfFalse);
-      emitByte(kOpBoolean);
-      emitByte(1);
-      const uint32_t toEnd = emitJump(kOpJump);
-      patchJump(toRight);
-      emitNode(node->second(), depth);
-      patchJump(toEnd);
-      return;
-    }
     case kNodeIf: {
       emitNode(node->first(), depth);
       const uint32_t toElse = emitJump(kOpJumpIfFalse);

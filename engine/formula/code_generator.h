@@ -15,10 +15,8 @@ struct FormulaErrorInfo;
 
 class CodeGenerator {
  public:
-  // The deepest tree walked. The type checker may add a conversion or a
-  // variable read above a node the parser made, so it allows more than the
-  // parser's depth.
-  static constexpr uint16_t kMaxCodeDepth = 2 * kMaxParseDepth;
+  // The deepest nesting walked; chains are followed in a loop.
+  static constexpr uint16_t kMaxCodeDepth = kMaxCheckedDepth;
 
   CodeGenerator(FormulaVariableTable* variables, FormulaErrorInfo* errors) : variables_(variables), errors_(errors) {}
 
@@ -36,7 +34,10 @@ class CodeGenerator {
 
  private:
   bool sizeOf(const ParseNode* node, uint32_t& size, uint16_t depth);
+  static uint32_t operatorSize(int16_t kind);
   void emitNode(const ParseNode* node, uint16_t depth);
+  void emitFirstOperand(const ParseNode* node, uint16_t depth);
+  void emitAfterFirst(const ParseNode* node, uint16_t depth);
   void emitJumping(const ParseNode* node, uint16_t depth);
   void emitVariable(const ParseNode* node);
   void emitFieldOperand(uint8_t opcode, const ParseNode* field, const ParseNode* at);

@@ -1,6 +1,7 @@
 #include "engine/formula/evaluation_time.h"
 
 #include "engine/formula/formula_messages.h"
+#include "engine/formula/parse_chain.h"
 #include "engine/formula/parse_node.h"
 #include "engine/foundation/pointer_array.h"
 #include "engine/report/formula_field_definition_base.h"
@@ -92,14 +93,23 @@ class TimeWalk {
     if (!node) return 0;
     // The checked tree is no deeper than the checker allowed; the walk
     // keeps its own bound all the same.
-    if (depth_ > static_cast<int16_t>(kMaxParseDepth) + 8) return stop(kMsgFormulaTooDeep, node, failedAt);
+    if (depth_ > static_cast<int16_t>(kMaxCheckedDepth)) return stop(kMsgFormulaTooDeep, node, failedAt);
     ++depth_;
-    uint16_t message = walkNode(node, failedAt);
+    uint16_t message = continuesChain(node) ? walkChain(node, failedAt) : walkNode(node, failedAt);
     --depth_;
     return message;
   }
 
  private:
+  // The operators of a chain need nothing themselves; their operands are
+  // walked in the order of the recursion.
+  uint16_t walkChain(ParseNode* head, ParseNode*& failedAt) {
+    const ParseChain chain(head);
+    uint16_t message = walk(chain.lowest()->first(), failedAt);
+    for (size_t i = chain.size(); !message && i-- > 0;) message = walk(chain.at(i)->second(), failedAt);
+    return message;
+  }
+
   uint16_t walkNode(ParseNode* node, ParseNode*& failedAt) {
     switch (node->kind) {
       case kNodeField: return useField(node, failedAt);

@@ -94,6 +94,8 @@ class FormulaCompiler : public FormulaCompilerBase {
   // type_checker.cpp
   bool checkResult(ParseNode*& tree);
   bool checkChildren(ParseNode* node);
+  // A chain of one operator level, checked in a loop (parse_chain.h).
+  bool checkChain(NodeSlot slot);
   bool checkOperator(NodeSlot slot);
   bool checkUnary(NodeSlot slot);
   bool checkIf(ParseNode* node);

@@ -27,6 +27,23 @@ bool isLeafNodeKind(int16_t kind) {
 
 namespace {
 
+// The left-nested level an operator belongs to; 0 for a node that makes
+// no chain.
+int chainLevel(int16_t kind) {
+  switch (kind) {
+    case kNodeSequence: return 1;
+    case kNodeOr: return 2;
+    case kNodeAnd: return 3;
+    case kNodePlus:
+    case kNodeMinus: return 4;
+    case kNodeMultiply:
+    case kNodeDivide:
+    case kNodePercent: return 5;
+    case kNodeSubscript: return 6;
+    default: return 0;
+  }
+}
+
 bool ownsText(int16_t kind) { return kind == kNodeString || kind == kNodeWord || kind == kNodeVariable; }
 
 // Deletes a node that holds no children any more.
@@ -36,6 +53,13 @@ void deleteAlone(ParseNode* node) {
 }
 
 }  // namespace
+
+bool continuesChain(const ParseNode* node) {
+  const ParseNode* child = node ? node->first() : nullptr;
+  if (!child) return false;
+  const int level = chainLevel(node->kind);
+  return level != 0 && chainLevel(child->kind) == level;
+}
 
 void* ParseNode::operator new(size_t size) noexcept { return plat::heapAlloc(size); }
 
@@ -123,10 +147,12 @@ void ParseNode::refreshHeight() {
     height = 1;
     return;
   }
-  uint16_t one = value.children.first ? value.children.first->height : 0;
-  uint16_t two = value.children.second ? value.children.second->height : 0;
-  uint16_t tallest = std::max(one, two);
-  height = tallest == UINT16_MAX ? tallest : static_cast<uint16_t>(tallest + 1);
+  auto above = [](uint16_t below) { return below == UINT16_MAX ? below : static_cast<uint16_t>(below + 1); };
+  const ParseNode* one = value.children.first;
+  const ParseNode* two = value.children.second;
+  height = 1;
+  if (one) height = continuesChain(this) ? std::max<uint16_t>(one->height, 2) : above(one->height);
+  if (two) height = std::max(height, above(two->height));
 }
 
 // Rotates first children up into the chain of second children, so every

@@ -18,10 +18,14 @@
 class FieldDefinition;
 class ParseNode;
 
-// The deepest tree the parser builds and the deepest nesting it follows;
-// deeper text is refused with kMsgFormulaTooDeep, so no later walk over a
-// tree can run out of native stack.
+// The deepest nesting the parser builds and follows; deeper text is
+// refused with kMsgFormulaTooDeep, so no later walk over a tree can run out
+// of native stack. A chain of one operator level (see continuesChain) is
+// not nesting, however long it is.
 constexpr uint16_t kMaxParseDepth = 200;
+// The deepest nesting a walk over a checked tree follows: the checker may
+// put a conversion or a variable read above any node the parser made.
+constexpr uint16_t kMaxCheckedDepth = 2 * kMaxParseDepth;
 
 enum ParseNodeKind : int16_t {
   kNodeEmpty = 0,
@@ -111,6 +115,14 @@ struct FormulaToken {
 // Whether a node of this kind keeps a value rather than two children.
 bool isLeafNodeKind(int16_t kind);
 
+// Whether the node's first child continues the node's chain: both are
+// operators of one left-nested level (";", "or", "and", "+" and "-", "*",
+// "/" and "%", subscripts), as a + b - c nests the "+" under the "-".
+// Such chains are as long as the formula makes them; the parser does not
+// count them as depth, and every walk over a tree follows them in a loop
+// (parse_chain.h), so the stack a walk takes is bounded by the nesting.
+bool continuesChain(const ParseNode* node);
+
 class ParseNode : public LinkedObject {
  public:
   static constexpr plat::ClassId kClassId = 5452;
@@ -157,9 +169,10 @@ class ParseNode : public LinkedObject {
   uint16_t start = 0;
   uint16_t end = 0;
   ParseValue value;
-  // 1 for a node without children, else 1 + the larger child height; kept
-  // by setFirst and setSecond, so the parser can refuse a tree too deep to
-  // walk recursively.
+  // The nesting: 1 for a node without children, else 1 + the larger child
+  // height, where a first child that continues the node's chain counts
+  // without the 1; kept by setFirst and setSecond, so the parser can refuse
+  // a tree nested too deeply to walk recursively.
   uint16_t height = 1;
 
  private:

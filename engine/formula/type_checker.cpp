@@ -9,6 +9,7 @@
 #include "engine/formula/formula_compiler.h"
 #include "engine/formula/formula_error_info.h"
 #include "engine/formula/formula_messages.h"
+#include "engine/formula/parse_chain.h"
 #include "engine/formula/type_rules.h"
 #include "engine/formula/user_function_templates.h"
 #include "engine/foundation/field_value_type.h"
@@ -137,6 +138,8 @@ int16_t FormulaCompiler::checkNode(NodeSlot slot) {
     default:
       if (node->kind == kNodeCall) {
         ok = checkChildren(node) && checkFunctionCall(slot);
+      } else if (continuesChain(node)) {
+        ok = checkChain(slot);
       } else {
         ok = checkChildren(node) && checkOperator(slot);
       }
@@ -151,6 +154,19 @@ bool FormulaCompiler::checkChildren(ParseNode* node) {
     return false;
   }
   return checkNode(NodeSlot::firstOf(node)) && checkNode(NodeSlot::secondOf(node));
+}
+
+// In the order of the recursion: the lowest node's first child, then from
+// the lowest node up each node's second child and the node. An operator
+// changes its operands only, never its own slot, so the chain's nodes stay
+// where they were collected.
+bool FormulaCompiler::checkChain(NodeSlot slot) {
+  const ParseChain chain(slot.get());
+  if (!checkNode(NodeSlot::firstOf(chain.lowest()))) return false;
+  for (size_t i = chain.size(); i-- > 0;) {
+    if (!checkNode(NodeSlot::secondOf(chain.at(i))) || !checkOperator(chain.slotOf(i, slot))) return false;
+  }
+  return true;
 }
 
 bool FormulaCompiler::checkOperator(NodeSlot slot) {
@@ -405,15 +421,43 @@ class StringLengths {
       length = 1;
       return true;
     }
-    if (depth_ > static_cast<int16_t>(kMaxParseDepth) + 8) return fail(node);
+    if (depth_ > static_cast<int16_t>(kMaxCheckedDepth)) return fail(node);
     ++depth_;
-    bool ok = inferNode(node, length);
+    const bool chain = continuesChain(node) && (node->kind == kNodePlus || node->kind == kNodeSubscript);
+    bool ok = chain ? inferChain(node, length) : inferNode(node, length);
     --depth_;
     if (ok) node->valueLength = length = std::min<uint16_t>(length, kMaxStringLength);
     return ok;
   }
 
  private:
+  // A chain of concatenations or subscripts, from its lowest node up: each
+  // node's length follows from the length of the node below it.
+  bool inferChain(ParseNode* head, uint16_t& length) {
+    const ParseChain chain(head);
+    if (!infer(chain.lowest()->first(), length)) return false;
+    for (size_t i = chain.size(); i-- > 0;) {
+      ParseNode* node = chain.at(i);
+      if (!inferAbove(node, length, length)) return false;
+      node->valueLength = length = std::min<uint16_t>(length, kMaxStringLength);
+    }
+    return true;
+  }
+
+  // A concatenation or a subscript from the length of its first operand.
+  bool inferAbove(ParseNode* node, uint16_t below, uint16_t& length) {
+    switch (node->kind) {
+      case kNodePlus: {
+        uint16_t right = 0;
+        if (!infer(node->second(), right)) return false;
+        length = static_cast<uint16_t>(below + right - 1);
+        return true;
+      }
+      case kNodeSubscript: return subscriptLength(node, below, length);
+      default: return fail(node);
+    }
+  }
+
   bool inferNode(ParseNode* node, uint16_t& length) {
     switch (node->kind) {
       case kNodeString: length = static_cast<uint16_t>(std::strlen(node->text()) + 1); return true;
@@ -428,12 +472,10 @@ class StringLengths {
       case kNodePreviousValue:
       case kNodeNextValue:
       case kNodeVariableRead: return infer(node->first(), length);
-      case kNodePlus: {
-        uint16_t left = 0;
-        uint16_t right = 0;
-        if (!infer(node->first(), left) || !infer(node->second(), right)) return false;
-        length = static_cast<uint16_t>(left + right - 1);
-        return true;
+      case kNodePlus:
+      case kNodeSubscript: {
+        uint16_t below = 0;
+        return infer(node->first(), below) && inferAbove(node, below, length);
       }
       case kNodeArray: return largestElement(node->first(), length);
       case kNodeThenElse: {
@@ -444,7 +486,6 @@ class StringLengths {
         return true;
       }
       case kNodeCall: return callLength(node, length);
-      case kNodeSubscript: return subscriptLength(node, length);
       default: return fail(node);
     }
   }
@@ -474,11 +515,9 @@ class StringLengths {
     }
   }
 
-  bool subscriptLength(ParseNode* node, uint16_t& length) {
+  bool subscriptLength(ParseNode* node, uint16_t baseLength, uint16_t& length) {
     ParseNode* base = node->first();
     ParseNode* index = node->second();
-    uint16_t baseLength = 0;
-    if (!infer(base, baseLength)) return false;
     if (base->valueType != kFormulaString) {
       length = baseLength;
       return true;

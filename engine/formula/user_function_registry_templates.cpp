@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/formula/formula_value_type.h"
+#include "engine/formula/parse_chain.h"
 #include "engine/formula/parse_node.h"
 #include "engine/formula/user_function_call.h"
 #include "engine/formula/user_function_registry.h"
@@ -104,14 +105,9 @@ class ArgumentDescriptions {
       case kNodeIf:
       case kNodePreviousValue:
       case kNodeNextValue: return expressionLength(node->second() ? node->second() : node->first(), depth + 1);
-      case kNodeVariableRead:
-      case kNodeSubscript: return expressionLength(node->first(), depth + 1);
-      case kNodePlus: {
-        int16_t left = expressionLength(node->first(), depth + 1);
-        int16_t right = expressionLength(node->second(), depth + 1);
-        if (left < 0 || right < 0) return kUnknownLength;
-        return static_cast<int16_t>(std::min(left + right - 1, static_cast<int>(kMaxLength)));
-      }
+      case kNodeVariableRead: return expressionLength(node->first(), depth + 1);
+      case kNodeSubscript:
+      case kNodePlus: return chainLength(node, depth);
       case kNodeThenElse: {
         int16_t thenLength = expressionLength(node->first(), depth + 1);
         int16_t elseLength = expressionLength(node->second(), depth + 1);
@@ -120,6 +116,23 @@ class ArgumentDescriptions {
       }
       default: return kUnknownLength;
     }
+  }
+
+  // Concatenations and subscripts, followed along their chain in a loop
+  // from the lowest node up: a subscript keeps the length of what it
+  // subscripts, a concatenation adds its second operand's.
+  static int16_t chainLength(ParseNode* head, int depth) {
+    const ParseChain chain(head);
+    int16_t length = expressionLength(chain.lowest()->first(), depth + 1);
+    for (size_t i = chain.size(); length >= 0 && i-- > 0;) {
+      const ParseNode* node = chain.at(i);
+      if (node->kind == kNodeSubscript) continue;
+      if (node->kind != kNodePlus) return kUnknownLength;
+      const int16_t right = expressionLength(node->second(), depth + 1);
+      if (right < 0) return kUnknownLength;
+      length = static_cast<int16_t>(std::min(length + right - 1, static_cast<int>(kMaxLength)));
+    }
+    return length;
   }
 
   std::deque<UserFunctionArgumentDescription> descriptions_;

@@ -150,6 +150,37 @@ TEST_F(CompiledFormulaTest, SelectionsAreTrueFalseOrFailWithTheirMessage) {
   EXPECT_EQ(selection("{orders.amount} / 0 > 1"), "e834");
 }
 
+std::string repeated(const std::string& piece, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+// Generated formulas with long runs of one operator compile for a run, as
+// far as a code block holds, and give what they say.
+TEST_F(CompiledFormulaTest, LongChainsRunAsFarAsACodeBlockHolds) {
+  std::string alternatives = "{orders.qty} = 1";
+  for (int i = 2; i <= 2000; ++i) alternatives += " or {orders.qty} = " + std::to_string(i);
+  std::string others = "{orders.qty} = 1";
+  for (int i = 16; i <= 2015; ++i) others += " or {orders.qty} = " + std::to_string(i);
+  EXPECT_EQ(selection(alternatives.c_str()), "true");
+  EXPECT_EQ(selection(others.c_str()), "false");
+  const std::string all = "{orders.qty} > 0" + repeated(" and {orders.amount} > 1", 1999);
+  EXPECT_EQ(selection(all.c_str()), "true");
+
+  const std::string sum = "{orders.qty}" + repeated(" + {orders.qty}", 209);
+  EXPECT_EQ(value(sum.c_str()), "3150");
+  const std::string mixed = "0" + repeated(" + {orders.qty} - 5", 3000);
+  EXPECT_EQ(value(mixed.c_str()), "30000");
+  const std::string statements = "numberVar n := 0" + repeated("; n := n + 1", 209) + "; n";
+  EXPECT_EQ(value(statements.c_str()), "209");
+  const std::string text = "'x'" + repeated(" + 'y'", 253);
+  EXPECT_EQ(value(text.c_str()), "'x" + std::string(253, 'y') + "'");
+  // 7000 terms take 70000 code bytes: more than a count says.
+  const std::string tooMuch = "1" + repeated("+1", 7000);
+  EXPECT_EQ(value(tooMuch.c_str()), "c710");
+}
+
 TEST_F(CompiledFormulaTest, TheCompilerEmitsTheBenchmarksHandAssembledCode) {
   OrderContext orders;
   report.db.add("orders", "region", kValueString, 10);

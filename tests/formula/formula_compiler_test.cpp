@@ -515,6 +515,65 @@ TEST_F(FormulaCompilerTest, CheckingStopsAtAFixedDepth) {
   delete checker;
 }
 
+std::string repeated(const std::string& piece, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+// Long runs of one operator, as generated reports hold them, are no
+// nesting: the checker follows them in a loop, up to the length of a text.
+TEST_F(FormulaCompilerTest, LongChainsOfOneOperatorCompile) {
+  const std::string sum = "{orders.amount}" + repeated(" + {orders.amount}", 209);
+  const std::string statements = "numberVar x := 0" + repeated("; x := x + 1", 209) + "; x";
+  const std::string alternatives = "{orders.count} = 0" + repeated(" or {orders.count} = 1", 209);
+  const std::string many = "{orders.count} = 0" + repeated(" or {orders.count} = 1", 1999);
+  const std::string texts = "'a'" + repeated(" + 'a'", 15000);
+  const std::string mixed = "1" + repeated(" + 2 - {orders.price} * 3 / 4 * 5", 1500);
+  const std::string terms = "{orders.paid}" + repeated(" and ({orders.count} = 1 or {orders.paid})", 1500);
+  run({
+      {sum.c_str(), result(N, 8)},
+      {statements.c_str(), result(N, 8)},
+      {alternatives.c_str(), result(B, 2), kFormulaRecordSelection},
+      {many.c_str(), result(B, 2), kFormulaRecordSelection},
+      {texts.c_str(), result(S, 255)},
+      {mixed.c_str(), result(C, 8)},
+      {terms.c_str(), result(B, 2)},
+  });
+}
+
+TEST_F(FormulaCompilerTest, ChainsAreCheckedInALoopAndNestingWithinThemStillCounts) {
+  FormulaCompiler* checker = createFormulaCompiler(context, &variables, &errors);
+  ASSERT_NE(checker, nullptr);
+  // Far longer than the stack could follow by recursion, made by hand.
+  auto chain = [](int length, ParseNode* middle) {
+    ParseNode* tree = new ParseNode(kNodeNumber, 0, 1);
+    for (int i = 0; i < length; ++i) {
+      auto* plus = new ParseNode(kNodePlus, 0, 1);
+      plus->setFirst(tree);
+      plus->setSecond(i == length / 2 && middle ? middle : new ParseNode(kNodeNumber, 0, 1));
+      tree = plus;
+    }
+    return tree;
+  };
+  ParseNode* tree = chain(200000, nullptr);
+  EXPECT_TRUE(checker->checkNode(NodeSlot(tree)));
+  EXPECT_EQ(tree->valueType, kFormulaNumber);
+  destroyParseTree(tree);
+
+  ParseNode* deep = new ParseNode(kNodeNumber, 0, 1);
+  for (int i = 0; i < kMaxParseDepth; ++i) {
+    auto* minus = new ParseNode(kNodeUnaryMinus, 0, 1);
+    minus->setFirst(deep);
+    deep = minus;
+  }
+  tree = chain(200000, deep);
+  EXPECT_FALSE(checker->checkNode(NodeSlot(tree)));
+  EXPECT_EQ(errors.messageId, kMsgFormulaTooDeep);
+  destroyParseTree(tree);
+  delete checker;
+}
+
 TEST_F(FormulaCompilerTest, FieldNamesGiveTheirFields) {
   FormulaFieldDefinition* named = formula("named", "1 + 'a'");  // never compiled here
   FieldNameCompileContext names(context, &errors);

@@ -181,23 +181,45 @@ TEST_F(ParserTest, TooDeepTextStopsWithAMessage) {
       {repeat("(", 300) + "1" + repeat(")", 300), "", kMsgFormulaTooDeep, kAnyOffset},
       {repeat("(", 100000), "", kMsgFormulaTooDeep, kAnyOffset},
       {repeat("-", 100000) + "1", "", kMsgFormulaTooDeep, kAnyOffset},
-      {"1" + repeat("+1", 199), "", 0, kAnyOffset},
-      {"1" + repeat("+1", 20000), "", kMsgFormulaTooDeep, kAnyOffset},
-      {"1" + repeat(";1", 20000), "", kMsgFormulaTooDeep, kAnyOffset},
-      {"'abc'" + repeat("[1]", 20000), "", kMsgFormulaTooDeep, kAnyOffset},
+      {repeat("(1 + ", 300) + "1" + repeat(")", 300), "", kMsgFormulaTooDeep, kAnyOffset},
+      {repeat("if {T} then 1 else ", 150) + "1", "", kMsgFormulaTooDeep, kAnyOffset},
       {"[" + repeat("1,", 20000) + "1]", "", kMsgFormulaTooDeep, kAnyOffset},
   };
-  for (const ParseCase& c : cases) {
-    if (c.message == 0 && c.tree.empty()) {
-      FormulaErrorInfo errors;
-      FormulaParser parser(&context, &errors);
-      ParseNode* tree = nullptr;
-      EXPECT_TRUE(parser.parseText(c.text.c_str(), tree));
-      EXPECT_EQ(tree->height, 200);
-      destroyParseTree(tree);
-      continue;
-    }
-    check(c);
+  for (const ParseCase& c : cases) check(c);
+}
+
+// A run of one operator level is a chain, not nesting: it adds nothing to
+// the height however long it is, while what it holds still counts.
+TEST_F(ParserTest, ChainsOfOneOperatorLevelAreNotDepth) {
+  struct Chain {
+    std::string text;
+    uint16_t height;
+  };
+  const Chain chains[] = {
+      {"1" + repeat(" + 1", 210), 2},
+      {"1" + repeat("; 1", 210), 2},
+      {"{T}" + repeat(" or {T}", 210), 2},
+      {"1" + repeat("+1", 20000), 2},
+      {"1" + repeat(";1", 20000), 2},
+      {"1" + repeat("+1-1", 10000), 2},
+      {"2" + repeat("*2/2%2", 5000), 2},
+      {"{T}" + repeat(" and {T}", 8000), 2},
+      {"'abc'" + repeat("[1]", 20000), 2},
+      {repeat("{A} = 1 or ", 2000) + "{A} = 1", 3},
+      {"1" + repeat(" + (1 + 2 * 3)", 5000), 4},
+      {repeat("(", 150) + "1" + repeat(" + 1", 5000) + repeat(")", 150), 2},
+      {repeat("-", 190) + "1" + repeat(" + 1", 5000), 192},
+  };
+  for (const Chain& c : chains) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    FormulaErrorInfo errors;
+    FormulaParser parser(&context, &errors);
+    ParseNode* tree = nullptr;
+    EXPECT_TRUE(parser.parseText(c.text.c_str(), tree));
+    ParseTreePtr owner(tree);
+    EXPECT_EQ(errors.messageId, 0);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->height, c.height);
   }
 }
 
