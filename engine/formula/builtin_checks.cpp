@@ -8,6 +8,7 @@
 #include "engine/formula/evaluation_context.h"
 #include "engine/formula/formula_compiler.h"
 #include "engine/formula/formula_messages.h"
+#include "engine/formula/opcodes.h"
 #include "engine/formula/user_function_templates.h"
 #include "engine/foundation/date_ranges.h"
 #include "engine/foundation/field_value_type.h"
@@ -270,6 +271,11 @@ bool FormulaCompiler::checkArguments(ParseNode* call, int16_t functionId, NodeSl
 bool FormulaCompiler::checkUserFunctionCall(NodeSlot slot) {
   ParseNode* call = slot.get();
   ParseNode* name = call->first();
+  const int16_t index = name->value.function.userIndex;
+  if (index < 0 || index > kMaxCallableUserFunction) {
+    reportError(kMsgUserFunctionNotCallable, name);
+    return false;
+  }
   UserFunctionTemplate shape;
   if (!getUserFunctionTemplate(name->value.function.userIndex, shape)) {
     reportError(kMsgParseTreeError, name);

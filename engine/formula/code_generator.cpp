@@ -400,6 +400,8 @@ uint8_t CodeGenerator::operatorOpcode(const ParseNode* node) const {
       const ParseNode* name = node->first();
       if (!name || name->kind != kNodeFunctionName) return 0;
       if (name->value.function.id < 0 || name->value.function.id > 69) return 0;
+      const int16_t index = name->value.function.userIndex;
+      if (index < 0 || index > kMaxCallableUserFunction) return 0;
       return countArguments(node->second()) <= 255 ? kOpCall : 0;
     }
     case kNodeSubscript: {

@@ -62,6 +62,8 @@ enum FormulaMessageId : uint16_t {
   kMsgTooManyArrayItems = 802,
   kMsgResultIsRange = 803,
   kMsgSelectionNotBoolean = 804,
+  // A user function whose index does not fit the call instruction's byte.
+  kMsgUserFunctionNotCallable = 805,
   kMsgArrayNotSubscripted = 807,
   kMsgResultIsArray = 808,
   kMsgYearOutOfRange = 809,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/formula/builtin_table.h"
 #include "engine/formula/bytecode_format.h"
 #include "engine/formula/code_generator.h"
 #include "engine/formula/formula_error_info.h"
@@ -310,6 +311,13 @@ TEST_F(CodeGeneratorTest, ChainsAreWalkedInALoopUpToWhatACountHolds) {
   EXPECT_EQ(generator.buildCode(terms.get(), ok), nullptr);
   EXPECT_FALSE(ok);
   EXPECT_EQ(errors.messageId, kMsgFormulaTooDeep);
+}
+
+TEST_F(CodeGeneratorTest, AUserFunctionPastTheCallsByteIsAnErrorNeverAnotherFunction) {
+  ParseTreePtr tree = parse("Abs(1)");
+  tree->first()->value.function = {kUserFunctionId, 300};
+  compile(tree.get(), false);
+  EXPECT_EQ(errors.messageId, kMsgParseTreeError);
 }
 
 TEST_F(CodeGeneratorTest, OutOfMemoryGivesNoBlockAndNoMessage) {

@@ -3,6 +3,8 @@
 // formulas, evaluation times, built-in calls and field names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,22 +39,36 @@ using namespace fieldtest;
 
 namespace {
 
-// One user function, "Half"(number) -> number.
+// User functions (number) -> number: "Half" the first of the libraries',
+// "Top" the last one a call instruction can name, "Beyond" and "Far" past it.
 class FakeUserFunctions : public UserFunctionLookup, public UserFunctionTemplates {
  public:
   int16_t findUserFunction(const char* name, int16_t& index) override {
-    index = 0;
-    return plat::compareAnsiNoCase(name, "Half") == 0 ? 1 : 0;
+    for (const Known& known : kKnown) {
+      if (plat::compareAnsiNoCase(name, known.name) != 0) continue;
+      index = known.index;
+      return 1;
+    }
+    return 0;
   }
   bool getTemplate(int16_t index, UserFunctionTemplate& result) override {
-    if (!templates || index != 0) return false;
-    result = {1, kCodes, kFormulaNumber};
-    return true;
+    if (!templates) return false;
+    for (const Known& known : kKnown) {
+      if (known.index != index) continue;
+      result = {1, kCodes, kFormulaNumber};
+      return true;
+    }
+    return false;
   }
   uint16_t queryLength(int16_t, ParseNode*) override { return 0; }
   bool templates = true;
 
  private:
+  struct Known {
+    const char* name;
+    int16_t index;
+  };
+  static constexpr Known kKnown[] = {{"Half", 0}, {"Top", 255}, {"Beyond", 256}, {"Far", 300}};
   static constexpr int16_t kCodes[] = {1};
 };
 
@@ -324,6 +340,9 @@ TEST_F(FormulaCompilerTest, BuiltInFunctionsCheckTheirArguments) {
       {"Half('a')", error(kMsgNumberRequired, 5)},
       {"Half(1, 2)", error(kMsgTooManyArguments, 5)},
       {"Half", error(kMsgTooFewArguments, 0)},
+      {"Top(4)", result(N, 8)},
+      {"Beyond(4)", error(kMsgUserFunctionNotCallable, 0)},
+      {"1 + Far(4)", error(kMsgUserFunctionNotCallable, 4)},
   });
 }
 
@@ -645,6 +664,12 @@ TEST_F(FormulaCompilerTest, ACompileForARunHandsCodeToTheFormula) {
     EXPECT_EQ(codeBytes(f->getCode())[codeCount(f->getCode()) - 1], kOpEnd) << c.text;
   }
   EXPECT_NE(variables.find("x"), nullptr);
+  // The call names the user function by its one-byte index.
+  FormulaFieldDefinition* top = formula("top", "Top(4)");
+  ASSERT_TRUE(compiler->compileFormulaForRun(top)) << errors.messageId;
+  const uint8_t call[] = {kOpCall, kUserFunctionId, 1, 255, kOpEnd};
+  ASSERT_EQ(codeCount(top->getCode()), 14);
+  EXPECT_TRUE(std::equal(std::begin(call), std::end(call), codeBytes(top->getCode()) + 9));
   // A check only makes no code.
   FormulaFieldDefinition* checkedOnly = formula("checkedOnly", "1");
   ASSERT_TRUE(compiler->compileFormula(checkedOnly));
