@@ -1,5 +1,6 @@
 #include "engine/formula/formula_parser.h"
 
+#include <cstring>
 #include <new>
 
 #include "engine/formula/formula_error_info.h"
@@ -81,6 +82,13 @@ int16_t declaredType(int16_t keyword, int16_t modifier) {
 bool FormulaParserBase::checkHeight(const ParseNode& node) {
   if (node.height <= kMaxParseDepth) return true;
   return fail(kMsgFormulaTooDeep);
+}
+
+bool FormulaParserBase::textFits(const char* text) {
+  constexpr size_t kMax = FormulaTextSource::kMaxTextLength;
+  if (!text || strnlen(text, kMax + 1) <= kMax) return true;
+  if (FormulaErrorInfo* errors = lexer_.errors()) errors->record(kMsgFormulaTooDeep, FormulaTextSource::kMaxTextLength);
+  return false;
 }
 
 bool FormulaParserBase::joinBinary(ParseTreePtr& op, ParseTreePtr& left, ParseTreePtr& right, ParseTreePtr& out) {
@@ -439,6 +447,7 @@ bool FormulaParser::parse(FormulaFieldDefinitionBase* formula, ParseNode*& tree)
 
 bool FormulaParser::parseText(const char* text, ParseNode*& tree) {
   tree = nullptr;
+  if (!textFits(text)) return false;
   FormulaTextSource source(text);
   startText(&source);
   ParseTreePtr result;
@@ -456,6 +465,7 @@ bool FieldNameParser::parse(const char* text, ParseNode*& tree) {
     errors->field = nullptr;
     errors->clearMessage();
   }
+  if (!textFits(text)) return false;
   FormulaTextSource source(text);
   startText(&source);
   ParseTreePtr result;

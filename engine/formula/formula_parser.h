@@ -64,6 +64,9 @@ class FormulaParserBase : public LinkedObject {
   // op over left and right, with their positions; false when too deep.
   bool joinBinary(ParseTreePtr& op, ParseTreePtr& left, ParseTreePtr& right, ParseTreePtr& out);
   bool checkHeight(const ParseNode& node);
+  // Text is read with 16-bit offsets: longer text is refused (710 at the
+  // first byte past them) rather than read in part.
+  bool textFits(const char* text);
   // A node from the current token; null when out of memory.
   ParseTreePtr tokenNode() { return ParseTreePtr(ParseNode::fromToken(lexer_.token())); }
   bool fail(uint16_t message) {

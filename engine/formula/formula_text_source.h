@@ -11,7 +11,8 @@ class FormulaTextSource : public LinkedObject {
  public:
   static constexpr plat::ClassId kClassId = 5423;
   // Offsets are 16-bit, so a text is read up to this many bytes; the rest
-  // reads as the end of the text rather than wrapping to its start.
+  // reads as the end of the text rather than wrapping to its start. The
+  // parsers refuse a longer text before reading it.
   static constexpr uint16_t kMaxTextLength = 0xFFFF;
 
   explicit FormulaTextSource(const char* text) : text_(text) {}

@@ -181,6 +181,15 @@ TEST_F(CompiledFormulaTest, LongChainsRunAsFarAsACodeBlockHolds) {
   EXPECT_EQ(value(tooMuch.c_str()), "c710");
 }
 
+TEST_F(CompiledFormulaTest, TextLongerThanItsOffsetsReachIsRefusedNotEvaluatedInPart) {
+  // A comment, then "12" whose "2" is the last byte a 16-bit offset reaches,
+  // or the first byte past it.
+  const std::string fits = "//" + std::string(65530, 'x') + "\n12";
+  const std::string cut = "//" + std::string(65531, 'x') + "\n12";
+  EXPECT_EQ(value(fits.c_str()), "12");
+  EXPECT_EQ(value(cut.c_str()), "c710");
+}
+
 TEST_F(CompiledFormulaTest, TheCompilerEmitsTheBenchmarksHandAssembledCode) {
   OrderContext orders;
   report.db.add("orders", "region", kValueString, 10);

@@ -547,9 +547,9 @@ TEST_F(FormulaCompilerTest, LongChainsOfOneOperatorCompile) {
   const std::string statements = "numberVar x := 0" + repeated("; x := x + 1", 209) + "; x";
   const std::string alternatives = "{orders.count} = 0" + repeated(" or {orders.count} = 1", 209);
   const std::string many = "{orders.count} = 0" + repeated(" or {orders.count} = 1", 1999);
-  const std::string texts = "'a'" + repeated(" + 'a'", 15000);
+  const std::string texts = "'a'" + repeated(" + 'a'", 10000);
   const std::string mixed = "1" + repeated(" + 2 - {orders.price} * 3 / 4 * 5", 1500);
-  const std::string terms = "{orders.paid}" + repeated(" and ({orders.count} = 1 or {orders.paid})", 1500);
+  const std::string terms = "{orders.paid}" + repeated(" and ({orders.count} = 1 or {orders.paid})", 1400);
   run({
       {sum.c_str(), result(N, 8)},
       {statements.c_str(), result(N, 8)},

@@ -206,7 +206,7 @@ TEST_F(ParserTest, ChainsOfOneOperatorLevelAreNotDepth) {
       {"{T}" + repeat(" and {T}", 8000), 2},
       {"'abc'" + repeat("[1]", 20000), 2},
       {repeat("{A} = 1 or ", 2000) + "{A} = 1", 3},
-      {"1" + repeat(" + (1 + 2 * 3)", 5000), 4},
+      {"1" + repeat(" + (1 + 2 * 3)", 4000), 4},
       {repeat("(", 150) + "1" + repeat(" + 1", 5000) + repeat(")", 150), 2},
       {repeat("-", 190) + "1" + repeat(" + 1", 5000), 192},
   };
@@ -221,6 +221,29 @@ TEST_F(ParserTest, ChainsOfOneOperatorLevelAreNotDepth) {
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->height, c.height);
   }
+}
+
+// Offsets are 16-bit: a text reaches at most byte 65534, and a longer one
+// is refused, never read in part.
+TEST_F(ParserTest, TextPastSixteenBitOffsetsIsRefusedNotCut) {
+  // A comment, then "12" ending at the given byte.
+  auto endingAt = [](size_t last) { return "//" + std::string(last - 4, 'x') + "\n12"; };
+  const std::string fits = endingAt(65534);
+  const std::string cut = endingAt(65535);
+  ASSERT_EQ(fits.size(), 65535u);
+  const ParseCase cases[] = {
+      {fits, "1200", 0, 0},
+      {cut, "", kMsgFormulaTooDeep, 65535},
+      {"1" + std::string(70000, ' '), "", kMsgFormulaTooDeep, 65535},
+  };
+  for (const ParseCase& c : cases) check(c);
+
+  FormulaErrorInfo errors;
+  FieldNameParser names(&context, &errors);
+  ParseNode* tree = nullptr;
+  EXPECT_FALSE(names.parse(("{A}" + std::string(70000, ' ') + "x").c_str(), tree));
+  EXPECT_EQ(errors.messageId, kMsgFormulaTooDeep);
+  destroyParseTree(tree);
 }
 
 TEST_F(ParserTest, DeepTreesAreFreedWithoutRecursion) {
