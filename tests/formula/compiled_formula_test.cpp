@@ -106,6 +106,12 @@ TEST_F(CompiledFormulaTest, FormulasGiveTheirValues) {
       {"{orders.flag} = Next({orders.flag})", "true"},
       {"{orders.flag} in [true]", "true"},
       {"{orders.qty} in 10 to 20", "true"},
+      // A range before a number turns round: every value below 7, none below 5.
+      {"(1 to 5) < 7", "true"},
+      {"(1 to 5) < 5", "false"},
+      {"(1 to 5) > 0", "true"},
+      {"(1 to 5) > 1", "false"},
+      {"({orders.qty} to 20) > 14", "true"},
       {"{orders.when} + 1", "d2451575"},
       {"Date(9999, 12, 31) + 1", "e835"},
       {"Date(1, 1, 1) - 1", "e835"},
