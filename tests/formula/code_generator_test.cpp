@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/formula/builtin_table.h"
 #include "engine/formula/bytecode_format.h"
-#include "engine/formula/code_generator.h"
+#include "engine/formula/compiler/code_generator.h"
+#include "engine/formula/compiler/formula_parser.h"
+#include "engine/formula/compiler/parse_tree_helpers.h"
 #include "engine/formula/formula_error_info.h"
 #include "engine/formula/formula_messages.h"
-#include "engine/formula/formula_parser.h"
 #include "engine/formula/formula_value_type.h"
-#include "engine/formula/formula_variable.h"
-#include "engine/formula/formula_variable_table.h"
+#include "engine/formula/functions/builtin_table.h"
 #include "engine/formula/opcodes.h"
-#include "engine/formula/parse_tree_helpers.h"
+#include "engine/formula/runtime/formula_variable.h"
+#include "engine/formula/runtime/formula_variable_table.h"
 #include "engine/foundation/field_value_type.h"
 #include "engine/report/formula_field_definition.h"
 #include "platform/kernel/memory.h"

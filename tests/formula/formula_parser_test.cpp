@@ -5,15 +5,15 @@
 #include <cctype>
 #include <string>
 
-#include "engine/formula/builtin_table.h"
+#include "engine/formula/compiler/formula_lexer.h"
+#include "engine/formula/compiler/formula_parser.h"
+#include "engine/formula/compiler/formula_text_source.h"
+#include "engine/formula/compiler/parse_tree_helpers.h"
 #include "engine/formula/formula_error_info.h"
-#include "engine/formula/formula_lexer.h"
 #include "engine/formula/formula_messages.h"
-#include "engine/formula/formula_parser.h"
-#include "engine/formula/formula_text_source.h"
 #include "engine/formula/formula_value_type.h"
-#include "engine/formula/parse_tree_helpers.h"
-#include "engine/formula/user_function_lookup.h"
+#include "engine/formula/functions/builtin_table.h"
+#include "engine/formula/functions/user_function_lookup.h"
 #include "engine/foundation/day_number.h"
 #include "engine/foundation/field_value_type.h"
 #include "engine/report/formula_field_definition.h"
