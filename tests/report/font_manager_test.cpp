@@ -205,6 +205,40 @@ TEST_F(FontTest, FaceNamesAreThoseThePrinterRealizes) {
   EXPECT_STREQ(record.faceName, "Arial");
 }
 
+// The printer realizes "MS Sans Serif" and "MS Serif" with its resident
+// "Helv" and "Tms Rmn"; from Windows 3.10 on these count as the new names.
+TEST_F(FontTest, OldFaceNamesCountAsTheNewOnesFromWindows310) {
+  struct Case {
+    plat::Version version;
+    const char* face;
+    const char* handleFace;  // null: no handle made while measuring
+  } cases[] = {
+      {{3, 10}, "MS Sans Serif", nullptr}, {{3, 10}, "MS Serif", nullptr},
+      {{3, 10}, "Helv", "MS Sans Serif"},  {{3, 10}, "Tms Rmn", "MS Serif"},
+      {{3, 0}, "MS Sans Serif", "Helv"},   {{3, 0}, "Tms Rmn", nullptr},
+      {{4, 0}, "MS Serif", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " on " + std::to_string(c.version.major) + "." +
+                 std::to_string(c.version.minor));
+    plat::setWindowsVersion(c.version);
+    LogicalFont* font = fonts->getFont(c.face, kSwiss, kVariable, 0, 10, false, false, false, 400);
+    ASSERT_EQ(font->updateMetrics(printer->getInformationContext()), 1);
+    FontRecord record;
+    if (!c.handleFace) {
+      EXPECT_EQ(font->toFontRecordFromHandle(&record), 0);
+      continue;
+    }
+    ASSERT_EQ(font->toFontRecordFromHandle(&record), 1);
+    EXPECT_STREQ(record.faceName, c.handleFace);
+  }
+  plat::setWindowsVersion({3, 10});
+  EXPECT_STREQ(alignFaceName("Helv"), "MS Sans Serif");
+  EXPECT_STREQ(alignFaceName("helv"), "helv");
+  plat::setWindowsVersion({3, 0});
+  EXPECT_STREQ(alignFaceName("Helv"), "Helv");
+}
+
 TEST_F(FontTest, TheSystemFontIsMeasuredOnTheDisplay) {
   LogicalFont* system = fonts->getSystemFont();
   ASSERT_NE(system, nullptr);
