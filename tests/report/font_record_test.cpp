@@ -10,6 +10,7 @@
 #include "engine/report/fonts/font_manager.h"
 #include "engine/report/fonts/logical_font.h"
 #include "engine/report/fonts/type_face.h"
+#include "platform/gdi/gdi_objects.h"
 #include "tests/report/font_fixture.h"
 #include "tests/report/font_record_bytes.h"
 
@@ -156,6 +157,31 @@ TEST_F(FontTest, MessagesOfTheFontManager) {
     EXPECT_EQ(boxes[i].caption, expected[i].caption) << i;
     EXPECT_EQ(boxes[i].text, expected[i].text) << i;
   }
+}
+
+// A handle still selected into a context cannot be deleted: re-measuring and
+// destroying the font say so.
+TEST_F(FontTest, AHandleStillSelectedIsReported) {
+  LogicalFont* font = fonts->getFont("Arial", 0x20, 2, 0, 12, false, false, false, 400);
+  plat::HDC dc = plat::createIC("DISPLAY", nullptr, nullptr, nullptr);
+  plat::HFONT held = font->getFontHandle();
+  plat::HGDIOBJ old = plat::selectObject(dc, held);
+  EXPECT_EQ(fonts->updateFontMetrics(), 1);
+  plat::HFONT second = font->getFontHandle();
+  EXPECT_NE(second, held);
+  plat::selectObject(dc, second);
+  fonts.reset();
+  plat::selectObject(dc, old);
+  plat::deleteObject(held);
+  plat::deleteObject(second);
+  plat::deleteDC(dc);
+
+  const auto& boxes = plat::shownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, "Font still in use.");
+  EXPECT_EQ(boxes[1].text, "Font still in use.");
+  EXPECT_EQ(boxes[2].caption, "LogicalFont::~LogicalFont");
+  EXPECT_EQ(boxes[2].text, "hFont still in use: Arial 12 pt");
 }
 
 }  // namespace
