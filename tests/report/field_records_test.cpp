@@ -1,6 +1,7 @@
 // Field definitions read from and written back to their records.
 #include <gtest/gtest.h>
 
+#include "engine/foundation/file_layer.h"
 #include "engine/report/database_field_definition.h"
 #include "engine/report/field_definition_reader.h"
 #include "engine/report/formula_field_definition.h"
@@ -158,6 +159,39 @@ TEST_F(FieldRecordsTest, AForwardReferencedFormulaIsListedWrittenAndDestroyedOnc
   ASSERT_EQ(manager->writeTo(out.get()), 1);
   EXPECT_EQ(out.bytes(), r.bytes);
   // The manager's end (TearDown) destroys each formula once.
+}
+
+// A summary is followed by the field it summarizes, which may be a summary
+// again. Nesting within the bound reads; deeper nesting fails, and a stream
+// of endless summaries (from a file: a memory block holds too few) ends in
+// a failed read, not at the end of the stack.
+TEST_F(FieldRecordsTest, SummariesNestOnlySoDeep) {
+  auto nested = [](int summaries) {
+    Records r;
+    for (int i = 0; i < summaries; ++i) r.header().words(0x1010, {6, 1, 5, 4});
+    r.header(1, 4).text(0x1008, "orders.amount");
+    return r.bytes;
+  };
+  struct Case {
+    int summaries;
+    bool reads;
+  };
+  for (Case c : {Case{1, true}, Case{kMaxFieldNesting - 1, true}, Case{kMaxFieldNesting, false}}) {
+    ReadStream in(nested(c.summaries));
+    ReportSection* section = nullptr;
+    FieldDefinition* read = readFieldDefinition(in.get(), manager, section);
+    EXPECT_EQ(read != nullptr, c.reads) << c.summaries;
+    if (read) {
+      EXPECT_EQ(read->isSummaryField(), 1);
+    }
+  }
+
+  std::string path = writeFile("nested.bin", nested(100000));
+  RecordStream* file = nullptr;
+  ASSERT_EQ(openFileRecordStream(path.c_str(), kFileAccessRead, kFileShareDenyWrite, file), kFileOk);
+  ReportSection* section = nullptr;
+  EXPECT_EQ(readFieldDefinition(file, manager, section), nullptr);
+  closeRecordStream(file);
 }
 
 TEST_F(FieldRecordsTest, RecordsAreReadWithinTheirLengths) {
