@@ -98,15 +98,18 @@ FormulaFieldDefinition* readFormulaDefinition(RecordStream* stream, FieldManager
   formula->setText(std::string(text.text()).c_str());
 
   PointerArray read(8, 8);
+  int lost = 0;
   for (uint16_t i = 0; i < operandCount; ++i) {
     ReportSection* section = nullptr;
     FieldDefinition* operand = manager->readOperand(stream, section);
     if (!operand) {
-      showWarning(0, "Debug", "Formula operand could not be recreated.");
+      ++lost;
       continue;
     }
     read.add(operand);
   }
+  // One box for the formula, however many operands its header claims.
+  if (lost > 0) showWarning(0, "Debug", "Formula operand could not be recreated, count = %d", lost);
   // Only the operands read here are held: a formula defined twice keeps the
   // holds of its first definition once.
   formula->linkOperands(read);

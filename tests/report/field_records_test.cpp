@@ -194,6 +194,36 @@ TEST_F(FieldRecordsTest, SummariesNestOnlySoDeep) {
   closeRecordStream(file);
 }
 
+// Operands that cannot be read are skipped with one box for the formula,
+// which tells how many there were; a header claiming 65,535 operands shows
+// one box, not 65,535.
+TEST_F(FieldRecordsTest, OperandsNotRecreatedShowOneBoxPerFormula) {
+  struct Case {
+    int claimed;
+    const char* box;
+  };
+  for (Case c : {Case{3, "Formula operand could not be recreated, count = 2"},
+                 Case{65535, "Formula operand could not be recreated, count = 65534"}, Case{1, nullptr}}) {
+    plat::clearShownMessageBoxes();
+    Records r;
+    r.header().words(0x100c, {6, 8, 0, 0, 0, c.claimed}).text(0x100d, "F" + std::to_string(c.claimed));
+    r.text(0x100e, "{orders.amount}").header().text(0x1008, "orders.amount");
+    ReadStream in(r.bytes);
+    FormulaFieldDefinition* read = readFormulaDefinition(in.get(), manager);
+    ASSERT_NE(read, nullptr) << c.claimed;
+    manager->addFormula(read);
+    EXPECT_EQ(read->getOperands().count(), 1);
+    const auto& boxes = plat::shownMessageBoxes();
+    if (!c.box) {
+      EXPECT_TRUE(boxes.empty()) << c.claimed;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << c.claimed;
+    EXPECT_EQ(boxes[0].caption, "Debug");
+    EXPECT_EQ(boxes[0].text, c.box);
+  }
+}
+
 TEST_F(FieldRecordsTest, RecordsAreReadWithinTheirLengths) {
   struct Case {
     const char* what;
