@@ -116,14 +116,27 @@ FormulaFieldDefinition* FieldManager::findFormulaByBlock(BlockHandle name) {
   return findFormula(static_cast<const char*>(blockData(name)));
 }
 
+namespace {
+
+bool hasName(const FormulaFieldDefinition* formula, const char* name) {
+  const char* own = formula ? formula->nameText() : nullptr;
+  return own && plat::compareAnsiNoCase(own, name) == 0;
+}
+
+}  // namespace
+
 FormulaFieldDefinition* FieldManager::findFormula(const char* name) {
   if (!name) return nullptr;
   for (int i = 0; i < formulas_.count(); ++i) {
-    FormulaFieldDefinition* formula = formulaAt(i);
-    const char* own = formula->nameText();
-    if (own && plat::compareAnsiNoCase(own, name) == 0) return formula;
+    if (hasName(formulaAt(i), name)) return formulaAt(i);
   }
-  return nullptr;
+  return hasName(beingRead_, name) ? beingRead_ : nullptr;
+}
+
+FormulaFieldDefinition* FieldManager::setFormulaBeingRead(FormulaFieldDefinition* formula) {
+  FormulaFieldDefinition* before = beingRead_;
+  beingRead_ = formula;
+  return before;
 }
 
 FieldDefinition* FieldManager::getSpecialField(int16_t kind) {

@@ -99,6 +99,8 @@ FormulaFieldDefinition* readFormulaDefinition(RecordStream* stream, FieldManager
 
   PointerArray read(8, 8);
   int lost = 0;
+  // An operand naming this formula finds it though it is not listed yet.
+  FormulaFieldDefinition* outer = manager->setFormulaBeingRead(formula);
   for (uint16_t i = 0; i < operandCount; ++i) {
     ReportSection* section = nullptr;
     FieldDefinition* operand = manager->readOperand(stream, section);
@@ -108,6 +110,7 @@ FormulaFieldDefinition* readFormulaDefinition(RecordStream* stream, FieldManager
     }
     read.add(operand);
   }
+  manager->setFormulaBeingRead(outer);
   // One box for the formula, however many operands its header claims.
   if (lost > 0) showWarning(0, "Debug", "Formula operand could not be recreated, count = %d", lost);
   // Only the operands read here are held: a formula defined twice keeps the

@@ -433,6 +433,20 @@ TEST_F(FormulaCompilerTest, FormulasNamingFormulasCompileThemFirstAndRefuseCycle
   EXPECT_FALSE(compiler->compileFormula(self));
   EXPECT_EQ(errors.messageId, kMsgFormulaCycle);
 
+  // Read from a file whose operand list names the formula itself: the one
+  // formula of that name is the one read, and it is a cycle like any other.
+  Records file;
+  file.words(0x100b, {1});
+  file.header().words(0x100c, {6, 8, 0, 0, 0, 1}).text(0x100d, "loop").text(0x100e, "{@loop} + 1");
+  file.header().text(0x100d, "loop");
+  ReadStream in(file.bytes);
+  ASSERT_EQ(manager->readFrom(in.get()), 1);
+  FormulaFieldDefinition* loop = manager->findFormula("loop");
+  ASSERT_NE(loop, nullptr);
+  EXPECT_FALSE(compiler->compileFormula(loop));
+  EXPECT_EQ(errors.messageId, kMsgFormulaCycle);
+  EXPECT_EQ(errors.field, loop);
+
   FormulaFieldDefinition* bad = formula("bad", "1 + 'a'");
   FormulaFieldDefinition* usesBad = formula("usesBad", "2 * {@bad}");
   EXPECT_FALSE(compiler->compileFormula(usesBad));

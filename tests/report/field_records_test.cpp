@@ -224,6 +224,34 @@ TEST_F(FieldRecordsTest, OperandsNotRecreatedShowOneBoxPerFormula) {
   }
 }
 
+// A formula whose operands name the formula itself stays one formula, and
+// saving and loading it again adds none. (It holds itself, as formulas in a
+// cycle hold each other, so the manager's end reports it in use.)
+TEST_F(FieldRecordsTest, AFormulaNamingItselfIsReadAsOneFormula) {
+  Records r;
+  r.words(0x100b, {1});
+  r.header().words(0x100c, {6, 8, 1, 0, 0, 2}).text(0x100d, "Self").text(0x100e, "{@self} + {orders.amount}");
+  r.header().text(0x100d, "Self");
+  r.header(1, 4).text(0x1008, "orders.amount");
+  std::string bytes = r.bytes;
+  for (int load = 0; load < 2; ++load) {
+    ReadStream in(bytes);
+    FieldManager loaded(db.database(), &report);
+    ASSERT_EQ(loaded.readFrom(in.get()), 1) << load;
+    ASSERT_EQ(loaded.formulaCount(), 1) << load;
+    FormulaFieldDefinition* self = loaded.findFormula("SELF");
+    ASSERT_EQ(self, loaded.formulaAt(0));
+    EXPECT_EQ(self->hasError(), 0);
+    EXPECT_STREQ(self->textView(), "{@self} + {orders.amount}");
+    ASSERT_EQ(self->getOperands().count(), 2);
+    EXPECT_EQ(self->getOperands().at(0), self);
+    WriteStream out;
+    ASSERT_EQ(loaded.writeTo(out.get()), 1);
+    EXPECT_EQ(out.bytes(), r.bytes) << load;
+    bytes = out.bytes();
+  }
+}
+
 TEST_F(FieldRecordsTest, RecordsAreReadWithinTheirLengths) {
   struct Case {
     const char* what;
