@@ -106,6 +106,12 @@ FormulaFieldDefinition* readFormulaDefinition(RecordStream* stream, FieldManager
     FieldDefinition* operand = manager->readOperand(stream, section);
     if (!operand) {
       ++lost;
+      // Without a header next no further operand reads either: the rest are
+      // lost alike, without trying each.
+      if (peekRecordTag(stream) != kFieldHeaderRecord) {
+        lost += operandCount - i - 1;
+        break;
+      }
       continue;
     }
     read.add(operand);
