@@ -25,6 +25,14 @@ bool readNameBlock(RecordStream* stream, BlockHandle& name) {
   return setBlockString(text.c_str(), name) == 0;
 }
 
+// Where the stream stands; -1 when it cannot tell.
+int32_t streamPosition(RecordStream* stream) {
+  if (!stream) return -1;
+  if (stream->isMemoryBased()) return static_cast<MemoryRecordStream*>(stream)->position();
+  int32_t position = 0;
+  return stream->seek(kSeekCurrent, 0, position) == kFileOk ? position : -1;
+}
+
 }  // namespace
 
 int16_t FormulaFieldDefinition::writeBody(RecordStream* stream) {
@@ -103,12 +111,13 @@ FormulaFieldDefinition* readFormulaDefinition(RecordStream* stream, FieldManager
   FormulaFieldDefinition* outer = manager->setFormulaBeingRead(formula);
   for (uint16_t i = 0; i < operandCount; ++i) {
     ReportSection* section = nullptr;
+    const int32_t before = streamPosition(stream);
     FieldDefinition* operand = manager->readOperand(stream, section);
     if (!operand) {
       ++lost;
-      // Without a header next no further operand reads either: the rest are
-      // lost alike, without trying each.
-      if (peekRecordTag(stream) != kFieldHeaderRecord) {
+      // A failed read that took nothing changed nothing: every further one
+      // fails alike, so the rest are lost without trying each.
+      if (before >= 0 && streamPosition(stream) == before) {
         lost += operandCount - i - 1;
         break;
       }

@@ -196,31 +196,46 @@ TEST_F(FieldRecordsTest, SummariesNestOnlySoDeep) {
 
 // Operands that cannot be read are skipped with one box for the formula,
 // which tells how many there were; a header claiming 65,535 operands shows
-// one box, not 65,535.
+// one box, not 65,535. A failed read that took a record does not end the
+// operands: the next may read.
 TEST_F(FieldRecordsTest, OperandsNotRecreatedShowOneBoxPerFormula) {
+  const Records amount = Records().header().text(0x1008, "orders.amount");
+  Records pastTheEnd;
+  pastTheEnd.bytes = std::string("\x07\x10\x40\x00" "ab", 6);  // 0x1007 of 64 bytes, 2 of them there
   struct Case {
     int claimed;
+    Records operands;
+    int read;
     const char* box;
   };
-  for (Case c : {Case{3, "Formula operand could not be recreated, count = 2"},
-                 Case{65535, "Formula operand could not be recreated, count = 65534"}, Case{1, nullptr}}) {
+  const Case cases[] = {
+      {1, amount, 1, nullptr},
+      {3, amount, 1, "Formula operand could not be recreated, count = 2"},
+      {65535, amount, 1, "Formula operand could not be recreated, count = 65534"},
+      // Two headers alone, each read and failing for want of a kind record.
+      {4, Records().header().header().append(amount), 1, "Formula operand could not be recreated, count = 3"},
+      // A header longer than the data left: no read takes it.
+      {65535, Records().append(amount).append(pastTheEnd), 1, "Formula operand could not be recreated, count = 65534"},
+  };
+  int serial = 0;
+  for (const Case& c : cases) {
     plat::clearShownMessageBoxes();
     Records r;
-    r.header().words(0x100c, {6, 8, 0, 0, 0, c.claimed}).text(0x100d, "F" + std::to_string(c.claimed));
-    r.text(0x100e, "{orders.amount}").header().text(0x1008, "orders.amount");
+    r.header().words(0x100c, {6, 8, 0, 0, 0, c.claimed}).text(0x100d, "F" + std::to_string(serial++));
+    r.text(0x100e, "{orders.amount}").append(c.operands);
     ReadStream in(r.bytes);
     FormulaFieldDefinition* read = readFormulaDefinition(in.get(), manager);
-    ASSERT_NE(read, nullptr) << c.claimed;
+    ASSERT_NE(read, nullptr) << serial;
     manager->addFormula(read);
-    EXPECT_EQ(read->getOperands().count(), 1);
+    EXPECT_EQ(read->getOperands().count(), c.read) << serial;
     const auto& boxes = plat::shownMessageBoxes();
     if (!c.box) {
-      EXPECT_TRUE(boxes.empty()) << c.claimed;
+      EXPECT_TRUE(boxes.empty()) << serial;
       continue;
     }
-    ASSERT_EQ(boxes.size(), 1u) << c.claimed;
+    ASSERT_EQ(boxes.size(), 1u) << serial;
     EXPECT_EQ(boxes[0].caption, "Debug");
-    EXPECT_EQ(boxes[0].text, c.box);
+    EXPECT_EQ(boxes[0].text, c.box) << serial;
   }
 }
 
