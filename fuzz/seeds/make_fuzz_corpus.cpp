@@ -374,6 +374,9 @@ void fieldDefinitionSeeds() {
   seed(t, "operands_claimed_not_there",
        formulas + words(0x100b, {2}) + formulaDefinition("Many", "1", 65535) + databaseField("orders.date") +
            formulaDefinition("Next", "2", 0));
+  // A header claiming more bytes than are left, after which nothing reads.
+  seed(t, "operand_past_the_end",
+       formulas + words(0x100b, {1}) + formulaDefinition("Many", "1", 65535) + record(0x1007, 64, text("ab")));
   Bytes nested = formulas + words(0x100b, {1}) + formulaDefinition("Deep", "Sum({orders.amount})", 1);
   for (int i = 0; i < 8; ++i) nested = nested + summary(i % 10, i % 3, 6, 8, i % 2 ? -1 : 1);
   seed(t, "nested_summaries", nested + databaseField("orders.amount"));
