@@ -37,6 +37,12 @@ void showLeak(const char* format, const char* kind, FieldDefinition* definition)
   plat::heapFree(name);
 }
 
+// Formula names compare without regard to case.
+bool hasName(const FormulaFieldDefinition* formula, const char* name) {
+  const char* own = formula ? formula->nameText() : nullptr;
+  return own && plat::compareAnsiNoCase(own, name) == 0;
+}
+
 constexpr const char* kNotDeleted = "%s field has not been deleted:  %s, count = %d";
 constexpr const char* kInUse = "%s field is in use:  %s, count = %d";
 
@@ -115,15 +121,6 @@ FormulaFieldDefinition* FieldManager::findFormulaByBlock(BlockHandle name) {
   if (name == kNullBlock) return nullptr;
   return findFormula(static_cast<const char*>(blockData(name)));
 }
-
-namespace {
-
-bool hasName(const FormulaFieldDefinition* formula, const char* name) {
-  const char* own = formula ? formula->nameText() : nullptr;
-  return own && plat::compareAnsiNoCase(own, name) == 0;
-}
-
-}  // namespace
 
 FormulaFieldDefinition* FieldManager::findFormula(const char* name) {
   if (!name) return nullptr;

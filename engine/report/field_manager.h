@@ -50,6 +50,7 @@ class FieldManager : public FieldManagerBase {
   FormulaFieldDefinition* findFormula(const char* name);
   // The formula whose operands are being read (null none): it is listed
   // only once read, and an operand naming it must find it, not make another.
+  // Answers the one it replaces.
   FormulaFieldDefinition* setFormulaBeingRead(FormulaFieldDefinition* formula);
   FieldDefinition* getSummaryFieldByIndex(int16_t sectionIndex, FieldDefinition* summarized, int16_t scope,
                                           int16_t operation);
