@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/formula/opcodes.h"
+#include "engine/report/field_definition.h"
 #include "platform/kernel/memory.h"
 
 uint16_t instructionLength(const uint8_t* code, uint16_t count, uint16_t at) {
@@ -21,9 +22,26 @@ uint16_t instructionLength(const uint8_t* code, uint16_t count, uint16_t at) {
 
 plat::Handle32 registerCodeOperand(uint8_t opcode, void* target) {
   if (!target) return 0;
-  return plat::registerHandle(target, opcode == kOpVariable ? plat::HandleKind::FormulaVariable
-                                                           : plat::HandleKind::FormulaField);
+  if (opcode == kOpVariable) return plat::registerHandle(target, plat::HandleKind::FormulaVariable);
+  plat::Handle32 handle = plat::registerHandle(target, plat::HandleKind::FormulaField);
+  // The code holds the field it reads until freeFormulaCode lets go of it:
+  // a formula holds its operands only while it is in use, and its code must
+  // not name a field that went in the meantime.
+  if (handle) static_cast<FieldDefinition*>(target)->addRef();
+  return handle;
 }
+
+namespace {
+
+// Frees a handle of the code; a field's handle lets go of the field's use
+// that registerCodeOperand took (the field may go with it).
+void releaseCodeOperand(plat::Handle32 handle) {
+  FieldDefinition* field = codeFieldOperand(handle);
+  if (!plat::releaseHandle(handle)) return;
+  if (field) field->release();
+}
+
+}  // namespace
 
 void freeFormulaCode(void* block) {
   if (!block) return;
@@ -33,7 +51,7 @@ void freeFormulaCode(void* block) {
     const uint16_t length = instructionLength(code, count, at);
     if (length == 0) break;
     if (opcodeInfo(code[at])->operand == OperandKind::Handle) {
-      if (plat::Handle32 handle = readCodeLong(code + at + 1)) plat::releaseHandle(handle);
+      if (plat::Handle32 handle = readCodeLong(code + at + 1)) releaseCodeOperand(handle);
     }
     at = static_cast<uint16_t>(at + length);
   }

@@ -25,7 +25,8 @@ uint16_t instructionLength(const uint8_t* code, uint16_t count, uint16_t at);
 // Registers the operand of the opcode: a variable for opcode 1, a field
 // definition for the field opcodes (0 when the table refuses it). Each kind
 // has its own handles, so that code naming a variable where a field belongs,
-// or anything else, finds nothing.
+// or anything else, finds nothing. A field's handle holds a use of the field
+// (addRef) until freeFormulaCode frees the handle.
 plat::Handle32 registerCodeOperand(uint8_t opcode, void* target);
 // The field definition or the variable of a live handle of its kind, else
 // null.
@@ -37,7 +38,8 @@ inline FormulaVariable* codeVariableOperand(plat::Handle32 handle) {
 }
 
 // Frees a code block and the handles its operands hold, up to its first
-// opcode 0 or the first byte that is not an instruction. Null: nothing.
+// opcode 0 or the first byte that is not an instruction, releasing the use
+// each field handle held. Null: nothing.
 void freeFormulaCode(void* block);
 
 // Little-endian operand access.

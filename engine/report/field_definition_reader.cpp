@@ -31,8 +31,9 @@ bool readFieldHeader(RecordStream* stream, uint16_t& index, uint16_t& offset) {
   return true;
 }
 
-FieldDefinition* readFieldDefinition(RecordStream* stream, FieldManager* manager, ReportSection*& section) {
-  if (!manager) return nullptr;
+FieldDefinition* readFieldDefinition(RecordStream* stream, FieldManager* manager, ReportSection*& section,
+                                     uint16_t depth) {
+  if (!manager || depth >= kMaxFieldNesting) return nullptr;
   uint16_t index = 0, offset = 0;
   if (!readFieldHeader(stream, index, offset)) return nullptr;
   FieldDefinition* definition = nullptr;
@@ -40,7 +41,7 @@ FieldDefinition* readFieldDefinition(RecordStream* stream, FieldManager* manager
     case kFieldNameRecord:
     case kSavedFieldRecord: definition = readDatabaseFieldDefinition(stream, manager, tag); break;
     case kFormulaNameRecord: definition = readFormulaReference(stream, manager); break;
-    case kSummaryFieldRecord: definition = readSummaryDefinition(stream, manager, section); break;
+    case kSummaryFieldRecord: definition = readSummaryDefinition(stream, manager, section, depth); break;
     case kSpecialFieldRecord: definition = readSpecialFieldDefinition(stream, manager); break;
     case kStringConstantRecord: definition = readStringConstantDefinition(stream, manager); break;
     default: return nullptr;

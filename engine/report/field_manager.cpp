@@ -37,6 +37,12 @@ void showLeak(const char* format, const char* kind, FieldDefinition* definition)
   plat::heapFree(name);
 }
 
+// Formula names compare without regard to case.
+bool hasName(const FormulaFieldDefinition* formula, const char* name) {
+  const char* own = formula ? formula->nameText() : nullptr;
+  return own && plat::compareAnsiNoCase(own, name) == 0;
+}
+
 constexpr const char* kNotDeleted = "%s field has not been deleted:  %s, count = %d";
 constexpr const char* kInUse = "%s field is in use:  %s, count = %d";
 
@@ -119,11 +125,15 @@ FormulaFieldDefinition* FieldManager::findFormulaByBlock(BlockHandle name) {
 FormulaFieldDefinition* FieldManager::findFormula(const char* name) {
   if (!name) return nullptr;
   for (int i = 0; i < formulas_.count(); ++i) {
-    FormulaFieldDefinition* formula = formulaAt(i);
-    const char* own = formula->nameText();
-    if (own && plat::compareAnsiNoCase(own, name) == 0) return formula;
+    if (hasName(formulaAt(i), name)) return formulaAt(i);
   }
-  return nullptr;
+  return hasName(beingRead_, name) ? beingRead_ : nullptr;
+}
+
+FormulaFieldDefinition* FieldManager::setFormulaBeingRead(FormulaFieldDefinition* formula) {
+  FormulaFieldDefinition* before = beingRead_;
+  beingRead_ = formula;
+  return before;
 }
 
 FieldDefinition* FieldManager::getSpecialField(int16_t kind) {

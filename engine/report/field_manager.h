@@ -45,8 +45,13 @@ class FieldManager : public FieldManagerBase {
   // The shared definition of a field handle; a new one only when create is 1.
   DatabaseFieldDefinition* getDatabaseField(FieldHandle field, int16_t create);
   FormulaFieldDefinition* findFormulaByBlock(BlockHandle name);
-  // The formula of that name (without "@"), compared without regard to case.
+  // The formula of that name (without "@"), compared without regard to case;
+  // the formula being read counts as known.
   FormulaFieldDefinition* findFormula(const char* name);
+  // The formula whose operands are being read (null none): it is listed
+  // only once read, and an operand naming it must find it, not make another.
+  // Answers the one it replaces.
+  FormulaFieldDefinition* setFormulaBeingRead(FormulaFieldDefinition* formula);
   FieldDefinition* getSummaryFieldByIndex(int16_t sectionIndex, FieldDefinition* summarized, int16_t scope,
                                           int16_t operation);
   FieldDefinition* getSummaryWithScope(SummaryFieldDefinition* summary, int16_t scope);
@@ -94,4 +99,5 @@ class FieldManager : public FieldManagerBase {
   PointerArray specials_{8, 8};
   PointerArray summaries_{8, 8};
   bool tearingDown_ = false;
+  FormulaFieldDefinition* beingRead_ = nullptr;
 };

@@ -25,6 +25,14 @@ bool readNameBlock(RecordStream* stream, BlockHandle& name) {
   return setBlockString(text.c_str(), name) == 0;
 }
 
+// Where the stream stands; -1 when it cannot tell.
+int32_t streamPosition(RecordStream* stream) {
+  if (!stream) return -1;
+  if (stream->isMemoryBased()) return static_cast<MemoryRecordStream*>(stream)->position();
+  int32_t position = 0;
+  return stream->seek(kSeekCurrent, 0, position) == kFileOk ? position : -1;
+}
+
 }  // namespace
 
 int16_t FormulaFieldDefinition::writeBody(RecordStream* stream) {
@@ -98,15 +106,28 @@ FormulaFieldDefinition* readFormulaDefinition(RecordStream* stream, FieldManager
   formula->setText(std::string(text.text()).c_str());
 
   PointerArray read(8, 8);
+  int lost = 0;
+  // An operand naming this formula finds it though it is not listed yet.
+  FormulaFieldDefinition* outer = manager->setFormulaBeingRead(formula);
   for (uint16_t i = 0; i < operandCount; ++i) {
     ReportSection* section = nullptr;
+    const int32_t before = streamPosition(stream);
     FieldDefinition* operand = manager->readOperand(stream, section);
     if (!operand) {
-      showWarning(0, "Debug", "Formula operand could not be recreated.");
+      ++lost;
+      // A failed read that took nothing changed nothing: every further one
+      // fails alike, so the rest are lost without trying each.
+      if (before >= 0 && streamPosition(stream) == before) {
+        lost += operandCount - i - 1;
+        break;
+      }
       continue;
     }
     read.add(operand);
   }
+  manager->setFormulaBeingRead(outer);
+  // One box for the formula, however many operands its header claims.
+  if (lost > 0) showWarning(0, "Debug", "Formula operand could not be recreated, count = %d", lost);
   // Only the operands read here are held: a formula defined twice keeps the
   // holds of its first definition once.
   formula->linkOperands(read);

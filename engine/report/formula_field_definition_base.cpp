@@ -79,7 +79,7 @@ void FormulaFieldDefinitionBase::release() {
   PointerArray held(operands_);
   operands_.detachAll();
   unlinkOperands(held);
-  // The code names the operands just let go, which may be gone already.
+  // Nothing uses the formula: its code goes, with the uses it held.
   releaseCode();
 }
 
@@ -105,6 +105,8 @@ void FormulaFieldDefinitionBase::storeFieldInfo(const FieldInfo& record) {
 }
 
 void FormulaFieldDefinitionBase::dropReferences() {
+  // The code lets go of the fields it holds while they all still exist.
+  releaseCode();
   for (int i = 0; i < operands_.count(); ++i) unlinkObjects(operandAt(operands_, i), this);
   PointerArray held(operands_);
   operands_.detachAll();
@@ -125,14 +127,18 @@ int16_t FormulaFieldDefinitionBase::storeText(const char* text) {
 }
 
 void FormulaFieldDefinitionBase::setOperands(PointerArray& list) {
-  // Every listed operand is held, in use or not: a formula compiled while
-  // nothing uses it would otherwise list fields that go as soon as the
-  // compiler lets go of them. The new ones are held before the old ones are
-  // let go, so an operand in both lists never reaches 0 on the way.
+  // Operands are held only while the formula is in use. Out of use it lists
+  // none: a field it does not hold may go at any time without its hearing
+  // of it (its compiled code holds what it reads by itself). The new ones
+  // are held before the old ones are let go, so an operand in both lists
+  // never reaches 0 on the way.
   PointerArray old(operands_);
-  linkOperands(list);
+  bool inUse = getUseCount() > 0;
+  if (inUse) linkOperands(list);
   operands_.detachAll();
-  for (int i = 0; i < list.count(); ++i) operands_.add(list.at(i));
+  if (inUse) {
+    for (int i = 0; i < list.count(); ++i) operands_.add(list.at(i));
+  }
   unlinkOperands(old);
 }
 

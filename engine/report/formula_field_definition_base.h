@@ -5,10 +5,12 @@
 // the formula language keeps in it.
 //
 // Operands are shared definitions, not owned. Every entry of the operand
-// list is held (use count and link): setOperands holds the new entries
-// whether or not the formula is in use, and the formula lets go of them
-// when its own use count falls to 0. The compiled code reads the operands
-// through handles, so it is released whenever the operands are let go.
+// list is held (use count and link), and only while the formula is in use:
+// setOperands on a formula out of use lets go of the old entries and lists
+// no new ones, and the formula lets go of them when its own use count falls
+// to 0 (a formula read from a file holds the operands read with it until
+// then). The compiled code holds the fields it reads through its handles by
+// itself, until the code is released.
 #include <cstdint>
 
 #include "engine/foundation/pointer_array.h"
@@ -85,8 +87,9 @@ class FormulaFieldDefinitionBase : public FieldDefinition {
   void* getValueBuffer() const { return valueBuffer_; }
   void setValueBuffer(void* buffer) { valueBuffer_ = buffer; }
   PointerArray& getOperands() { return operands_; }
-  // The new operands are held and the old ones let go; the list takes the
-  // new entries.
+  // In use: the new operands are held, the old ones let go and the list
+  // takes the new entries. Out of use: the old ones are let go and the list
+  // stays empty.
   void setOperands(PointerArray& list);
   int16_t getKind() const { return kind_; }
   void setKind(int16_t kind) { kind_ = kind; }

@@ -240,7 +240,8 @@ void SummaryFieldDefinition::resolveSection() {
   else if (scope_ == kGrandTotalScope && section_->isGroupBand()) scope_ = kGroupScope;
 }
 
-FieldDefinition* readSummaryDefinition(RecordStream* stream, FieldManager* manager, ReportSection*& section) {
+FieldDefinition* readSummaryDefinition(RecordStream* stream, FieldManager* manager, ReportSection*& section,
+                                       uint16_t depth) {
   FieldRecord record;
   if (!manager || !record.read(stream, kSummaryFieldRecord)) return nullptr;
   if (record.length() < kOlderSummaryRecordLength) return nullptr;
@@ -252,7 +253,7 @@ FieldDefinition* readSummaryDefinition(RecordStream* stream, FieldManager* manag
   if (record.length() >= kSummaryRecordLength && index == -1) section = nullptr;
 
   ReportSection* inner = nullptr;
-  FieldDefinition* field = readFieldDefinition(stream, manager, inner);
+  FieldDefinition* field = readFieldDefinition(stream, manager, inner, static_cast<uint16_t>(depth + 1));
   if (!field) return nullptr;
   if (field->isFormulaField()) {
     auto* formula = static_cast<FormulaFieldDefinitionBase*>(field);

@@ -93,4 +93,6 @@ class SummaryFieldDefinition : public FieldDefinition {
 };
 
 // Reads 0x1010 and the summarized field; gives the manager's shared summary.
-FieldDefinition* readSummaryDefinition(RecordStream* stream, FieldManager* manager, ReportSection*& section);
+// `depth` counts the summaries around this one (see readFieldDefinition).
+FieldDefinition* readSummaryDefinition(RecordStream* stream, FieldManager* manager, ReportSection*& section,
+                                       uint16_t depth = 0);

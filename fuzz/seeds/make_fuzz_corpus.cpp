@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -341,6 +342,91 @@ void fontRecordSeeds() {
   seed(t, "longer_than_the_layout", font(arial + Bytes(17, 0xEE)));
 }
 
+// ---- Field definitions: a leading byte chooses the records (see
+// fuzz_field_definitions.cpp: 0 formulas, 1 sort entries, 2 definitions),
+// then records of the report file's layouts over the fields of that target.
+
+Bytes words(uint16_t tag, std::initializer_list<int> values) {
+  Bytes data;
+  for (int v : values) {
+    data.push_back(static_cast<uint8_t>(v & 0xFF));
+    data.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  }
+  return record(tag, static_cast<uint16_t>(data.size()), data);
+}
+Bytes terminated(uint16_t tag, const std::string& value) { return record(tag, value + std::string(1, '\0')); }
+// 0x1007: word 0, record index, record offset.
+Bytes fieldHeader(int index = 0, int offset = 0) { return words(0x1007, {0, index, offset}); }
+Bytes databaseField(const char* name) { return fieldHeader(1, 4) + terminated(0x1008, name); }
+Bytes formulaReference(const char* name) { return fieldHeader() + terminated(0x100d, name); }
+// 0x1010: operation, scope, value type, value size, band index (-1 none).
+Bytes summary(int operation, int scope, int type, int size, int band = -1) {
+  return fieldHeader() + words(0x1010, {operation, scope, type, size, band});
+}
+// 0x100c: value type, value size, needsRecords, needsPrintTime,
+// needsPrintState, operand count; then the name and the text.
+Bytes formulaDefinition(const char* name, const char* text, int operands, int type = 6, int size = 8) {
+  return fieldHeader() + words(0x100c, {type, size, 1, 0, 0, operands}) + terminated(0x100d, name) +
+         terminated(0x100e, text);
+}
+
+void fieldDefinitionSeeds() {
+  const char* t = "fuzz_field_definitions";
+  const Bytes formulas{0}, sortEntries{1}, definitions{2};
+  seed(t, "formulas",
+       formulas + words(0x100b, {3}) + formulaDefinition("Total", "{orders.amount} + {@Later}", 5) +
+           databaseField("orders.amount") + formulaReference("Later") + summary(0, 1, 6, 8) +
+           databaseField("orders.amount") + fieldHeader() + words(0x1014, {5}) + fieldHeader() +
+           terminated(0x1018, "abc") + formulaDefinition("Later", "\"x\"", 1, 11, 255) + summary(6, 1, 5, 4) +
+           databaseField("orders.name") + formulaDefinition("Third", "", 0, 8, 2));
+  seed(t, "no_formulas", formulas + words(0x100b, {0}));
+  seed(t, "forward_reference_never_defined",
+       formulas + words(0x100b, {1}) + formulaDefinition("A", "{@B}", 1) + formulaReference("B"));
+  seed(t, "self_reference",
+       formulas + words(0x100b, {1}) + formulaDefinition("Self", "{@Self} + 1", 2) + formulaReference("Self") +
+           summary(0, 1, 6, 8) + formulaReference("Self"));
+  seed(t, "older_forms",
+       formulas + words(0x100b, {2}) + words(0x1007, {0}) + words(0x100c, {6, 8, 0, 0, 0}) +
+           terminated(0x100d, "Old") + terminated(0x100e, "1") + formulaDefinition("New", "{orders.price}", 1) +
+           words(0x1007, {0}) + words(0x1010, {4, 0, 7, 8}) + databaseField("orders.price"));
+  seed(t, "operands_claimed_not_there",
+       formulas + words(0x100b, {2}) + formulaDefinition("Many", "1", 65535) + databaseField("orders.date") +
+           formulaDefinition("Next", "2", 0));
+  // A header claiming more bytes than are left, after which nothing reads.
+  seed(t, "operand_past_the_end",
+       formulas + words(0x100b, {1}) + formulaDefinition("Many", "1", 65535) + record(0x1007, 64, text("ab")));
+  Bytes nested = formulas + words(0x100b, {1}) + formulaDefinition("Deep", "Sum({orders.amount})", 1);
+  for (int i = 0; i < 8; ++i) nested = nested + summary(i % 10, i % 3, 6, 8, i % 2 ? -1 : 1);
+  seed(t, "nested_summaries", nested + databaseField("orders.amount"));
+  Bytes tooDeep = formulas + words(0x100b, {1}) + formulaDefinition("TooDeep", "1", 1);
+  for (int i = 0; i < 70; ++i) tooDeep = tooDeep + summary(6, 1, 5, 4);
+  seed(t, "too_deep", tooDeep + databaseField("orders.amount"));
+  seed(t, "damaged_operands",
+       formulas + words(0x100b, {1}) + formulaDefinition("Bad", "x", 4) + fieldHeader() + words(0x1099, {1}) +
+           databaseField("orders.nothing") + fieldHeader() + record(0x1014, "") + fieldHeader() +
+           record(0x1018, ""));
+  Bytes cut = formulas + words(0x100b, {2}) + formulaDefinition("Cut", "{orders.memo}", 1) +
+              databaseField("orders.memo");
+  seed(t, "truncated", Bytes(cut.begin(), cut.end() - 5));
+
+  seed(t, "sort_entries",
+       sortEntries + words(0x1011, {1}) + databaseField("orders.amount") + words(0x1011, {0}) + fieldHeader() +
+           words(0x1014, {6}) + words(0x1011, {1}) + fieldHeader() + terminated(0x1018, "constant") +
+           words(0x1011, {0}) + summary(9, 0, 5, 4, 0) + databaseField("orders.name") + words(0x1011, {1}) +
+           formulaReference("Unknown"));
+
+  Bytes kinds = definitions + databaseField("orders.paid") + formulaReference("F");
+  for (int kind = 0; kind <= 7; ++kind) kinds = kinds + fieldHeader() + words(0x1014, {kind});
+  kinds = kinds + fieldHeader() + terminated(0x1018, "a\tconstant longer than twenty characters");
+  kinds = kinds + fieldHeader() + words(0x1010, {0, 0, 6, 8}) + databaseField("orders.amount");  // older: the band
+  kinds = kinds + summary(5, 0, 9, 4, 1) + databaseField("orders.date") + summary(1, 1, 6, 8, 0) +
+          formulaReference("F");
+  seed(t, "definitions", kinds);
+  seed(t, "unterminated_texts",
+       definitions + fieldHeader() + record(0x1018, "xyz") + fieldHeader() + record(0x100d, "Unended"));
+  seed(t, "empty", Bytes{});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -356,5 +442,6 @@ int main(int argc, char** argv) {
   compressedRecordSeeds();
   formulaSeeds();
   fontRecordSeeds();
+  fieldDefinitionSeeds();
   return 0;
 }

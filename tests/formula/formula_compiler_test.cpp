@@ -26,6 +26,7 @@
 #include "engine/foundation/field_value_type.h"
 #include "engine/foundation/object_link_registry.h"
 #include "engine/foundation/print_date.h"
+#include "engine/report/database_field_definition.h"
 #include "engine/report/formula_field_definition.h"
 #include "engine/report/sort_field.h"
 #include "engine/report/special_field_definition.h"
@@ -452,6 +453,20 @@ TEST_F(FormulaCompilerTest, FormulasNamingFormulasCompileThemFirstAndRefuseCycle
   EXPECT_FALSE(compiler->compileFormula(self));
   EXPECT_EQ(errors.messageId, kMsgFormulaCycle);
 
+  // Read from a file whose operand list names the formula itself: the one
+  // formula of that name is the one read, and it is a cycle like any other.
+  Records file;
+  file.words(0x100b, {1});
+  file.header().words(0x100c, {6, 8, 0, 0, 0, 1}).text(0x100d, "loop").text(0x100e, "{@loop} + 1");
+  file.header().text(0x100d, "loop");
+  ReadStream in(file.bytes);
+  ASSERT_EQ(manager->readFrom(in.get()), 1);
+  FormulaFieldDefinition* loop = manager->findFormula("loop");
+  ASSERT_NE(loop, nullptr);
+  EXPECT_FALSE(compiler->compileFormula(loop));
+  EXPECT_EQ(errors.messageId, kMsgFormulaCycle);
+  EXPECT_EQ(errors.field, loop);
+
   FormulaFieldDefinition* bad = formula("bad", "1 + 'a'");
   FormulaFieldDefinition* usesBad = formula("usesBad", "2 * {@bad}");
   EXPECT_FALSE(compiler->compileFormula(usesBad));
@@ -685,25 +700,75 @@ TEST_F(FormulaCompilerTest, CompilingAgainForARunGivesUpTheFormersCode) {
   EXPECT_EQ(plat::liveHandleCount(), handles) << "the first code's field handle is released";
 }
 
-// A formula compiled while nothing uses it still holds what it lists: the
-// parse tree's references go when the compile ends, and the fields would go
-// with them. The manager's end then meets no deleted operand.
-TEST_F(FormulaCompilerTest, AFormulaOutOfUseHoldsTheOperandsItLists) {
+// A formula out of use holds nothing once its compile ends: a check lets
+// go of every field it named, so none stays counted as used and the
+// manager's end reports none. Its code, compiled for a run, holds the fields
+// it reads by itself until it is released (at the run's end), so it never
+// names a field that went.
+TEST_F(FormulaCompilerTest, AFormulaOutOfUseHoldsOnlyWhatItsCodeReads) {
   FormulaFieldDefinition* idle = formula("idle", "{orders.name} + ToText(PageNumber)", kFormulaValue, false);
-  ASSERT_TRUE(compiler->compileFormulaForRun(idle)) << errors.messageId;
-  PointerArray& operands = idle->getOperands();
-  ASSERT_EQ(operands.count(), 2);
-  for (int i = 0; i < operands.count(); ++i) {
-    EXPECT_EQ(static_cast<FieldDefinition*>(operands.at(i))->getUseCount(), 1) << i;
-  }
-  EXPECT_EQ(manager->findField("orders.name"), operands.at(0));
+  const uint16_t fields = manager->databaseFieldCount();  // the groups' city and date
+  const uint32_t handles = plat::liveHandleCount();
+  ASSERT_TRUE(compiler->compileFormula(idle)) << errors.messageId;
+  EXPECT_EQ(idle->getOperands().count(), 0);
+  EXPECT_EQ(manager->databaseFieldCount(), fields);
+  EXPECT_EQ(manager->specialFieldCount(), 0);
+  EXPECT_EQ(db.field(5)->uses, 0);  // orders.name
 
-  // Compiled again over another field: the old ones are let go, the new
-  // one held.
+  ASSERT_TRUE(compiler->compileFormulaForRun(idle)) << errors.messageId;
+  EXPECT_EQ(idle->getOperands().count(), 0);
+  FieldDefinition* name = manager->getDatabaseField(5, 0);
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->getUseCount(), 1);  // the code's
+  EXPECT_EQ(db.field(5)->uses, 1);
+  EXPECT_EQ(codeFieldOperand(readCodeLong(codeBytes(idle->getCode()) + 1)), name);
+  EXPECT_EQ(manager->specialFieldCount(), 1);
+
+  // Compiled again over another field: the old code lets go of its fields.
   idle->setText("{orders.city}");
   ASSERT_TRUE(compiler->compileFormulaForRun(idle)) << errors.messageId;
-  ASSERT_EQ(operands.count(), 1);
-  EXPECT_EQ(static_cast<FieldDefinition*>(operands.at(0))->getUseCount(), 2);  // and the city group's
+  EXPECT_EQ(manager->getDatabaseField(5, 0), nullptr);
+  EXPECT_EQ(manager->specialFieldCount(), 0);
+  EXPECT_EQ(manager->findField("orders.city")->getUseCount(), 2);  // the code's and the city group's
+
+  releaseCompiledFormula(*context, *idle);  // the run's end
+  EXPECT_EQ(manager->findField("orders.city")->getUseCount(), 1);
+  EXPECT_EQ(manager->databaseFieldCount(), fields);
+  EXPECT_EQ(plat::liveHandleCount(), handles);
+
+  // Code still held when the manager ends (TearDown) lets go of its fields
+  // before any definition is deleted.
+  FormulaFieldDefinition* left = formula("left", "ToText(PageNumber) + {orders.name}", kFormulaValue, false);
+  ASSERT_TRUE(compiler->compileFormulaForRun(left)) << errors.messageId;
+}
+
+// A formula in use holds what it lists, and a check compile of it after it
+// goes out of use lets go of what it held (as read from a file).
+TEST_F(FormulaCompilerTest, AFormulaHoldsItsOperandsWhileInUse) {
+  FormulaFieldDefinition* f = formula("used", "{orders.amount} * 2", kFormulaValue, false);
+  f->addRef();
+  ASSERT_TRUE(compiler->compileFormula(f)) << errors.messageId;
+  ASSERT_EQ(f->getOperands().count(), 1);
+  FieldDefinition* amount = manager->findField("orders.amount");
+  EXPECT_EQ(f->getOperands().at(0), amount);
+  EXPECT_EQ(amount->getUseCount(), 1);
+  f->release();
+  EXPECT_EQ(manager->getDatabaseField(1, 0), nullptr);
+
+  Records file;
+  file.words(0x100b, {1});
+  file.header().words(0x100c, {6, 8, 1, 0, 0, 1}).text(0x100d, "read").text(0x100e, "{orders.price}");
+  file.header().text(0x1008, "orders.price");
+  ReadStream in(file.bytes);
+  ASSERT_EQ(manager->readFrom(in.get()), 1);
+  FormulaFieldDefinition* read = manager->findFormula("read");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(db.field(2)->uses, 1);
+  read->setText("1");
+  ASSERT_TRUE(compiler->compileFormula(read)) << errors.messageId;
+  EXPECT_EQ(read->getOperands().count(), 0);
+  EXPECT_EQ(db.field(2)->uses, 0);
+  EXPECT_EQ(manager->getDatabaseField(2, 0), nullptr);
 }
 
 // The code's field handles name operands of the formula; whenever the

@@ -1,6 +1,7 @@
 // Field definitions read from and written back to their records.
 #include <gtest/gtest.h>
 
+#include "engine/foundation/file_layer.h"
 #include "engine/report/database_field_definition.h"
 #include "engine/report/field_definition_reader.h"
 #include "engine/report/formula_field_definition.h"
@@ -158,6 +159,112 @@ TEST_F(FieldRecordsTest, AForwardReferencedFormulaIsListedWrittenAndDestroyedOnc
   ASSERT_EQ(manager->writeTo(out.get()), 1);
   EXPECT_EQ(out.bytes(), r.bytes);
   // The manager's end (TearDown) destroys each formula once.
+}
+
+// A summary is followed by the field it summarizes, which may be a summary
+// again. Nesting within the bound reads; deeper nesting fails, and a stream
+// of endless summaries (from a file: a memory block holds too few) ends in
+// a failed read, not at the end of the stack.
+TEST_F(FieldRecordsTest, SummariesNestOnlySoDeep) {
+  auto nested = [](int summaries) {
+    Records r;
+    for (int i = 0; i < summaries; ++i) r.header().words(0x1010, {6, 1, 5, 4});
+    r.header(1, 4).text(0x1008, "orders.amount");
+    return r.bytes;
+  };
+  struct Case {
+    int summaries;
+    bool reads;
+  };
+  for (Case c : {Case{1, true}, Case{kMaxFieldNesting - 1, true}, Case{kMaxFieldNesting, false}}) {
+    ReadStream in(nested(c.summaries));
+    ReportSection* section = nullptr;
+    FieldDefinition* read = readFieldDefinition(in.get(), manager, section);
+    EXPECT_EQ(read != nullptr, c.reads) << c.summaries;
+    if (read) {
+      EXPECT_EQ(read->isSummaryField(), 1);
+    }
+  }
+
+  std::string path = writeFile("nested.bin", nested(100000));
+  RecordStream* file = nullptr;
+  ASSERT_EQ(openFileRecordStream(path.c_str(), kFileAccessRead, kFileShareDenyWrite, file), kFileOk);
+  ReportSection* section = nullptr;
+  EXPECT_EQ(readFieldDefinition(file, manager, section), nullptr);
+  closeRecordStream(file);
+}
+
+// Operands that cannot be read are skipped with one box for the formula,
+// which tells how many there were; a header claiming 65,535 operands shows
+// one box, not 65,535. A failed read that took a record does not end the
+// operands: the next may read.
+TEST_F(FieldRecordsTest, OperandsNotRecreatedShowOneBoxPerFormula) {
+  const Records amount = Records().header().text(0x1008, "orders.amount");
+  Records pastTheEnd;
+  pastTheEnd.bytes = std::string("\x07\x10\x40\x00" "ab", 6);  // 0x1007 of 64 bytes, 2 of them there
+  struct Case {
+    int claimed;
+    Records operands;
+    int read;
+    const char* box;
+  };
+  const Case cases[] = {
+      {1, amount, 1, nullptr},
+      {3, amount, 1, "Formula operand could not be recreated, count = 2"},
+      {65535, amount, 1, "Formula operand could not be recreated, count = 65534"},
+      // Two headers alone, each read and failing for want of a kind record.
+      {4, Records().header().header().append(amount), 1, "Formula operand could not be recreated, count = 3"},
+      // A header longer than the data left: no read takes it.
+      {65535, Records().append(amount).append(pastTheEnd), 1, "Formula operand could not be recreated, count = 65534"},
+  };
+  int serial = 0;
+  for (const Case& c : cases) {
+    plat::clearShownMessageBoxes();
+    Records r;
+    r.header().words(0x100c, {6, 8, 0, 0, 0, c.claimed}).text(0x100d, "F" + std::to_string(serial++));
+    r.text(0x100e, "{orders.amount}").append(c.operands);
+    ReadStream in(r.bytes);
+    FormulaFieldDefinition* read = readFormulaDefinition(in.get(), manager);
+    ASSERT_NE(read, nullptr) << serial;
+    manager->addFormula(read);
+    EXPECT_EQ(read->getOperands().count(), c.read) << serial;
+    const auto& boxes = plat::shownMessageBoxes();
+    if (!c.box) {
+      EXPECT_TRUE(boxes.empty()) << serial;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << serial;
+    EXPECT_EQ(boxes[0].caption, "Debug");
+    EXPECT_EQ(boxes[0].text, c.box) << serial;
+  }
+}
+
+// A formula whose operands name the formula itself stays one formula, and
+// saving and loading it again adds none. (It holds itself, as formulas in a
+// cycle hold each other, so the manager's end reports it in use.)
+TEST_F(FieldRecordsTest, AFormulaNamingItselfIsReadAsOneFormula) {
+  Records r;
+  r.words(0x100b, {1});
+  r.header().words(0x100c, {6, 8, 1, 0, 0, 2}).text(0x100d, "Self").text(0x100e, "{@self} + {orders.amount}");
+  r.header().text(0x100d, "Self");
+  r.header(1, 4).text(0x1008, "orders.amount");
+  std::string bytes = r.bytes;
+  for (int load = 0; load < 2; ++load) {
+    ReadStream in(bytes);
+    FieldManager loaded(db.database(), &report);
+    ASSERT_EQ(loaded.readFrom(in.get()), 1) << load;
+    ASSERT_EQ(loaded.formulaCount(), 1) << load;
+    FormulaFieldDefinition* self = loaded.findFormula("SELF");
+    ASSERT_EQ(self, loaded.formulaAt(0));
+    EXPECT_EQ(self->hasError(), 0);
+    EXPECT_STREQ(self->textView(), "{@self} + {orders.amount}");
+    ASSERT_EQ(self->getOperands().count(), 2);
+    EXPECT_EQ(self->getOperands().at(0), self);
+    WriteStream out;
+    ASSERT_EQ(loaded.writeTo(out.get()), 1);
+    EXPECT_EQ(out.bytes(), r.bytes) << load;
+    bytes = out.bytes();
+  }
 }
 
 TEST_F(FieldRecordsTest, RecordsAreReadWithinTheirLengths) {
