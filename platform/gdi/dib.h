@@ -25,5 +25,8 @@ enum class DibStatus {
 };
 
 DibStatus parseDib(const uint8_t* data, size_t size, DibImage* out);
+// The header and colour table in `info`, the rows apart in `bits`, as a
+// bitmap is passed to be drawn.
+DibStatus parseDibParts(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, DibImage* out);
 
 }  // namespace plat
