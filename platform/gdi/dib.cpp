@@ -129,6 +129,17 @@ DibStatus parseDib(const uint8_t* data, size_t size, DibImage* out) {
   return readDib(data, size, nullptr, 0, 0, out);
 }
 
+bool packedDibInfoSize(const uint8_t* dib, size_t size, size_t* infoSize) {
+  Header h;
+  if (!dib || !infoSize || readHeader(dib, size, &h) != DibStatus::Ok) return false;
+  uint64_t colours = h.colorsUsed;
+  if (colours == 0 && h.bitCount <= 8) colours = uint64_t{1} << h.bitCount;
+  uint64_t total = h.size + colours * h.paletteEntrySize;
+  if (total > size) return false;
+  *infoSize = static_cast<size_t>(total);
+  return true;
+}
+
 DibStatus parseDibParts(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, DibImage* out) {
   if (!info || !bits || !out) return DibStatus::BadHeader;
   return readDib(info, infoSize, bits, bitsSize, 0, out);

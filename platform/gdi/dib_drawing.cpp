@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/journal.h"
 #include "platform/gdi/raster_ops.h"
+#include "platform/kernel/system_link.h"
 
 namespace plat {
 namespace {
@@ -53,5 +54,27 @@ int32_t stretchDIBits(HDC dc, int32_t xDest, int32_t yDest, int32_t widthDest, i
                                       heightSource, static_cast<int32_t>(rop)});
   return heightSource;
 }
+
+int32_t drawPackedDib(HDC dc, const Rect& rect, const uint8_t* dib, size_t size) {
+  size_t infoSize = 0;
+  DibImage image;
+  if (!packedDibInfoSize(dib, size, &infoSize) ||
+      parseDibParts(dib, infoSize, dib + infoSize, size - infoSize, &image) != DibStatus::Ok) {
+    return 0;
+  }
+  return stretchDIBits(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, image.width,
+                       image.height, dib + infoSize, size - infoSize, dib, infoSize, kDibRgbColors, kSrcCopy);
+}
+
+namespace {
+
+int32_t drawLinkedDib(Handle32 dc, const int32_t* rect, const uint8_t* dib, size_t size) {
+  if (!rect) return 0;
+  return drawPackedDib(dc, Rect{rect[0], rect[1], rect[2], rect[3]}, dib, size);
+}
+
+}  // namespace
+
+void linkDibDrawing() { setLinkedDibDrawer(&drawLinkedDib); }
 
 }  // namespace plat

@@ -24,4 +24,13 @@ int32_t stretchDIBits(HDC dc, int32_t xDest, int32_t yDest, int32_t widthDest, i
                       int32_t ySource, int32_t widthSource, int32_t heightSource, const void* bits, size_t bitsSize,
                       const void* info, size_t infoSize, uint16_t usage, uint32_t rop);
 
+// A whole packed bitmap (header, colour table, rows) stretched into the
+// rectangle with kSrcCopy; the rows drawn, 0 on failure.
+int32_t drawPackedDib(HDC dc, const Rect& rect, const uint8_t* dib, size_t size);
+
+// Offers drawPackedDib to the libraries loaded at run time (through the
+// system link), so that they can draw into the host's contexts. Every new
+// context makes the offer.
+void linkDibDrawing();
+
 }  // namespace plat

@@ -9,6 +9,7 @@
 #include "engine/foundation/string_helpers.h"
 #include "engine/foundation/twips_mapping.h"
 #include "engine/report/field_record.h"
+#include "platform/gdi/dib.h"
 #include "platform/gdi/dib_drawing.h"
 #include "platform/gdi/drawing.h"
 #include "platform/gdi/gdi_constants.h"
@@ -54,11 +55,8 @@ struct DibLayout {
 
 bool layoutOf(const uint8_t* dib, uint32_t size, DibLayout& out) {
   if (!dib || size < kInfoHeaderSize || u32(dib) != kInfoHeaderSize) return false;
-  uint16_t bitCount = u16(dib + 14);
-  uint64_t colours = u32(dib + 32);
-  if (colours == 0) colours = bitCount == 1 ? 2 : bitCount == 4 ? 16 : bitCount == 8 ? 256 : 0;
-  uint64_t infoSize = kInfoHeaderSize + colours * 4;
-  if (infoSize > size) return false;
+  size_t infoSize = 0;
+  if (!plat::packedDibInfoSize(dib, size, &infoSize)) return false;
   out.width = static_cast<int32_t>(u32(dib + 4));
   out.height = static_cast<int32_t>(u32(dib + 8));
   out.infoSize = static_cast<uint32_t>(infoSize);
