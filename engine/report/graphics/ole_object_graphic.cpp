@@ -1,5 +1,6 @@
 #include "engine/report/graphics/ole_object_graphic.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -166,7 +167,11 @@ int16_t OleObjectGraphic::draw(plat::HDC dc, int16_t sample, const plat::Rect& b
   }
   ViewObject* view = objectAs<ViewObject>(kIidViewObject);
   if (!view) return 0;
-  plat::Rect bounds{box.left - crop.left, box.top - crop.top, box.right + crop.right, box.bottom + crop.bottom};
+  auto widen = [](int32_t edge, int32_t by) {
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{edge} + by, INT32_MIN, INT32_MAX));
+  };
+  plat::Rect bounds{widen(box.left, -crop.left), widen(box.top, -crop.top), widen(box.right, crop.right),
+                    widen(box.bottom, crop.bottom)};
   int saved = plat::saveDC(dc);
   plat::intersectClipRect(dc, box.left, box.top, box.right, box.bottom);
   HResult result = view->draw(aspect_, -1, dc, &bounds);

@@ -87,22 +87,24 @@ void fillWithBackground(plat::HDC dc, const plat::Rect& box) {
   plat::deleteObject(brush);
 }
 
+int32_t clampToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 // A negative crop extends the picture with empty space: the box narrows in
 // proportion on that side and the bitmap fills the rest. A side left with
 // no source pixels has nothing to narrow by.
 void narrowForExtensions(plat::Rect& box, Cut& cut, const DibLayout& dib) {
-  int64_t width = box.right - box.left, height = box.bottom - box.top;
+  int64_t width = int64_t{box.right} - box.left, height = int64_t{box.bottom} - box.top;
   int64_t sourceWidth = cut.sourceWidth(dib), sourceHeight = cut.sourceHeight(dib);
-  plat::Rect narrowed = box;
+  int64_t left = box.left, top = box.top, right = box.right, bottom = box.bottom;
   if (sourceWidth > 0) {
-    if (cut.left < 0) narrowed.left += static_cast<int32_t>(width * -int64_t{cut.left} / sourceWidth);
-    if (cut.right < 0) narrowed.right -= static_cast<int32_t>(width * -int64_t{cut.right} / sourceWidth);
+    if (cut.left < 0) left += width * -int64_t{cut.left} / sourceWidth;
+    if (cut.right < 0) right -= width * -int64_t{cut.right} / sourceWidth;
   }
   if (sourceHeight > 0) {
-    if (cut.bottom < 0) narrowed.bottom -= static_cast<int32_t>(height * -int64_t{cut.bottom} / sourceHeight);
-    if (cut.top < 0) narrowed.top += static_cast<int32_t>(height * -int64_t{cut.top} / sourceHeight);
+    if (cut.bottom < 0) bottom -= height * -int64_t{cut.bottom} / sourceHeight;
+    if (cut.top < 0) top += height * -int64_t{cut.top} / sourceHeight;
   }
-  box = narrowed;
+  box = {clampToInt32(left), clampToInt32(top), clampToInt32(right), clampToInt32(bottom)};
   cut.left = std::max(cut.left, 0);
   cut.top = std::max(cut.top, 0);
   cut.right = std::max(cut.right, 0);
@@ -151,10 +153,12 @@ int16_t PictureGraphic::draw(plat::HDC dc, int16_t sample, const plat::Rect& are
     narrowForExtensions(box, cut, layout);
   }
   int64_t sourceWidth = cut.sourceWidth(layout), sourceHeight = cut.sourceHeight(layout);
-  int32_t width = box.right - box.left, height = box.bottom - box.top;
+  int64_t width = int64_t{box.right} - box.left, height = int64_t{box.bottom} - box.top;
   if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return 1;  // nothing to draw
+  if (width > INT32_MAX || height > INT32_MAX || sourceWidth > INT32_MAX || sourceHeight > INT32_MAX) return 0;
   const uint8_t* bits = dib.data() + layout.infoSize;
-  int32_t lines = plat::stretchDIBits(dc, box.left, box.top, width, height, cut.left, cut.bottom,
+  int32_t lines = plat::stretchDIBits(dc, box.left, box.top, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                                      cut.left, cut.bottom,
                                       static_cast<int32_t>(sourceWidth), static_cast<int32_t>(sourceHeight), bits,
                                       dib.size() - layout.infoSize, dib.data(), layout.infoSize, plat::kDibRgbColors,
                                       plat::kSrcCopy);
