@@ -58,6 +58,31 @@ class Outer : public Unknown {
   int queries = 0;
 };
 
+// An object whose data changed since it was saved, as a running server's
+// would be.
+class DirtyObject : public OleObject, public PersistStorage {
+ public:
+  HResult queryInterface(const ClassId& iid, void** out) override {
+    *out = iid == kIidPersistStorage ? static_cast<PersistStorage*>(this) : nullptr;
+    if (!*out) return kNoInterface;
+    addRef();
+    return kOk;
+  }
+  uint32_t addRef() override { return ++count; }
+  uint32_t release() override { return --count; }
+  HResult setMoniker(uint32_t, Moniker*) override { return kOk; }
+  HResult doVerb(int32_t, ClientSite*, plat::Handle32, const plat::Rect*) override { return kOk; }
+  HResult close(uint32_t) override { return kOk; }
+  HResult isUpToDate() override { return kOk; }
+  HResult update() override { return kOk; }
+  HResult getExtent(uint32_t, plat::Size*) override { return kOleBlank; }
+  HResult getMiscStatus(uint32_t, uint32_t*) override { return kOk; }
+  HResult isDirty() override { return kOk; }
+  HResult save(Storage*, int16_t) override { return kOk; }
+  HResult saveCompleted(Storage*) override { return kOk; }
+  uint32_t count = 1;
+};
+
 // The records of an OLE object: 0x1020 name, 0x102b state and aspect.
 fieldtest::Records objectRecords(const std::string& name, int state, uint32_t aspect) {
   return fieldtest::Records().text(0x1020, name).words(0x102b, {state, static_cast<int>(aspect & 0xFFFF),
@@ -267,6 +292,17 @@ TEST_F(OleObjectGraphicTest, AdviseSinkTellsTheHolderOfViewChangesOfItsAspect) {
   t.onSave(sink);
   t.onClose(sink);
   EXPECT_EQ(listener.events, (std::vector<uint16_t>{7}));
+
+  // A changed object's view change also tells that its data changed, first.
+  DirtyObject dirty;
+  ADVISESINK* other = makeAdviseSink(&dirty);
+  EXPECT_EQ(dirty.count, 2u);
+  setAdviseSinkOwner(other, graphic.get());
+  listener.events.clear();
+  ADVISESINK_OnViewChange(asAdviseSink(other), kAspectContent, -1);
+  EXPECT_EQ(listener.events, (std::vector<uint16_t>{6, 7}));
+  EXPECT_EQ(ADVISESINK_Release(asAdviseSink(other)), 0u);
+  EXPECT_EQ(dirty.count, 1u);  // the sink let its object go
 
   // After close the sink is gone and the object let go.
   graphic->close();
