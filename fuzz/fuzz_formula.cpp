@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/formula/compile_context.h"
+#include "engine/formula/compiler/compile_context.h"
 #include "engine/formula/formula_error_info.h"
-#include "engine/formula/formula_runner.h"
-#include "engine/formula/formula_variable_table.h"
 #include "engine/formula/report_evaluation_context.h"
+#include "engine/formula/runtime/formula_runner.h"
+#include "engine/formula/runtime/formula_variable_table.h"
 #include "engine/foundation/block_string.h"
 #include "engine/foundation/day_number.h"
 #include "engine/foundation/field_value_type.h"

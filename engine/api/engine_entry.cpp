@@ -11,11 +11,11 @@
 #include "engine/foundation/engine_settings.h"
 #include "engine/foundation/ole_task_state.h"
 #include "engine/foundation/message_box.h"
-#include "engine/formula/plugin_library_host.h"
-#include "engine/formula/user_function_lookup.h"
-#include "engine/formula/user_function_registry.h"
-#include "engine/formula/user_function_registry_templates.h"
-#include "engine/formula/user_function_templates.h"
+#include "engine/formula/functions/plugin_library_host.h"
+#include "engine/formula/functions/user_function_lookup.h"
+#include "engine/formula/functions/user_function_registry.h"
+#include "engine/formula/functions/user_function_registry_templates.h"
+#include "engine/formula/functions/user_function_templates.h"
 #include "ovqlpe.h"
 
 namespace {

@@ -15,7 +15,7 @@ enum FormulaMessageId : uint16_t {
   kMsgBraceMissing = 707,
   kMsgStringTooLong = 708,
   kMsgFieldNameTooLong = 709,
-  kMsgFormulaTooDeep = 710,  // nesting beyond the parser's and generator's fixed depth
+  kMsgFormulaTooDeep = 710,  // nesting too deep to follow, code or text too long for 16-bit offsets
   kMsgNameTooLong = 711,
   kMsgThenMissing = 712,
   kMsgCloseParenMissing = 714,
@@ -62,6 +62,8 @@ enum FormulaMessageId : uint16_t {
   kMsgTooManyArrayItems = 802,
   kMsgResultIsRange = 803,
   kMsgSelectionNotBoolean = 804,
+  // A user function whose index does not fit the call instruction's byte.
+  kMsgUserFunctionNotCallable = 805,
   kMsgArrayNotSubscripted = 807,
   kMsgResultIsArray = 808,
   kMsgYearOutOfRange = 809,

@@ -18,6 +18,11 @@ enum class OperandKind : uint8_t {
   Jump,       // 2: target offset from the first code byte
 };
 
+// The call's user-function index is one byte: a user function past this
+// index cannot be called from formula code, and the compiler refuses a
+// formula naming one (kMsgUserFunctionNotCallable).
+constexpr int16_t kMaxCallableUserFunction = 255;
+
 enum FormulaOpcode : uint8_t {
   kOpEnd = 0,
   kOpVariable = 1,

@@ -52,8 +52,7 @@ bool isDate(int32_t dayNumber) { return dayNumber >= 0 && dayNumber <= lastDayNu
 // The first day of a month given by a possibly overflowing month count, so
 // that "the 1st of the month after" works for December too.
 int32_t firstOfMonth(int32_t year, int32_t month) {
-  // The year after 1 BC is AD 1: the calendar has no year 0.
-  if (month > 12) return rawDayNumber(year == -1 ? 1 : year + 1, month - 12, 1);
+  if (month > 12) return rawDayNumber(yearAfter(year), month - 12, 1);
   return rawDayNumber(year, month, 1);
 }
 
@@ -73,6 +72,14 @@ int32_t dayNumberFromDate(int32_t year, int32_t month, int32_t day) {
 }
 
 int32_t lastDayNumber() { return rawDayNumber(kLastYear, 12, 31); }
+
+int32_t yearBefore(int32_t year) { return year == 1 ? -1 : year - 1; }
+int32_t yearAfter(int32_t year) { return year == -1 ? 1 : year + 1; }
+
+int32_t lastDayOfMonth(int32_t year, int32_t month) {
+  if (dayNumberFromDate(year, month, 1) == kNoDate) return kNoDate;
+  return lastOfMonth(year, month);
+}
 
 bool dateFromDayNumber(int32_t dayNumber, int16_t& year, int16_t& month, int16_t& day) {
   year = month = day = 0;

@@ -23,6 +23,15 @@ int32_t dayNumberFromDate(int32_t year, int32_t month, int32_t day);
 bool dateFromDayNumber(int32_t dayNumber, int16_t& year, int16_t& month, int16_t& day);
 // The largest day number a date converts to (32767-12-31).
 int32_t lastDayNumber();
+// The year before and the year after; the calendar has no year 0, so the
+// year before 1 is -1 (1 BC) and the year after -1 is 1. Neither checks that
+// the answer lies in the calendar.
+int32_t yearBefore(int32_t year);
+int32_t yearAfter(int32_t year);
+// The last day of a month, the day before the 1st of the next: 1582-10-31
+// for October 1582, and the calendar's last day for December of 32767. -1
+// for a month outside 1-12 or a year outside the calendar.
+int32_t lastDayOfMonth(int32_t year, int32_t month);
 
 int32_t secondsFromTime(int32_t hour, int32_t minute, int32_t second);
 void timeFromSeconds(int32_t seconds, int32_t& hour, int32_t& minute, int32_t& second);

@@ -94,6 +94,7 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {802, "Too many items have been given for this array."},
     {803, "The result of a formula cannot be a range."},
     {804, "The result of the selection formula must be a boolean."},
+    {805, "This user function cannot be called: more user functions are loaded than a formula can call."},
     {807, "This array must be subscripted.  For example:  Array [i]."},
     {808, "The result of a formula cannot be an array."},
     {809, "Dates must be between year 1 and year 9999."},

@@ -88,7 +88,7 @@ bool getBitmapInfo(HBITMAP bitmap, BitmapInfo* out) {
   out->type = 0;
   out->width = static_cast<int16_t>(cairo_image_surface_get_width(b->surface));
   out->height = static_cast<int16_t>(cairo_image_surface_get_height(b->surface));
-  out->widthBytes = static_cast<int16_t>(((out->width * b->bitsPixel + 15) / 16) * 2);
+  out->widthBytes = ((int32_t{out->width} * b->bitsPixel + 15) / 16) * 2;
   out->planes = 1;
   out->bitsPixel = b->bitsPixel;
   return true;

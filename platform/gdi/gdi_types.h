@@ -84,12 +84,14 @@ struct LogBrush {
   int16_t hatch = 0;
 };
 
-// What a bitmap object reports about itself.
+// What a bitmap object reports about itself. A row of up to 32767 pixels of
+// 32 bits takes more bytes than 16 bits hold, so the row's byte count is
+// 32-bit.
 struct BitmapInfo {
   int16_t type = 0;
   int16_t width = 0;
   int16_t height = 0;
-  int16_t widthBytes = 0;
+  int32_t widthBytes = 0;  // bytes of one row, padded to 16 bits
   uint8_t planes = 1;
   uint8_t bitsPixel = 0;
 };

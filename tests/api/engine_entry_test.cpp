@@ -9,7 +9,7 @@
 #include "engine/api/engine_error_code.h"
 #include "engine/api/print_job.h"
 #include "engine/database/database_layer.h"
-#include "engine/formula/compile_context.h"
+#include "engine/formula/compiler/compile_context.h"
 #include "engine/formula/dictionary_evaluation_context.h"
 #include "engine/formula/formula_error_info.h"
 #include "engine/foundation/block_string.h"
@@ -427,8 +427,8 @@ TEST_F(EngineEntryTest, ResetClosesEverything) {
 
 }  // namespace
 
-#include "engine/formula/number_to_words.h"
-#include "engine/formula/user_function_lookup.h"
+#include "engine/formula/functions/number_to_words.h"
+#include "engine/formula/functions/user_function_lookup.h"
 
 namespace {
 

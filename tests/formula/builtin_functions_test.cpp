@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/formula/builtin_functions.h"
 #include "engine/formula/formula_error_info.h"
+#include "engine/formula/functions/builtin_functions.h"
 #include "engine/foundation/day_number.h"
 #include "platform/kernel/memory.h"
 #include "tests/formula/cell_text.h"

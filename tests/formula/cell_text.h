@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/formula/value_cell.h"
+#include "engine/formula/runtime/value_cell.h"
 
 namespace formulatest {
 

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "engine/formula/bytecode_format.h"
-#include "engine/formula/code_generator.h"
+#include "engine/formula/compiler/code_generator.h"
+#include "engine/formula/compiler/formula_parser.h"
+#include "engine/formula/compiler/parse_tree_helpers.h"
 #include "engine/formula/formula_error_info.h"
 #include "engine/formula/formula_messages.h"
-#include "engine/formula/formula_parser.h"
 #include "engine/formula/formula_value_type.h"
-#include "engine/formula/formula_variable.h"
-#include "engine/formula/formula_variable_table.h"
+#include "engine/formula/functions/builtin_table.h"
 #include "engine/formula/opcodes.h"
-#include "engine/formula/parse_tree_helpers.h"
+#include "engine/formula/runtime/formula_variable.h"
+#include "engine/formula/runtime/formula_variable_table.h"
 #include "engine/foundation/field_value_type.h"
 #include "engine/report/formula_field_definition.h"
 #include "platform/kernel/memory.h"
@@ -261,6 +262,62 @@ TEST_F(CodeGeneratorTest, TreeTooDeepToWalkIsAnError) {
   bool ok = true;
   EXPECT_EQ(generator.buildCode(tree, ok), nullptr);
   EXPECT_FALSE(ok);
+}
+
+// A chain of one operator, made by hand: lowest first, of booleans or
+// numbers.
+ParseNode* chainOf(int16_t kind, int length) {
+  const int16_t type = kind == kNodeOr ? kFormulaBoolean : kFormulaNumber;
+  auto leaf = [type](int i) {
+    ParseNode* node = type == kFormulaBoolean ? makeBooleanNode(i % 2, 0, 0) : makeNumberNode(i, kFormulaNumber, 0, 0);
+    node->valueType = type;
+    return node;
+  };
+  ParseNode* tree = leaf(0);
+  for (int i = 1; i <= length; ++i) {
+    auto* node = new ParseNode(kind, 0, 0);
+    node->setFirst(tree);
+    node->setSecond(leaf(i));
+    node->valueType = type;
+    tree = node;
+  }
+  return tree;
+}
+
+TEST_F(CodeGeneratorTest, ChainsAreWalkedInALoopUpToWhatACountHolds) {
+  // 6000 alternatives: 6001 booleans of 2 bytes and 6000 times 8 bytes of
+  // jumps, within a count.
+  ParseTreePtr alternatives(chainOf(kNodeOr, 6000));
+  const Bytes bytes = compile(alternatives.get());
+  ASSERT_EQ(bytes.size(), kCodeHeaderSize + 6001 * 2 + 6000 * 8 + 1u);
+  const uint8_t* code = bytes.data() + kCodeHeaderSize;
+  const uint16_t count = readCodeWord(bytes.data());
+  // The lowest "or": b0, 77 to its right side, 4 1, 78 past it, b1.
+  EXPECT_EQ(code[2], kOpJumpIfFalse);
+  EXPECT_EQ(readCodeWord(code + 3), 10);
+  EXPECT_EQ(code[7], kOpJump);
+  EXPECT_EQ(readCodeWord(code + 8), 12);
+  // The top one jumps to the end of the code.
+  EXPECT_EQ(code[count - 6], kOpJump);
+  EXPECT_EQ(readCodeWord(code + count - 5), count - 1);
+
+  // 100000 terms: sized in a loop, and too much code for a count.
+  ParseTreePtr terms(chainOf(kNodePlus, 100000));
+  CodeGenerator generator(&variables, &errors);
+  uint32_t size = 0;
+  EXPECT_TRUE(generator.codeSize(terms.get(), size));
+  EXPECT_EQ(size, 100001u * 9 + 100000u);
+  bool ok = true;
+  EXPECT_EQ(generator.buildCode(terms.get(), ok), nullptr);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(errors.messageId, kMsgFormulaTooDeep);
+}
+
+TEST_F(CodeGeneratorTest, AUserFunctionPastTheCallsByteIsAnErrorNeverAnotherFunction) {
+  ParseTreePtr tree = parse("Abs(1)");
+  tree->first()->value.function = {kUserFunctionId, 300};
+  compile(tree.get(), false);
+  EXPECT_EQ(errors.messageId, kMsgParseTreeError);
 }
 
 TEST_F(CodeGeneratorTest, OutOfMemoryGivesNoBlockAndNoMessage) {

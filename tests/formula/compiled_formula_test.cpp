@@ -106,6 +106,12 @@ TEST_F(CompiledFormulaTest, FormulasGiveTheirValues) {
       {"{orders.flag} = Next({orders.flag})", "true"},
       {"{orders.flag} in [true]", "true"},
       {"{orders.qty} in 10 to 20", "true"},
+      // A range before a number turns round: every value below 7, none below 5.
+      {"(1 to 5) < 7", "true"},
+      {"(1 to 5) < 5", "false"},
+      {"(1 to 5) > 0", "true"},
+      {"(1 to 5) > 1", "false"},
+      {"({orders.qty} to 20) > 14", "true"},
       {"{orders.when} + 1", "d2451575"},
       {"Date(9999, 12, 31) + 1", "e835"},
       {"Date(1, 1, 1) - 1", "e835"},
@@ -148,6 +154,46 @@ TEST_F(CompiledFormulaTest, SelectionsAreTrueFalseOrFailWithTheirMessage) {
   EXPECT_EQ(selection("{orders.missing} > 0"), "false");
   EXPECT_EQ(selection("{orders.flag}"), "true");
   EXPECT_EQ(selection("{orders.amount} / 0 > 1"), "e834");
+}
+
+std::string repeated(const std::string& piece, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+// Generated formulas with long runs of one operator compile for a run, as
+// far as a code block holds, and give what they say.
+TEST_F(CompiledFormulaTest, LongChainsRunAsFarAsACodeBlockHolds) {
+  std::string alternatives = "{orders.qty} = 1";
+  for (int i = 2; i <= 2000; ++i) alternatives += " or {orders.qty} = " + std::to_string(i);
+  std::string others = "{orders.qty} = 1";
+  for (int i = 16; i <= 2015; ++i) others += " or {orders.qty} = " + std::to_string(i);
+  EXPECT_EQ(selection(alternatives.c_str()), "true");
+  EXPECT_EQ(selection(others.c_str()), "false");
+  const std::string all = "{orders.qty} > 0" + repeated(" and {orders.amount} > 1", 1999);
+  EXPECT_EQ(selection(all.c_str()), "true");
+
+  const std::string sum = "{orders.qty}" + repeated(" + {orders.qty}", 209);
+  EXPECT_EQ(value(sum.c_str()), "3150");
+  const std::string mixed = "0" + repeated(" + {orders.qty} - 5", 3000);
+  EXPECT_EQ(value(mixed.c_str()), "30000");
+  const std::string statements = "numberVar n := 0" + repeated("; n := n + 1", 209) + "; n";
+  EXPECT_EQ(value(statements.c_str()), "209");
+  const std::string text = "'x'" + repeated(" + 'y'", 253);
+  EXPECT_EQ(value(text.c_str()), "'x" + std::string(253, 'y') + "'");
+  // 7000 terms take 70000 code bytes: more than a count says.
+  const std::string tooMuch = "1" + repeated("+1", 7000);
+  EXPECT_EQ(value(tooMuch.c_str()), "c710");
+}
+
+TEST_F(CompiledFormulaTest, TextLongerThanItsOffsetsReachIsRefusedNotEvaluatedInPart) {
+  // A comment, then "12" whose "2" is the last byte a 16-bit offset reaches,
+  // or the first byte past it.
+  const std::string fits = "//" + std::string(65530, 'x') + "\n12";
+  const std::string cut = "//" + std::string(65531, 'x') + "\n12";
+  EXPECT_EQ(value(fits.c_str()), "12");
+  EXPECT_EQ(value(cut.c_str()), "c710");
 }
 
 TEST_F(CompiledFormulaTest, TheCompilerEmitsTheBenchmarksHandAssembledCode) {

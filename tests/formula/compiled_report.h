@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/formula/compile_context.h"
+#include "engine/formula/compiler/compile_context.h"
 #include "engine/formula/formula_error_info.h"
-#include "engine/formula/formula_runner.h"
-#include "engine/formula/formula_variable_table.h"
 #include "engine/formula/report_evaluation_context.h"
 #include "engine/formula/run_services.h"
+#include "engine/formula/runtime/formula_runner.h"
+#include "engine/formula/runtime/formula_variable_table.h"
 #include "engine/foundation/block_string.h"
 #include "engine/report/formula_field_definition.h"
 #include "tests/report/field_fakes.h"

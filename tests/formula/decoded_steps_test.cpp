@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "engine/formula/bytecode_format.h"
-#include "engine/formula/decoded_code.h"
 #include "engine/formula/formula_error_info.h"
-#include "engine/formula/formula_evaluator.h"
-#include "engine/formula/formula_variable_table.h"
+#include "engine/formula/runtime/decoded_code.h"
+#include "engine/formula/runtime/formula_evaluator.h"
+#include "engine/formula/runtime/formula_variable_table.h"
 #include "engine/foundation/field_value_type.h"
 #include "tests/formula/bytecode_assembler.h"
 #include "tests/formula/formula_fakes.h"

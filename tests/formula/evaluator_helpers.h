@@ -3,7 +3,7 @@
 // holding hand-assembled code, for the evaluator tests.
 #include <string>
 
-#include "engine/formula/formula_evaluator.h"
+#include "engine/formula/runtime/formula_evaluator.h"
 #include "engine/report/formula_field_definition_base.h"
 #include "platform/kernel/memory.h"
 #include "tests/formula/bytecode_assembler.h"

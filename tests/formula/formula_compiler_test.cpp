@@ -3,22 +3,24 @@
 // formulas, evaluation times, built-in calls and field names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "engine/formula/builtin_table.h"
+#include "engine/formula/functions/builtin_table.h"
 #include "engine/formula/bytecode_format.h"
 #include "engine/formula/opcodes.h"
-#include "engine/formula/compile_context.h"
-#include "engine/formula/field_name_compiler.h"
-#include "engine/formula/formula_compiler.h"
+#include "engine/formula/compiler/compile_context.h"
+#include "engine/formula/compiler/field_name_compiler.h"
+#include "engine/formula/compiler/formula_compiler.h"
 #include "engine/formula/formula_error_info.h"
 #include "engine/formula/formula_messages.h"
-#include "engine/formula/formula_parser.h"
-#include "engine/formula/formula_variable_table.h"
+#include "engine/formula/compiler/formula_parser.h"
+#include "engine/formula/runtime/formula_variable_table.h"
 #include "engine/formula/report_evaluation_context.h"
-#include "engine/formula/user_function_lookup.h"
-#include "engine/formula/user_function_templates.h"
+#include "engine/formula/functions/user_function_lookup.h"
+#include "engine/formula/functions/user_function_templates.h"
 #include "engine/foundation/date_ranges.h"
 #include "engine/foundation/day_number.h"
 #include "engine/foundation/field_value_type.h"
@@ -37,22 +39,36 @@ using namespace fieldtest;
 
 namespace {
 
-// One user function, "Half"(number) -> number.
+// User functions (number) -> number: "Half" the first of the libraries',
+// "Top" the last one a call instruction can name, "Beyond" and "Far" past it.
 class FakeUserFunctions : public UserFunctionLookup, public UserFunctionTemplates {
  public:
   int16_t findUserFunction(const char* name, int16_t& index) override {
-    index = 0;
-    return plat::compareAnsiNoCase(name, "Half") == 0 ? 1 : 0;
+    for (const Known& known : kKnown) {
+      if (plat::compareAnsiNoCase(name, known.name) != 0) continue;
+      index = known.index;
+      return 1;
+    }
+    return 0;
   }
   bool getTemplate(int16_t index, UserFunctionTemplate& result) override {
-    if (!templates || index != 0) return false;
-    result = {1, kCodes, kFormulaNumber};
-    return true;
+    if (!templates) return false;
+    for (const Known& known : kKnown) {
+      if (known.index != index) continue;
+      result = {1, kCodes, kFormulaNumber};
+      return true;
+    }
+    return false;
   }
   uint16_t queryLength(int16_t, ParseNode*) override { return 0; }
   bool templates = true;
 
  private:
+  struct Known {
+    const char* name;
+    int16_t index;
+  };
+  static constexpr Known kKnown[] = {{"Half", 0}, {"Top", 255}, {"Beyond", 256}, {"Far", 300}};
   static constexpr int16_t kCodes[] = {1};
 };
 
@@ -324,6 +340,9 @@ TEST_F(FormulaCompilerTest, BuiltInFunctionsCheckTheirArguments) {
       {"Half('a')", error(kMsgNumberRequired, 5)},
       {"Half(1, 2)", error(kMsgTooManyArguments, 5)},
       {"Half", error(kMsgTooFewArguments, 0)},
+      {"Top(4)", result(N, 8)},
+      {"Beyond(4)", error(kMsgUserFunctionNotCallable, 0)},
+      {"1 + Far(4)", error(kMsgUserFunctionNotCallable, 4)},
   });
 }
 
@@ -515,6 +534,65 @@ TEST_F(FormulaCompilerTest, CheckingStopsAtAFixedDepth) {
   delete checker;
 }
 
+std::string repeated(const std::string& piece, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+// Long runs of one operator, as generated reports hold them, are no
+// nesting: the checker follows them in a loop, up to the length of a text.
+TEST_F(FormulaCompilerTest, LongChainsOfOneOperatorCompile) {
+  const std::string sum = "{orders.amount}" + repeated(" + {orders.amount}", 209);
+  const std::string statements = "numberVar x := 0" + repeated("; x := x + 1", 209) + "; x";
+  const std::string alternatives = "{orders.count} = 0" + repeated(" or {orders.count} = 1", 209);
+  const std::string many = "{orders.count} = 0" + repeated(" or {orders.count} = 1", 1999);
+  const std::string texts = "'a'" + repeated(" + 'a'", 10000);
+  const std::string mixed = "1" + repeated(" + 2 - {orders.price} * 3 / 4 * 5", 1500);
+  const std::string terms = "{orders.paid}" + repeated(" and ({orders.count} = 1 or {orders.paid})", 1400);
+  run({
+      {sum.c_str(), result(N, 8)},
+      {statements.c_str(), result(N, 8)},
+      {alternatives.c_str(), result(B, 2), kFormulaRecordSelection},
+      {many.c_str(), result(B, 2), kFormulaRecordSelection},
+      {texts.c_str(), result(S, 255)},
+      {mixed.c_str(), result(C, 8)},
+      {terms.c_str(), result(B, 2)},
+  });
+}
+
+TEST_F(FormulaCompilerTest, ChainsAreCheckedInALoopAndNestingWithinThemStillCounts) {
+  FormulaCompiler* checker = createFormulaCompiler(context, &variables, &errors);
+  ASSERT_NE(checker, nullptr);
+  // Far longer than the stack could follow by recursion, made by hand.
+  auto chain = [](int length, ParseNode* middle) {
+    ParseNode* tree = new ParseNode(kNodeNumber, 0, 1);
+    for (int i = 0; i < length; ++i) {
+      auto* plus = new ParseNode(kNodePlus, 0, 1);
+      plus->setFirst(tree);
+      plus->setSecond(i == length / 2 && middle ? middle : new ParseNode(kNodeNumber, 0, 1));
+      tree = plus;
+    }
+    return tree;
+  };
+  ParseNode* tree = chain(200000, nullptr);
+  EXPECT_TRUE(checker->checkNode(NodeSlot(tree)));
+  EXPECT_EQ(tree->valueType, kFormulaNumber);
+  destroyParseTree(tree);
+
+  ParseNode* deep = new ParseNode(kNodeNumber, 0, 1);
+  for (int i = 0; i < kMaxParseDepth; ++i) {
+    auto* minus = new ParseNode(kNodeUnaryMinus, 0, 1);
+    minus->setFirst(deep);
+    deep = minus;
+  }
+  tree = chain(200000, deep);
+  EXPECT_FALSE(checker->checkNode(NodeSlot(tree)));
+  EXPECT_EQ(errors.messageId, kMsgFormulaTooDeep);
+  destroyParseTree(tree);
+  delete checker;
+}
+
 TEST_F(FormulaCompilerTest, FieldNamesGiveTheirFields) {
   FormulaFieldDefinition* named = formula("named", "1 + 'a'");  // never compiled here
   FieldNameCompileContext names(context, &errors);
@@ -586,6 +664,12 @@ TEST_F(FormulaCompilerTest, ACompileForARunHandsCodeToTheFormula) {
     EXPECT_EQ(codeBytes(f->getCode())[codeCount(f->getCode()) - 1], kOpEnd) << c.text;
   }
   EXPECT_NE(variables.find("x"), nullptr);
+  // The call names the user function by its one-byte index.
+  FormulaFieldDefinition* top = formula("top", "Top(4)");
+  ASSERT_TRUE(compiler->compileFormulaForRun(top)) << errors.messageId;
+  const uint8_t call[] = {kOpCall, kUserFunctionId, 1, 255, kOpEnd};
+  ASSERT_EQ(codeCount(top->getCode()), 14);
+  EXPECT_TRUE(std::equal(std::begin(call), std::end(call), codeBytes(top->getCode()) + 9));
   // A check only makes no code.
   FormulaFieldDefinition* checkedOnly = formula("checkedOnly", "1");
   ASSERT_TRUE(compiler->compileFormula(checkedOnly));

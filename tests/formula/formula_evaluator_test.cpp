@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/formula/builtin_functions.h"
-#include "engine/formula/decoded_code.h"
+#include "engine/formula/functions/builtin_functions.h"
+#include "engine/formula/runtime/decoded_code.h"
 #include "engine/formula/formula_error_info.h"
-#include "engine/formula/formula_evaluator.h"
-#include "engine/formula/formula_runner.h"
-#include "engine/formula/formula_variable.h"
-#include "engine/formula/formula_variable_table.h"
+#include "engine/formula/runtime/formula_evaluator.h"
+#include "engine/formula/runtime/formula_runner.h"
+#include "engine/formula/runtime/formula_variable.h"
+#include "engine/formula/runtime/formula_variable_table.h"
 #include "engine/foundation/day_number.h"
 #include "engine/foundation/field_value_type.h"
 #include "engine/report/formula_field_definition_base.h"

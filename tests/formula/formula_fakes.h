@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/formula/compiler/parse_node.h"
 #include "engine/formula/evaluation_context.h"
 #include "engine/formula/formula_value_type.h"
-#include "engine/formula/parse_node.h"
 #include "engine/foundation/string_helpers.h"
 #include "engine/report/field_definition.h"
 #include "platform/keyboard/collation.h"

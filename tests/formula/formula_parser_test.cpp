@@ -5,15 +5,15 @@
 #include <cctype>
 #include <string>
 
-#include "engine/formula/builtin_table.h"
+#include "engine/formula/compiler/formula_lexer.h"
+#include "engine/formula/compiler/formula_parser.h"
+#include "engine/formula/compiler/formula_text_source.h"
+#include "engine/formula/compiler/parse_tree_helpers.h"
 #include "engine/formula/formula_error_info.h"
-#include "engine/formula/formula_lexer.h"
 #include "engine/formula/formula_messages.h"
-#include "engine/formula/formula_parser.h"
-#include "engine/formula/formula_text_source.h"
 #include "engine/formula/formula_value_type.h"
-#include "engine/formula/parse_tree_helpers.h"
-#include "engine/formula/user_function_lookup.h"
+#include "engine/formula/functions/builtin_table.h"
+#include "engine/formula/functions/user_function_lookup.h"
 #include "engine/foundation/day_number.h"
 #include "engine/foundation/field_value_type.h"
 #include "engine/report/formula_field_definition.h"
@@ -181,24 +181,69 @@ TEST_F(ParserTest, TooDeepTextStopsWithAMessage) {
       {repeat("(", 300) + "1" + repeat(")", 300), "", kMsgFormulaTooDeep, kAnyOffset},
       {repeat("(", 100000), "", kMsgFormulaTooDeep, kAnyOffset},
       {repeat("-", 100000) + "1", "", kMsgFormulaTooDeep, kAnyOffset},
-      {"1" + repeat("+1", 199), "", 0, kAnyOffset},
-      {"1" + repeat("+1", 20000), "", kMsgFormulaTooDeep, kAnyOffset},
-      {"1" + repeat(";1", 20000), "", kMsgFormulaTooDeep, kAnyOffset},
-      {"'abc'" + repeat("[1]", 20000), "", kMsgFormulaTooDeep, kAnyOffset},
+      {repeat("(1 + ", 300) + "1" + repeat(")", 300), "", kMsgFormulaTooDeep, kAnyOffset},
+      {repeat("if {T} then 1 else ", 150) + "1", "", kMsgFormulaTooDeep, kAnyOffset},
       {"[" + repeat("1,", 20000) + "1]", "", kMsgFormulaTooDeep, kAnyOffset},
   };
-  for (const ParseCase& c : cases) {
-    if (c.message == 0 && c.tree.empty()) {
-      FormulaErrorInfo errors;
-      FormulaParser parser(&context, &errors);
-      ParseNode* tree = nullptr;
-      EXPECT_TRUE(parser.parseText(c.text.c_str(), tree));
-      EXPECT_EQ(tree->height, 200);
-      destroyParseTree(tree);
-      continue;
-    }
-    check(c);
+  for (const ParseCase& c : cases) check(c);
+}
+
+// A run of one operator level is a chain, not nesting: it adds nothing to
+// the height however long it is, while what it holds still counts.
+TEST_F(ParserTest, ChainsOfOneOperatorLevelAreNotDepth) {
+  struct Chain {
+    std::string text;
+    uint16_t height;
+  };
+  const Chain chains[] = {
+      {"1" + repeat(" + 1", 210), 2},
+      {"1" + repeat("; 1", 210), 2},
+      {"{T}" + repeat(" or {T}", 210), 2},
+      {"1" + repeat("+1", 20000), 2},
+      {"1" + repeat(";1", 20000), 2},
+      {"1" + repeat("+1-1", 10000), 2},
+      {"2" + repeat("*2/2%2", 5000), 2},
+      {"{T}" + repeat(" and {T}", 8000), 2},
+      {"'abc'" + repeat("[1]", 20000), 2},
+      {repeat("{A} = 1 or ", 2000) + "{A} = 1", 3},
+      {"1" + repeat(" + (1 + 2 * 3)", 4000), 4},
+      {repeat("(", 150) + "1" + repeat(" + 1", 5000) + repeat(")", 150), 2},
+      {repeat("-", 190) + "1" + repeat(" + 1", 5000), 192},
+  };
+  for (const Chain& c : chains) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    FormulaErrorInfo errors;
+    FormulaParser parser(&context, &errors);
+    ParseNode* tree = nullptr;
+    EXPECT_TRUE(parser.parseText(c.text.c_str(), tree));
+    ParseTreePtr owner(tree);
+    EXPECT_EQ(errors.messageId, 0);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->height, c.height);
   }
+}
+
+// Offsets are 16-bit: a text reaches at most byte 65534, and a longer one
+// is refused, never read in part.
+TEST_F(ParserTest, TextPastSixteenBitOffsetsIsRefusedNotCut) {
+  // A comment, then "12" ending at the given byte.
+  auto endingAt = [](size_t last) { return "//" + std::string(last - 4, 'x') + "\n12"; };
+  const std::string fits = endingAt(65534);
+  const std::string cut = endingAt(65535);
+  ASSERT_EQ(fits.size(), 65535u);
+  const ParseCase cases[] = {
+      {fits, "1200", 0, 0},
+      {cut, "", kMsgFormulaTooDeep, 65535},
+      {"1" + std::string(70000, ' '), "", kMsgFormulaTooDeep, 65535},
+  };
+  for (const ParseCase& c : cases) check(c);
+
+  FormulaErrorInfo errors;
+  FieldNameParser names(&context, &errors);
+  ParseNode* tree = nullptr;
+  EXPECT_FALSE(names.parse(("{A}" + std::string(70000, ' ') + "x").c_str(), tree));
+  EXPECT_EQ(errors.messageId, kMsgFormulaTooDeep);
+  destroyParseTree(tree);
 }
 
 TEST_F(ParserTest, DeepTreesAreFreedWithoutRecursion) {

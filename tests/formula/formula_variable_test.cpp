@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "engine/formula/formula_variable.h"
-#include "engine/formula/formula_variable_table.h"
+#include "engine/formula/runtime/formula_variable.h"
+#include "engine/formula/runtime/formula_variable_table.h"
 #include "platform/kernel/memory.h"
 #include "tests/support/temp_platform.h"
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "engine/formula/builtin_functions.h"
 #include "engine/formula/formula_error_info.h"
-#include "engine/formula/formula_variable_table.h"
-#include "engine/formula/user_function_registry.h"
+#include "engine/formula/functions/builtin_functions.h"
+#include "engine/formula/functions/user_function_registry.h"
+#include "engine/formula/runtime/formula_variable_table.h"
 #include "tests/formula/evaluator_helpers.h"
 #include "tests/formula/formula_fakes.h"
 #include "tests/support/plugin_host_fixture.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/formula/builtin_functions.h"
+#include "engine/formula/functions/builtin_functions.h"
 #include "engine/formula/run_services.h"
 #include "engine/foundation/field_value_type.h"
 #include "engine/report/formula_field_definition_base.h"

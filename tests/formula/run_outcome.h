@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/formula/bytecode_interpreter.h"
-#include "engine/formula/decoded_code.h"
 #include "engine/formula/formula_error_info.h"
-#include "engine/formula/formula_evaluator.h"
+#include "engine/formula/runtime/bytecode_interpreter.h"
+#include "engine/formula/runtime/decoded_code.h"
+#include "engine/formula/runtime/formula_evaluator.h"
 #include "tests/formula/cell_text.h"
 
 namespace formulatest {

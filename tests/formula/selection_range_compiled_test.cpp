@@ -17,9 +17,9 @@
 
 #include "engine/database/field_range_spec.h"
 #include "engine/formula/bytecode_format.h"
-#include "engine/formula/formula_evaluator.h"
-#include "engine/formula/field_value_range.h"
-#include "engine/formula/selection_range_analysis.h"
+#include "engine/formula/runtime/formula_evaluator.h"
+#include "engine/formula/ranges/field_value_range.h"
+#include "engine/formula/ranges/selection_range_analysis.h"
 #include "engine/foundation/day_number.h"
 #include "engine/foundation/field_value_type.h"
 #include "platform/kernel/handle_table.h"

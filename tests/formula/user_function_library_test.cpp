@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/formula/user_function_call.h"
-#include "engine/formula/user_function_registry.h"
+#include "engine/formula/functions/user_function_call.h"
+#include "engine/formula/functions/user_function_registry.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/modules.h"
 #include "tests/support/plugin_host_fixture.h"

@@ -1,4 +1,4 @@
-#include "engine/formula/user_function_template.h"
+#include "engine/formula/functions/user_function_template.h"
 
 #include <gtest/gtest.h>
 

@@ -173,6 +173,27 @@ TEST(DayNumber, PeriodBounds) {
   EXPECT_EQ(last, kNoDate);
 }
 
+TEST(DayNumber, NeighbouringYearsAndLastDaysOfMonths) {
+  EXPECT_EQ(yearBefore(1), -1);  // no year 0
+  EXPECT_EQ(yearBefore(2000), 1999);
+  EXPECT_EQ(yearBefore(-1), -2);
+  EXPECT_EQ(yearAfter(-1), 1);
+  EXPECT_EQ(yearAfter(1999), 2000);
+  struct Case {
+    int32_t year, month;
+    int32_t last;  // day of the month; 0: no date
+  } cases[] = {
+      {1582, 10, 31}, {1582, 9, 30},  {1500, 2, 29}, {1900, 2, 28}, {2000, 2, 29}, {-1, 12, 31},
+      {32767, 12, 31}, {-4713, 1, 31}, {0, 5, 0},     {32768, 1, 0}, {-4714, 12, 0}, {2000, 13, 0},
+      {2000, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.year << "-" << c.month);
+    EXPECT_EQ(lastDayOfMonth(c.year, c.month), c.last ? dn(c.year, c.month, c.last) : kNoDate);
+  }
+  EXPECT_EQ(lastDayOfMonth(32767, 12), lastDayNumber());
+}
+
 class PrintDate : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -218,6 +218,17 @@ const FormatCase kCases[] = {
        f.thousandSymbol = ',';
      }),
      "[1,234,567.89]@3", "1,234,567.89"},
+    // A digit count that is a multiple of three takes no leading separator.
+    {"grouped six digits", kValueInt32, raw<int32_t>(123456), with([](auto& f) {
+       f.thousandSeparator = 1;
+       f.thousandSymbol = ',';
+     }),
+     "[123,456.00]@3", "123,456.00"},
+    {"grouped nine digits", kValueNumber, raw(12345678900.0), with([](auto& f) {
+       f.thousandSeparator = 1;
+       f.thousandSymbol = ',';
+     }),
+     "[123,456,789.00]@3", "123,456,789.00"},
     {"decimal symbol", kValueNumber, raw(150.0), with([](auto& f) { f.decimalSymbol = ','; }), "[1,50]@3", "1,50"},
     {"NaN is shown, not read past", kValueNumber, raw(std::numeric_limits<double>::quiet_NaN()),
      with([](auto&) {}), "[nan]@3", "nan"},

@@ -158,6 +158,38 @@ TEST_F(RecordStreams, MemoryStreamGrowsAndReadsBack) {
   freeBlock(block);
 }
 
+// A record whose length runs past the end of its block by 1 to 4 bytes (as
+// much as its header takes) is refused by every read; one that ends with the
+// block is read.
+TEST_F(RecordStreams, MemoryStreamRefusesARecordRunningPastItsBlock) {
+  for (uint16_t over = 0; over <= 4; ++over) {
+    SCOPED_TRACE(testing::Message() << over << " bytes past the block");
+    const std::string data = "0123456789";
+    std::string bytes = record(1, "first") + record(2, static_cast<uint16_t>(data.size() + over), data);
+    BlockHandle block = kNullBlock;
+    ASSERT_EQ(allocBlock(block, static_cast<uint32_t>(bytes.size())), 1);
+    ASSERT_EQ(blockLength(block), bytes.size());
+    std::memcpy(blockData(block), bytes.data(), bytes.size());
+    RecordStream* s = nullptr;
+    ASSERT_EQ(openMemoryRecordStream(block, s), kFileOk);
+    ASSERT_EQ(s->skipRecord(), kFileOk);
+    const FileErrorCode expected = over == 0 ? kFileOk : kFileInvalidTlvRecord;
+    uint16_t tag = 0, length = 0;
+    EXPECT_EQ(peekRecordHeader(s, tag, length), expected);
+    const uint8_t* inPlace = nullptr;
+    EXPECT_EQ(readRecordInPlace(s, tag, length, inPlace), expected);
+    if (over == 0) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(inPlace), length), data);
+    } else {
+      BlockHandle copy = kNullBlock;
+      EXPECT_EQ(readRecord(s, tag, length, copy), expected);
+      EXPECT_EQ(copy, kNullBlock);
+    }
+    closeRecordStream(s);
+    freeBlock(block);
+  }
+}
+
 TEST_F(RecordStreams, MemoryStreamRefusesGrowthPastTheBlockLimit) {
   BlockHandle block = kNullBlock;
   RecordStream* s = nullptr;

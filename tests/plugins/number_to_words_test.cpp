@@ -1,4 +1,4 @@
-#include "engine/formula/number_to_words.h"
+#include "engine/formula/functions/number_to_words.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/foundation/directory_search.h"
-#include "engine/formula/plugin_library_host.h"
-#include "engine/formula/user_function_registry.h"
+#include "engine/formula/functions/plugin_library_host.h"
+#include "engine/formula/functions/user_function_registry.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/system.h"
 #include "tests/support/temp_platform.h"

@@ -12,11 +12,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Input handed out at most `step` bytes at a time.
+// Input handed out at most `step` bytes at a time. A callback that lies
+// answers `overclaim` more bytes than it gave (0 still ends the input).
 struct Source {
   const Bytes* data = nullptr;
   size_t position = 0;
   uint32_t step = 0xffffffffu;
+  uint32_t overclaim = 0;
 };
 
 // Output that refuses any write taking it past `limit`.
@@ -35,7 +37,8 @@ uint32_t readSource(uint8_t* buffer, uint32_t size, void* user) {
   size_t n = std::min<size_t>({size, s.step, s.data->size() - s.position});
   std::copy_n(s.data->begin() + static_cast<long>(s.position), n, buffer);
   s.position += n;
-  return static_cast<uint32_t>(n);
+  if (n == 0) return 0;
+  return static_cast<uint32_t>(std::min<uint64_t>(n + uint64_t{s.overclaim}, 0xffffffffu));
 }
 
 bool writeSink(const uint8_t* buffer, uint32_t size, void* user) {
@@ -208,6 +211,19 @@ TEST(DclExplode, CorruptInputAlwaysEndsWithAStatus) {
     Result r = explode(bad, 1 + rng() % 5000, 200000);
     EXPECT_GE(r.status, plat::kDclOk);
     EXPECT_LE(r.data.size(), 200000u);
+  }
+}
+
+// The decoder reads no further than the bytes it asked for, whatever the
+// callback answers (the test runs under the address sanitizer).
+TEST(DclExplode, ReadAnswerPastTheAskedSizeIsNotTrusted) {
+  Bytes data = textBytes(60000, 7);
+  Bytes packed = implode(data).data;
+  ASSERT_GT(packed.size(), 2 * 4096u);
+  for (uint32_t overclaim : {1u, 4096u, 0xffffffffu}) {
+    Channel c{{&packed, 0, 0xffffffffu, overclaim}, {}};
+    EXPECT_EQ(plat::dclExplode(readSource, writeSink, &c), plat::kDclOk) << overclaim;
+    EXPECT_TRUE(c.out.data == data) << overclaim;
   }
 }
 

@@ -121,6 +121,32 @@ TEST(Dib, RefusesWhatItCannotReadSafely) {
   EXPECT_EQ(plat::parseDib(nullptr, 0, &image), plat::DibStatus::BadHeader);
 }
 
+class BitmapRows : public GdiTest {};
+
+// Rows are padded to 16 bits; the widest rows take more bytes than 16 bits
+// hold.
+TEST_F(BitmapRows, ReportTheirBytesForEveryWidthAndDepth) {
+  struct Case {
+    int32_t width;
+    uint8_t bits;
+    int32_t widthBytes;
+  } cases[] = {
+      {1, 1, 2}, {17, 1, 4}, {32767, 1, 4096}, {3, 8, 4}, {5, 4, 4}, {10, 24, 30}, {21845, 24, 65536},
+      {27906, 24, 83718}, {32767, 24, 98302}, {32767, 32, 131068},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " pixels of " << int(c.bits) << " bits");
+    plat::HBITMAP bitmap = plat::createBitmap(c.width, 1, 1, c.bits, nullptr);
+    ASSERT_NE(bitmap, 0u);
+    plat::BitmapInfo info;
+    ASSERT_TRUE(plat::getBitmapInfo(bitmap, &info));
+    EXPECT_EQ(info.width, c.width);
+    EXPECT_EQ(info.widthBytes, c.widthBytes);
+    EXPECT_EQ(info.bitsPixel, c.bits);
+    EXPECT_TRUE(plat::deleteObject(bitmap));
+  }
+}
+
 class BitmapResources : public GdiTest {};
 
 TEST_F(BitmapResources, ModuleBitmapsLoadByNumberAndNameAndBlit) {

@@ -32,6 +32,24 @@ TEST(CompoundFileReader, ReadsAHandMadeFile) {
   EXPECT_EQ(dataOf(*small), entries[2].data);
 }
 
+// Version 3 files may hold anything in the high half of a stream's 64-bit
+// size: the format says a reader ignores it.
+TEST(CompoundFileReader, Version3IgnoresTheHighHalfOfStreamSizes) {
+  Layout layout;
+  std::vector<Entry> entries = olefixture::sampleEntries();
+  std::vector<uint8_t> bytes = olefixture::build(entries, &layout);
+  for (uint32_t id = 0; id < 3; ++id) {  // the root (mini stream), "Big", "Small"
+    olefixture::put32(bytes, olefixture::entryOffset(layout, id) + 124, 0xDEADBEEF - id);
+  }
+  std::shared_ptr<Element> root;
+  ASSERT_EQ(readBytes(bytes, root), kOk);
+  auto big = root->find(u"Big");
+  auto small = root->find(u"Small");
+  ASSERT_TRUE(big && small);
+  EXPECT_EQ(dataOf(*big), entries[1].data);
+  EXPECT_EQ(dataOf(*small), entries[2].data);
+}
+
 // Every damage gives a status; none may crash, hang or allocate wildly
 // (the test runs under the sanitizers).
 TEST(CompoundFileReader, RefusesDamagedFiles) {

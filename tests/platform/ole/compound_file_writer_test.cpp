@@ -108,4 +108,78 @@ TEST(CompoundFileWriter, DirectoryIsAValidRedBlackTreeForEveryCount) {
   }
 }
 
+// The FAT sector numbers a file lists, read from the header's 109 entries and
+// the DIFAT chain as the format lays them out; `difatSectors` gets the chain.
+std::vector<uint32_t> listedFatSectors(const std::vector<uint8_t>& file, std::vector<uint32_t>& difatSectors) {
+  const uint32_t count = olefixture::get32(file, cfb::kHdrFatSectorCount);
+  std::vector<uint32_t> listed;
+  for (uint32_t i = 0; i < cfb::kHeaderDifatCount && listed.size() < count; ++i) {
+    listed.push_back(olefixture::get32(file, cfb::kHdrDifat + 4 * i));
+  }
+  uint32_t sector = olefixture::get32(file, cfb::kHdrFirstDifatSector);
+  while (sector != cfb::kEndOfChain && difatSectors.size() < 1000) {
+    difatSectors.push_back(sector);
+    for (uint32_t i = 0; i < 127 && listed.size() < count; ++i) {
+      listed.push_back(olefixture::get32(file, olefixture::sectorOffset(sector) + 4 * i));
+    }
+    sector = olefixture::get32(file, olefixture::sectorOffset(sector) + 508);
+  }
+  return listed;
+}
+
+// The FAT entry of a sector, through the listed FAT sectors.
+uint32_t fatEntry(const std::vector<uint8_t>& file, const std::vector<uint32_t>& fatSectors, uint32_t sector) {
+  return olefixture::get32(file, olefixture::sectorOffset(fatSectors.at(sector / 128)) + 4 * (sector % 128));
+}
+
+// Past 109 + 127 FAT sectors the FAT is listed in a chain of two DIFAT
+// sectors; the entries no FAT sector fills are free, in the header too.
+TEST(CompoundFileWriter, FatListedThroughTwoDifatSectorsRoundTrips) {
+  const std::string bytes = olefixture::sampleBytes(size_t{240} * 128 * 512, 3);
+  Element root;
+  root.type = ElementType::Storage;
+  auto huge = std::make_shared<Element>();
+  huge->name = u"Huge";
+  huge->data.assign(bytes.begin(), bytes.end());
+  root.children.push_back(huge);
+  auto tail = std::make_shared<Element>();
+  tail->name = u"Tail";
+  tail->data = {'t', 'a', 'i', 'l'};
+  root.children.push_back(tail);
+  std::vector<uint8_t> file;
+  ASSERT_EQ(writeCompoundFile(root, file), kOk);
+
+  const uint32_t fatCount = olefixture::get32(file, cfb::kHdrFatSectorCount);
+  ASSERT_GT(fatCount, cfb::kHeaderDifatCount + 127);
+  std::vector<uint32_t> difat;
+  std::vector<uint32_t> fatSectors = listedFatSectors(file, difat);
+  ASSERT_EQ(fatSectors.size(), fatCount);
+  EXPECT_EQ(difat.size(), olefixture::get32(file, cfb::kHdrDifatSectorCount));
+  ASSERT_GE(difat.size(), 2u);
+  for (uint32_t sector : fatSectors) EXPECT_EQ(fatEntry(file, fatSectors, sector), cfb::kFatSector);
+  for (uint32_t sector : difat) EXPECT_EQ(fatEntry(file, fatSectors, sector), cfb::kDifatSector);
+  const size_t lastDifat = olefixture::sectorOffset(difat.back());
+  const uint32_t usedInLast = (fatCount - cfb::kHeaderDifatCount) - 127 * static_cast<uint32_t>(difat.size() - 1);
+  for (uint32_t i = usedInLast; i < 127; ++i) EXPECT_EQ(olefixture::get32(file, lastDifat + 4 * i), cfb::kFreeSector);
+
+  std::shared_ptr<Element> back;
+  ASSERT_EQ(readCompoundFile(file.data(), file.size(), back), kOk);
+  auto hugeBack = back->find(u"Huge");
+  auto tailBack = back->find(u"Tail");
+  ASSERT_TRUE(hugeBack && tailBack);
+  EXPECT_TRUE(hugeBack->data == huge->data);
+  EXPECT_EQ(tailBack->data, tail->data);
+
+  // A file of one FAT sector leaves the header's other 108 entries free.
+  std::vector<uint8_t> small;
+  root.children = {tail};
+  ASSERT_EQ(writeCompoundFile(root, small), kOk);
+  ASSERT_EQ(olefixture::get32(small, cfb::kHdrFatSectorCount), 1u);
+  EXPECT_EQ(olefixture::get32(small, cfb::kHdrDifat), 0u);
+  for (uint32_t i = 1; i < cfb::kHeaderDifatCount; ++i) {
+    EXPECT_EQ(olefixture::get32(small, cfb::kHdrDifat + 4 * i), cfb::kFreeSector) << i;
+  }
+  EXPECT_EQ(olefixture::get32(small, cfb::kHdrFirstDifatSector), cfb::kEndOfChain);
+}
+
 }  // namespace
