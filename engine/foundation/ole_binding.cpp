@@ -151,7 +151,7 @@ void OleUninitialize() {
   if (auto fn = bind<OleUninitializeFn>(gOle2, 2, "OleUninitialize", false)) fn();
 }
 
-HResult OleLoad(Storage* storage, const ClassId* interfaceId, void* clientSite, void** object) {
+HResult OleLoad(Storage* storage, const ClassId* interfaceId, ClientSite* clientSite, void** object) {
   auto fn = bind<OleLoadFn>(gOle2, 3, "OleLoad", true);
   if (!fn) {
     if (object) *object = nullptr;
@@ -160,7 +160,7 @@ HResult OleLoad(Storage* storage, const ClassId* interfaceId, void* clientSite, 
   return fn(storage, interfaceId, clientSite, object);
 }
 
-HResult OleSave(void* persistStorage, Storage* storage, int16_t sameAsLoad) {
+HResult OleSave(PersistStorage* persistStorage, Storage* storage, int16_t sameAsLoad) {
   auto fn = bind<OleSaveFn>(gOle2, 4, "OleSave", true);
   return fn ? fn(persistStorage, storage, sameAsLoad) : kOleNotBound;
 }
@@ -178,8 +178,8 @@ void OleUIDrawShading(const plat::Rect* rect, plat::Handle32 dc, uint32_t flags,
   if (auto fn = bind<OleUIDrawShadingFn>(gOleUi, 0, "OleUIDrawShading", true)) fn(rect, dc, flags, width);
 }
 
-int16_t OleStdSetupAdvises(void* oleObject, uint32_t aspect, const char* containerApp, const char* containerObject,
-                           void* adviseSink, int16_t create) {
+int16_t OleStdSetupAdvises(OleObject* oleObject, uint32_t aspect, const char* containerApp, const char* containerObject,
+                           AdviseSink* adviseSink, int16_t create) {
   auto fn = bind<OleStdSetupAdvisesFn>(gOleUi, 1, "OleStdSetupAdvises", true);
   return fn ? fn(oleObject, aspect, containerApp, containerObject, adviseSink, create) : 0;
 }

@@ -57,11 +57,11 @@ plat::ole::HResult StgOpenStorage(const char* name, plat::ole::Storage* priority
 uint32_t OleBuildVersion();
 plat::ole::HResult OleInitialize(void* allocator);
 void OleUninitialize();
-plat::ole::HResult OleLoad(plat::ole::Storage* storage, const plat::ole::ClassId* interfaceId, void* clientSite,
-                           void** object);
-plat::ole::HResult OleSave(void* persistStorage, plat::ole::Storage* storage, int16_t sameAsLoad);
+plat::ole::HResult OleLoad(plat::ole::Storage* storage, const plat::ole::ClassId* interfaceId,
+                           plat::ole::ClientSite* clientSite, void** object);
+plat::ole::HResult OleSave(plat::ole::PersistStorage* persistStorage, plat::ole::Storage* storage, int16_t sameAsLoad);
 plat::ole::HResult CreateFileMoniker(const char* name, plat::ole::Moniker** out);
 void OleUIDrawShading(const plat::Rect* rect, plat::Handle32 dc, uint32_t flags, uint16_t width);
-int16_t OleStdSetupAdvises(void* oleObject, uint32_t aspect, const char* containerApp, const char* containerObject,
-                           void* adviseSink, int16_t create);
+int16_t OleStdSetupAdvises(plat::ole::OleObject* oleObject, uint32_t aspect, const char* containerApp,
+                           const char* containerObject, plat::ole::AdviseSink* adviseSink, int16_t create);
 void OleStdFree(void* block);

@@ -427,6 +427,93 @@ void fieldDefinitionSeeds() {
   seed(t, "empty", Bytes{});
 }
 
+// ---- Pictures and embedded objects: a script byte (see
+// fuzz_picture_record.cpp), then picture and object records built from
+// their layouts, or an object's cached picture.
+
+void put32(Bytes& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void put16(Bytes& b, uint16_t v) {
+  b.push_back(static_cast<uint8_t>(v));
+  b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+// A packed bitmap of 8 x 4 pixels with the 40-byte header, a full colour
+// table for 1, 4 and 8 bits, and rows of a repeating pattern.
+Bytes packedDib(uint16_t bits) {
+  Bytes dib;
+  put32(dib, 40);
+  put32(dib, 8);
+  put32(dib, 4);
+  put16(dib, 1);
+  put16(dib, bits);
+  for (int i = 0; i < 6; ++i) put32(dib, 0);
+  if (bits <= 8) {
+    for (uint32_t i = 0; i < (1u << bits); ++i) put32(dib, (i * 0x3F17u) & 0xFFFFFF);
+  }
+  size_t stride = ((8 * bits + 31) / 32) * 4;
+  for (size_t i = 0; i < stride * 4; ++i) dib.push_back(static_cast<uint8_t>(i * 37 + 11));
+  return dib;
+}
+
+Bytes pictureRecords(const Bytes& bitmap, uint32_t size, uint16_t count, const std::string& name) {
+  Bytes header;
+  put32(header, size);
+  put32(header, 0x7fff);
+  put16(header, count);
+  Bytes out = record(0x101c, static_cast<uint16_t>(header.size()), header) + record(0x101d, name + std::string(1, '\0'));
+  return out + record(0x101e, static_cast<uint16_t>(bitmap.size()), bitmap);
+}
+
+Bytes objectRecords(const std::string& name, uint16_t state, uint32_t aspect) {
+  Bytes object;
+  put16(object, state);
+  put32(object, aspect);
+  return record(0x1020, name + std::string(1, '\0')) + record(0x102b, 6, object);
+}
+
+Bytes cachedPicture(const Bytes& dib, uint32_t format, uint32_t statedSize) {
+  Bytes out;
+  for (uint32_t v : {0xFFFFFFFFu, format, 4u, 1u, 0xFFFFFFFFu, 0u, 0u, 2540u, 1270u, statedSize}) put32(out, v);
+  return out + dib;
+}
+
+void pictureSeeds() {
+  const char* t = "fuzz_picture_record";
+  for (uint16_t bits : {1, 4, 8, 24}) {
+    Bytes dib = packedDib(bits);
+    seed(t, ("picture_" + std::to_string(bits) + "_bits").c_str(),
+         Bytes{0} + pictureRecords(dib, static_cast<uint32_t>(dib.size()), 1, "C:\\PICTURES\\SEED.BMP"));
+  }
+  Bytes dib = packedDib(8);
+  uint32_t size = static_cast<uint32_t>(dib.size());
+  // Drawn with a negative left crop, and cut to nothing.
+  seed(t, "picture_extended", Bytes{1 << 1} + pictureRecords(dib, size, 1, "A.BMP"));
+  seed(t, "picture_cut_away", Bytes{3 << 1} + pictureRecords(dib, size, 1, "A.BMP"));
+  // Damage: a count that disagrees with the size, a short chunk, the older
+  // header, a colour table past the block.
+  seed(t, "count_disagrees", Bytes{0} + pictureRecords(dib, size, 2, "A.BMP"));
+  seed(t, "short_chunk", Bytes{0} + pictureRecords(dib, size + 1, 1, "A.BMP"));
+  Bytes core;
+  put32(core, 12);
+  put16(core, 8);
+  put16(core, 4);
+  put16(core, 1);
+  put16(core, 24);
+  core.resize(12 + 24 * 4, 0x40);
+  seed(t, "older_header", Bytes{0} + pictureRecords(core, static_cast<uint32_t>(core.size()), 1, "OLD.BMP"));
+  Bytes cut(dib.begin(), dib.begin() + 300);
+  seed(t, "colour_table_past_block", Bytes{0} + pictureRecords(cut, 300, 1, "CUT.BMP"));
+  seed(t, "objects_and_no_graphics",
+       Bytes{0} + objectRecords("Object 1", 0, 1) + record(0x101f, "x") + record(0x1021, "") +
+           pictureRecords(dib, size, 1, "B.BMP"));
+  Bytes small = packedDib(24);
+  seed(t, "cached_picture", Bytes{1} + cachedPicture(small, 8, static_cast<uint32_t>(small.size())));
+  seed(t, "cached_picture_past_end", Bytes{1} + cachedPicture(small, 8, static_cast<uint32_t>(small.size()) + 1));
+  seed(t, "cached_metafile", Bytes{1} + cachedPicture(small, 3, static_cast<uint32_t>(small.size())));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -443,5 +530,6 @@ int main(int argc, char** argv) {
   formulaSeeds();
   fontRecordSeeds();
   fieldDefinitionSeeds();
+  pictureSeeds();
   return 0;
 }

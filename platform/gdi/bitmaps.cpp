@@ -52,9 +52,7 @@ HBITMAP createCompatibleBitmap(HDC dc, int32_t width, int32_t height) {
   return addBitmap(newImageSurface(width, height), bits);
 }
 
-HBITMAP createBitmapFromDib(const uint8_t* data, size_t size) {
-  DibImage image;
-  if (parseDib(data, size, &image) != DibStatus::Ok) return 0;
+HBITMAP createBitmapFromImage(const DibImage& image, uint8_t bitsPixel) {
   cairo_surface_t* s = newImageSurface(image.width, image.height);
   if (!s) return 0;
   cairo_surface_flush(s);
@@ -65,7 +63,13 @@ HBITMAP createBitmapFromDib(const uint8_t* data, size_t size) {
     }
   }
   cairo_surface_mark_dirty(s);
-  return addBitmap(s, static_cast<uint8_t>(image.bitCount == 32 ? 24 : image.bitCount));
+  return addBitmap(s, bitsPixel);
+}
+
+HBITMAP createBitmapFromDib(const uint8_t* data, size_t size) {
+  DibImage image;
+  if (parseDib(data, size, &image) != DibStatus::Ok) return 0;
+  return createBitmapFromImage(image, static_cast<uint8_t>(image.bitCount == 32 ? 24 : image.bitCount));
 }
 
 HBITMAP loadBitmap(ModuleHandle module, uint16_t id) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gdi/dib.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/kernel/modules.h"
 
@@ -18,6 +19,9 @@ namespace plat {
 HBITMAP createBitmap(int32_t width, int32_t height, uint8_t planes, uint8_t bitsPixel, const void* bits);
 HBITMAP createCompatibleBitmap(HDC dc, int32_t width, int32_t height);
 HBITMAP createBitmapFromDib(const uint8_t* data, size_t size);
+// A bitmap of the read pixels reporting the given depth (a depth of 1 makes
+// it monochrome: copies take the destination's text and background colours).
+HBITMAP createBitmapFromImage(const DibImage& image, uint8_t bitsPixel);
 // A module's bitmap resource by number or by name; 0 when it is missing or
 // cannot be read.
 HBITMAP loadBitmap(ModuleHandle module, uint16_t id);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/gdi/dib_drawing.h"
+
 namespace plat {
 namespace {
 
@@ -43,6 +45,7 @@ GdiObject* findObject(HGDIOBJ object, ObjectKind kind) {
 }
 
 HDC addDC(std::unique_ptr<DeviceContext> dc) {
+  linkDibDrawing();
   HDC handle = registerHandle(dc.get(), HandleKind::DeviceContext);
   if (!handle) return 0;
   dc->handle = handle;

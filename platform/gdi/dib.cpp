@@ -60,19 +60,11 @@ uint32_t pixelAt(const uint8_t* row, int32_t x, uint16_t bits, const std::vector
   return index < palette.size() ? palette[index] : 0;
 }
 
-}  // namespace
-
-DibStatus parseDib(const uint8_t* data, size_t size, DibImage* out) {
-  if (!data || !out) return DibStatus::BadHeader;
-  size_t start = 0;
-  size_t pixelOffset = 0;  // from the start of the data; 0 = right after the palette
-  if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
-    if (size < 14) return DibStatus::Truncated;
-    start = 14;
-    pixelOffset = u32(data + 10);
-  }
+// Header and palette from `info`; rows at `pixels` of `pixelsSize` bytes.
+DibStatus readDib(const uint8_t* info, size_t infoSize, const uint8_t* pixels, size_t pixelsSize,
+                  size_t pixelOffset, DibImage* out) {
   Header h;
-  DibStatus status = readHeader(data + start, size - start, &h);
+  DibStatus status = readHeader(info, infoSize, &h);
   if (status != DibStatus::Ok) return status;
   bool topDown = h.height < 0;
   int64_t height = topDown ? -static_cast<int64_t>(h.height) : h.height;
@@ -90,15 +82,23 @@ DibStatus parseDib(const uint8_t* data, size_t size, DibImage* out) {
     size_t full = size_t{1} << h.bitCount;
     paletteCount = h.colorsUsed && h.colorsUsed < full ? h.colorsUsed : full;
   }
-  size_t paletteStart = start + h.size;
   size_t paletteBytes = paletteCount * h.paletteEntrySize;
-  if (paletteStart + paletteBytes > size) return DibStatus::Truncated;
+  if (h.size + paletteBytes > infoSize) return DibStatus::Truncated;
   std::vector<uint32_t> palette(paletteCount);
-  for (size_t i = 0; i < paletteCount; ++i) palette[i] = paletteColor(data + paletteStart + i * h.paletteEntrySize);
+  for (size_t i = 0; i < paletteCount; ++i) palette[i] = paletteColor(info + h.size + i * h.paletteEntrySize);
 
-  size_t pixels = pixelOffset ? pixelOffset : paletteStart + paletteBytes;
+  // Rows in the same buffer as the header start after the palette unless a
+  // file header says where.
+  if (!pixels) {
+    pixels = info;
+    pixelsSize = infoSize;
+    if (!pixelOffset) pixelOffset = h.size + paletteBytes;
+  }
   size_t stride = ((static_cast<size_t>(h.width) * h.bitCount + 31) / 32) * 4;
-  if (pixels > size || stride * static_cast<size_t>(height) > size - pixels) return DibStatus::Truncated;
+  if (pixelOffset > pixelsSize || stride * static_cast<size_t>(height) > pixelsSize - pixelOffset) {
+    return DibStatus::Truncated;
+  }
+  const uint8_t* rows = pixels + pixelOffset;
 
   out->width = h.width;
   out->height = static_cast<int32_t>(height);
@@ -106,10 +106,43 @@ DibStatus parseDib(const uint8_t* data, size_t size, DibImage* out) {
   out->pixels.assign(static_cast<size_t>(h.width) * height, 0);
   for (int64_t y = 0; y < height; ++y) {
     int64_t stored = topDown ? y : height - 1 - y;
-    const uint8_t* row = data + pixels + stride * stored;
+    const uint8_t* row = rows + stride * stored;
     for (int32_t x = 0; x < h.width; ++x) out->pixels[y * h.width + x] = pixelAt(row, x, h.bitCount, palette);
   }
   return DibStatus::Ok;
+}
+
+}  // namespace
+
+DibStatus parseDib(const uint8_t* data, size_t size, DibImage* out) {
+  if (!data || !out) return DibStatus::BadHeader;
+  if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
+    if (size < 14) return DibStatus::Truncated;
+    // The file header's pixel offset counts from the file's start; from the
+    // info header on it is 14 bytes less.
+    // An offset of 0 puts them right after the colour table.
+    uint32_t offset = u32(data + 10);
+    if (offset == 0) return readDib(data + 14, size - 14, nullptr, 0, 0, out);
+    if (offset < 14) return DibStatus::Truncated;
+    return readDib(data + 14, size - 14, data + 14, size - 14, offset - 14, out);
+  }
+  return readDib(data, size, nullptr, 0, 0, out);
+}
+
+bool packedDibInfoSize(const uint8_t* dib, size_t size, size_t* infoSize) {
+  Header h;
+  if (!dib || !infoSize || readHeader(dib, size, &h) != DibStatus::Ok) return false;
+  uint64_t colours = h.colorsUsed;
+  if (colours == 0 && h.bitCount <= 8) colours = uint64_t{1} << h.bitCount;
+  uint64_t total = h.size + colours * h.paletteEntrySize;
+  if (total > size) return false;
+  *infoSize = static_cast<size_t>(total);
+  return true;
+}
+
+DibStatus parseDibParts(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, DibImage* out) {
+  if (!info || !bits || !out) return DibStatus::BadHeader;
+  return readDib(info, infoSize, bits, bitsSize, 0, out);
 }
 
 }  // namespace plat

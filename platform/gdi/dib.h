@@ -25,5 +25,13 @@ enum class DibStatus {
 };
 
 DibStatus parseDib(const uint8_t* data, size_t size, DibImage* out);
+// The bytes of a packed bitmap's header and colour table, where its rows
+// begin: the colour table holds the header's count of colours used when
+// not 0, else 2, 16 or 256 entries for 1, 4 or 8 bits per pixel and none
+// for more. False when the header is not whole or the table passes `size`.
+bool packedDibInfoSize(const uint8_t* dib, size_t size, size_t* infoSize);
+// The header and colour table in `info`, the rows apart in `bits`, as a
+// bitmap is passed to be drawn.
+DibStatus parseDibParts(const uint8_t* info, size_t infoSize, const uint8_t* bits, size_t bitsSize, DibImage* out);
 
 }  // namespace plat

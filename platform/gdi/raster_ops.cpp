@@ -175,6 +175,11 @@ bool bitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC s
   return true;
 }
 
+bool stretchBltUnrecorded(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,
+                          int32_t xSource, int32_t ySource, int32_t widthSource, int32_t heightSource, uint32_t rop) {
+  return transfer(dest, x, y, width, height, source, xSource, ySource, widthSource, heightSource, rop);
+}
+
 bool stretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t xSource,
                 int32_t ySource, int32_t widthSource, int32_t heightSource, uint32_t rop) {
   if (!transfer(dest, x, y, width, height, source, xSource, ySource, widthSource, heightSource, rop)) return false;

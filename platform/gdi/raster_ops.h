@@ -16,6 +16,10 @@ bool bitBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC s
             int32_t ySource, uint32_t rop);
 bool stretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source, int32_t xSource,
                 int32_t ySource, int32_t widthSource, int32_t heightSource, uint32_t rop);
+// The copy of stretchBlt without its journal record, for calls that record
+// themselves (stretchDIBits).
+bool stretchBltUnrecorded(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, HDC source,
+                          int32_t xSource, int32_t ySource, int32_t widthSource, int32_t heightSource, uint32_t rop);
 bool patBlt(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop);
 
 }  // namespace plat

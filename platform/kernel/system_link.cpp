@@ -16,10 +16,12 @@ size_t copyTempDirectory(char* buffer, size_t size) {
   return dir.size();
 }
 
-const SystemLink kLink = {sizeof(SystemLink), &currentTask, &copyTempDirectory};
+SystemLink gLink = {sizeof(SystemLink), &currentTask, &copyTempDirectory, nullptr};
 
 }  // namespace
 
-const SystemLink* hostSystemLink() { return &kLink; }
+const SystemLink* hostSystemLink() { return &gLink; }
+
+void setLinkedDibDrawer(LinkedDibDrawer drawer) { gLink.drawPackedDib = drawer; }
 
 }  // namespace plat

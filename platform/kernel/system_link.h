@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/kernel/handle_table.h"
 #include "platform/kernel/system.h"
 
 namespace plat {
@@ -19,7 +20,17 @@ struct SystemLink {
   // Copies the temporary directory into the buffer (cut and terminated);
   // answers its full length.
   size_t (*tempDirectory)(char* buffer, size_t size);
+  // Draws a packed device-independent bitmap stretched into the rectangle
+  // (left, top, right, bottom; logical units) of one of the host's device
+  // contexts; the rows drawn, 0 on failure. Null until the host's drawing
+  // layer offers it (setLinkedDibDrawer).
+  int32_t (*drawPackedDib)(Handle32 dc, const int32_t* rect, const uint8_t* dib, size_t size);
 };
+
+using LinkedDibDrawer = int32_t (*)(Handle32 dc, const int32_t* rect, const uint8_t* dib, size_t size);
+// The drawing layer, which lies above the kernel, offers its drawing of
+// bitmaps to the libraries this way.
+void setLinkedDibDrawer(LinkedDibDrawer drawer);
 
 // The export a library offers to receive the link:
 //   extern "C" void ovq_attach_system(const plat::SystemLink* link);

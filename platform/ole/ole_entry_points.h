@@ -2,11 +2,13 @@
 // The functions of the OLE 2 libraries that the engine binds by name at run
 // time ("CompObj.dll", "Storage.dll", "Ole2.dll", "ZEVaz2EZ.dll"), with the
 // shapes both sides agree on. Interface pointers cross as native pointers to
-// this platform's storages, streams and monikers; objects the engine only
-// passes on (embedded objects, client sites, advise sinks) cross as void*.
+// this platform's storages, streams, monikers and object interfaces
+// (embedded_object.h); the container's client sites and advise sinks cross
+// as their tables of functions.
 #include <cstdint>
 
 #include "platform/kernel/handle_table.h"
+#include "platform/ole/embedded_object.h"
 #include "platform/ole/moniker.h"
 #include "platform/ole/status.h"
 #include "platform/ole/storage.h"
@@ -30,14 +32,16 @@ using StgOpenStorageFn = HResult (*)(const char* name, Storage* priority, Mode m
 using OleBuildVersionFn = uint32_t (*)();
 using OleInitializeFn = HResult (*)(void* allocator);
 using OleUninitializeFn = void (*)();
-using OleLoadFn = HResult (*)(Storage* storage, const ClassId* interfaceId, void* clientSite, void** object);
-using OleSaveFn = HResult (*)(void* persistStorage, Storage* storage, int16_t sameAsLoad);
+// OleLoad answers the interface asked for (kIidOleObject, ...) of the
+// object stored in the storage; OleSave has the object save itself.
+using OleLoadFn = HResult (*)(Storage* storage, const ClassId* interfaceId, ClientSite* clientSite, void** object);
+using OleSaveFn = HResult (*)(PersistStorage* persistStorage, Storage* storage, int16_t sameAsLoad);
 using CreateFileMonikerFn = HResult (*)(const char* name, Moniker** out);
 
 // "ZEVaz2EZ.dll": the OLE user-interface helpers.
 using OleUIDrawShadingFn = void (*)(const Rect* rect, Handle32 dc, uint32_t flags, uint16_t width);
-using OleStdSetupAdvisesFn = int16_t (*)(void* oleObject, uint32_t aspect, const char* containerApp,
-                                         const char* containerObject, void* adviseSink, int16_t create);
+using OleStdSetupAdvisesFn = int16_t (*)(OleObject* oleObject, uint32_t aspect, const char* containerApp,
+                                         const char* containerObject, AdviseSink* adviseSink, int16_t create);
 using OleStdFreeFn = void (*)(void* block);
 
 // Test-only exports of the stand-in "Ole2.dll" ("OvqSetOleBuildVersion",
@@ -53,8 +57,5 @@ constexpr uint32_t oleBuildVersion(uint16_t major, uint16_t minor) {
   return (static_cast<uint32_t>(major) << 16) | minor;
 }
 
-// Returned by the stand-in where this platform does not support embedded
-// objects yet.
-constexpr HResult kNotImplemented = hresult(0x80004001);
 
 }  // namespace plat::ole

@@ -83,7 +83,7 @@ TEST_F(OleBindingTest, UnboundStubsAnswerTheirFailureValues) {
   EXPECT_EQ(CreateFileMoniker("x", &moniker), kOleNotBound);
   EXPECT_EQ(moniker, nullptr);
   OleUIDrawShading(nullptr, 0, 0, 1);
-  EXPECT_EQ(OleStdSetupAdvises(&object, 1, "a", "Report", nullptr, 1), 0);
+  EXPECT_EQ(OleStdSetupAdvises(reinterpret_cast<OleObject*>(&object), 1, "a", "Report", nullptr, 1), 0);
   OleStdFree(nullptr);
   EXPECT_EQ(fileErrorFromHResult(kOleNotBound), kFileOle2NotLoaded);
 }

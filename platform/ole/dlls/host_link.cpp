@@ -27,4 +27,10 @@ void adoptHostTempDirectory() {
   setTempDirectory(dir);
 }
 
+int32_t drawHostDib(Handle32 dc, const Rect& bounds, const uint8_t* dib, size_t size) {
+  if (!gLink || !gLink->drawPackedDib) return 0;
+  const int32_t rect[4] = {bounds.left, bounds.top, bounds.right, bounds.bottom};
+  return gLink->drawPackedDib(dc, rect, dib, size);
+}
+
 }  // namespace plat::ole

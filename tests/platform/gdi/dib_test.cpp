@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "platform/gdi/bitmaps.h"
+#include "platform/gdi/clipping.h"
+#include "platform/gdi/device_context.h"
 #include "platform/gdi/dib.h"
+#include "platform/gdi/dib_drawing.h"
+#include "platform/gdi/journal.h"
 #include "platform/gdi/drawing.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/raster_ops.h"
@@ -191,6 +195,103 @@ TEST_F(BitmapResources, ModuleBitmapsLoadByNumberAndNameAndBlit) {
   for (plat::HBITMAP b : {up, check, window}) EXPECT_TRUE(plat::deleteObject(b));
   plat::forgetModuleBitmaps(module);
   EXPECT_EQ(plat::loadBitmap(module, uint16_t{1001}), 0u);
+}
+
+
+// A packed bitmap split as it is drawn: header and colour table, then rows.
+struct DibParts {
+  Bytes info;
+  Bytes bits;
+};
+
+DibParts split(const Bytes& packed, size_t infoSize) {
+  return {Bytes(packed.begin(), packed.begin() + static_cast<long>(infoSize)),
+          Bytes(packed.begin() + static_cast<long>(infoSize), packed.end())};
+}
+
+class DibDrawing : public GdiTest {
+ protected:
+  void SetUp() override {
+    GdiTest::SetUp();
+    surface = plat::createBitmap(40, 40, 1, 24, nullptr);
+    dc = plat::createSurfaceDC(surface);
+    plat::patBlt(dc, 0, 0, 40, 40, plat::kWhiteness);
+    plat::clearGdiJournal();
+  }
+  void TearDown() override {
+    plat::deleteDC(dc);
+    plat::deleteObject(surface);
+    GdiTest::TearDown();
+  }
+
+  int32_t draw(const DibParts& p, int32_t x, int32_t y, int32_t w, int32_t h, int32_t xs, int32_t ys, int32_t ws,
+               int32_t hs) {
+    return plat::stretchDIBits(dc, x, y, w, h, xs, ys, ws, hs, p.bits.data(), p.bits.size(), p.info.data(),
+                               p.info.size(), plat::kDibRgbColors, plat::kSrcCopy);
+  }
+
+  plat::HBITMAP surface = 0;
+  plat::HDC dc = 0;
+};
+
+constexpr uint32_t kRedRgb = 0xFF0000;
+constexpr uint32_t kBlueRgb = 0x0000FF;
+
+TEST_F(DibDrawing, EveryBitCountStretchesWithItsOwnColours) {
+  // 2 x 2: red, blue on the top row; blue, red below. Palette: 0 red, 1 blue.
+  struct Case {
+    const char* name;
+    uint16_t bits;
+    std::vector<uint32_t> palette;
+    std::vector<Bytes> rows;
+  } cases[] = {
+      {"1 bit", 1, {kRedRgb, kBlueRgb}, {{0x40}, {0x80}}},
+      {"4 bit", 4, {kRedRgb, kBlueRgb}, {{0x01}, {0x10}}},
+      {"8 bit", 8, {kRedRgb, kBlueRgb}, {{0, 1}, {1, 0}}},
+      {"24 bit", 24, {}, {{0, 0, 255, 255, 0, 0}, {255, 0, 0, 0, 0, 255}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DibParts p = split(bmp(2, 2, c.bits, c.palette, c.rows, false), 40 + c.palette.size() * 4);
+    EXPECT_EQ(draw(p, 0, 0, 20, 20, 0, 0, 2, 2), 2);
+    EXPECT_EQ(plat::getPixel(dc, 5, 5), plat::rgb(255, 0, 0));
+    EXPECT_EQ(plat::getPixel(dc, 15, 5), plat::rgb(0, 0, 255));
+    EXPECT_EQ(plat::getPixel(dc, 5, 15), plat::rgb(0, 0, 255));
+    EXPECT_EQ(plat::getPixel(dc, 15, 15), plat::rgb(255, 0, 0));
+    EXPECT_EQ(plat::getPixel(dc, 25, 25), plat::rgb(255, 255, 255));
+  }
+  ASSERT_FALSE(plat::gdiJournal().empty());
+  EXPECT_EQ(plat::gdiJournal().back().op, "StretchDIBits");
+}
+
+TEST_F(DibDrawing, SourceCountsRowsFromTheBottomAndTheClipHolds) {
+  DibParts p = split(bmp(2, 2, 8, {kRedRgb, kBlueRgb}, {{0, 1}, {1, 0}}, false), 48);
+  // The lower left pixel (blue) alone, into a clipped box.
+  plat::saveDC(dc);
+  plat::intersectClipRect(dc, 0, 0, 10, 40);
+  EXPECT_EQ(draw(p, 0, 0, 20, 20, 0, 0, 1, 1), 1);
+  EXPECT_EQ(plat::getPixel(dc, 5, 5), plat::rgb(0, 0, 255));
+  EXPECT_EQ(plat::getPixel(dc, 15, 5), plat::rgb(255, 255, 255));  // outside the clip
+  plat::restoreDC(dc, -1);
+  EXPECT_EQ(draw(p, 20, 0, 20, 20, 1, 1, 1, 1), 1);  // the upper right: blue too
+  EXPECT_EQ(plat::getPixel(dc, 30, 5), plat::rgb(0, 0, 255));
+}
+
+TEST_F(DibDrawing, RefusesBitsShorterThanTheHeaderAsksAndEmptyRectangles) {
+  DibParts p = split(bmp(2, 2, 8, {kRedRgb, kBlueRgb}, {{0, 1}, {1, 0}}, false), 48);
+  DibParts shortBits = p;
+  shortBits.bits.pop_back();
+  EXPECT_EQ(draw(shortBits, 0, 0, 20, 20, 0, 0, 2, 2), 0);
+  DibParts shortPalette = p;
+  shortPalette.info.resize(44);
+  EXPECT_EQ(draw(shortPalette, 0, 0, 20, 20, 0, 0, 2, 2), 0);
+  EXPECT_EQ(draw(p, 0, 0, 20, 20, 0, 0, 0, 2), 0);
+  EXPECT_EQ(draw(p, 0, 0, 0, 20, 0, 0, 2, 2), 0);
+  EXPECT_EQ(plat::stretchDIBits(dc, 0, 0, 2, 2, 0, 0, 2, 2, p.bits.data(), p.bits.size(), p.info.data(),
+                                p.info.size(), 1, plat::kSrcCopy),
+            0);  // palette indexes are not supported
+  EXPECT_EQ(plat::getPixel(dc, 5, 5), plat::rgb(255, 255, 255));
+  EXPECT_TRUE(plat::gdiJournal().empty());
 }
 
 }  // namespace

@@ -100,15 +100,15 @@ TEST_F(OleLibrariesTest, TemporaryDocfileGoesToTheHostsTemporaryDirectory) {
   EXPECT_FALSE(fs::exists(info.name));
 }
 
-TEST_F(OleLibrariesTest, EmbeddedObjectsAreNotSupportedYet) {
+TEST_F(OleLibrariesTest, EmbeddedObjectCallsRefuseMissingObjects) {
   auto load = entry<OleLoadFn>("Ole2.dll", "OleLoad");
   auto save = entry<OleSaveFn>("Ole2.dll", "OleSave");
   auto advise = entry<OleStdSetupAdvisesFn>("ZEVaz2EZ.dll", "OleStdSetupAdvises");
   ASSERT_TRUE(load && save && advise);
   void* object = &object;
-  EXPECT_EQ(load(nullptr, nullptr, nullptr, &object), kNotImplemented);
+  EXPECT_EQ(load(nullptr, nullptr, nullptr, &object), kStgInvalidPointer);
   EXPECT_EQ(object, nullptr);
-  EXPECT_EQ(save(nullptr, nullptr, 1), kNotImplemented);
+  EXPECT_EQ(save(nullptr, nullptr, 1), kStgInvalidPointer);
   EXPECT_EQ(advise(nullptr, 1, "app", "Report", nullptr, 1), 0);
 }
 

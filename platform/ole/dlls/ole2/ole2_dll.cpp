@@ -1,9 +1,12 @@
 // "Ole2.dll": the build version, per-task initialisation, file monikers and
-// (not yet supported) the loading and saving of embedded objects.
+// the loading and saving of embedded objects. Objects are loaded from their
+// storage without their servers (platform/ole/stored_object.h): no server is
+// started and no code is loaded, whatever class the storage names.
 #include <set>
 
 #include "platform/ole/dlls/host_link.h"
 #include "platform/ole/ole_entry_points.h"
+#include "platform/ole/stored_object.h"
 
 using namespace plat::ole;
 
@@ -36,13 +39,22 @@ OVQ_OLE_EXPORT void OleUninitialize() { initialisedTasks().erase(hostTask()); }
 
 OVQ_OLE_EXPORT HResult CreateFileMoniker(const char* name, Moniker** out) { return createFileMoniker(name, out); }
 
-// Embedded objects are not supported yet: loading and saving one fails.
-OVQ_OLE_EXPORT HResult OleLoad(Storage*, const ClassId*, void*, void** object) {
-  if (object) *object = nullptr;
-  return kNotImplemented;
+// The object of the storage, as the interface asked for (none: IOleObject).
+OVQ_OLE_EXPORT HResult OleLoad(Storage* storage, const ClassId* interfaceId, ClientSite* clientSite, void** out) {
+  if (!out) return kStgInvalidPointer;
+  *out = nullptr;
+  OleObject* object = nullptr;
+  HResult result = loadStoredObject(storage, clientSite, &drawHostDib, &object);
+  if (failed(result)) return result;
+  result = object->queryInterface(interfaceId ? *interfaceId : kIidOleObject, out);
+  object->release();
+  return result;
 }
 
-OVQ_OLE_EXPORT HResult OleSave(void*, Storage*, int16_t) { return kNotImplemented; }
+OVQ_OLE_EXPORT HResult OleSave(PersistStorage* object, Storage* storage, int16_t sameAsLoad) {
+  if (!object || !storage) return kStgInvalidPointer;
+  return object->save(storage, sameAsLoad);
+}
 
 // Test only: the build version reported from now on.
 OVQ_OLE_EXPORT void OvqSetOleBuildVersion(uint32_t version) { gBuildVersion = version; }
