@@ -16,25 +16,13 @@
 #include "platform/gdi/journal.h"
 #include "platform/gdi/mapping.h"
 #include "platform/gdi/text.h"
+#include "tests/report/placed_field_fixture.h"
 #include "tests/support/temp_platform.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// Record 0x1017 from its layout: seven words, then two 32-bit colours.
-Bytes borderBytes(uint16_t left, uint16_t right, uint16_t top, uint16_t bottom, uint16_t tightH, uint16_t tightV,
-                  uint16_t shadow, uint32_t lineColour, uint32_t fill) {
-  Bytes b;
-  for (uint16_t w : {left, right, top, bottom, tightH, tightV, shadow}) {
-    b.push_back(static_cast<uint8_t>(w));
-    b.push_back(static_cast<uint8_t>(w >> 8));
-  }
-  for (uint32_t c : {lineColour, fill}) {
-    for (int shift = 0; shift < 32; shift += 8) b.push_back(static_cast<uint8_t>(c >> shift));
-  }
-  return b;
-}
+using placedtest::borderBody;
+using placedtest::Bytes;
 
 FieldBorder allSides(uint16_t kind) {
   FieldBorder b;
@@ -75,7 +63,7 @@ TEST(FieldBorderRoom, EachSideTakesTheRoomOfItsLineAndTheShadow) {
 }
 
 TEST(FieldBorderRecord, ReadsAndWritesTheLayoutFieldByField) {
-  const Bytes bytes = borderBytes(1, 2, 3, 4, 1, 0, 1, 0x00123456, 0x00FFFFFF);
+  const Bytes bytes = borderBody({1, 2, 3, 4, 1, 0, 1}, 0x00123456, 0x00FFFFFF);
   FieldBorder b;
   ASSERT_TRUE(readFieldBorder(bytes, b));
   EXPECT_EQ(b.leftLine, 1);
@@ -93,7 +81,7 @@ TEST(FieldBorderRecord, ReadsAndWritesTheLayoutFieldByField) {
 
   // The default border's bytes.
   writeFieldBorder(FieldBorder{}, written.data());
-  EXPECT_EQ(written, borderBytes(0, 0, 0, 0, 0, 0, 0, 0, 0xFFFFFFFF));
+  EXPECT_EQ(written, borderBody({}, 0, 0xFFFFFFFF));
 
   // Only the exact length is a border.
   FieldBorder untouched = allSides(kBorderDouble);
