@@ -1,11 +1,15 @@
 #include "engine/report/fonts/font_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/foundation/message_box.h"
 #include "engine/foundation/printer_setup.h"
+#include "engine/foundation/resource_module.h"
+#include "engine/foundation/twips_mapping.h"
 #include "engine/report/fonts/font_messages.h"
 #include "engine/report/fonts/type_face.h"
+#include "platform/commdlg/font_dialog.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/text.h"
@@ -40,7 +44,55 @@ TypeFace* FontManager::getTypeFaceAt(int16_t index) const {
   return static_cast<TypeFace*>(faces_.at(index));
 }
 
-LogicalFont* FontManager::chooseFont(plat::WindowHandle, LogicalFont*, plat::ColorRef*) { return nullptr; }
+LogicalFont* FontManager::chooseFont(plat::WindowHandle owner, LogicalFont* font, plat::ColorRef* colour) {
+  plat::HDC dc = printer_ ? printer_->createDeviceContext() : 0;
+  if (!dc) {
+    showErrorMessage(kFontErrorNoPrinter);
+    return nullptr;
+  }
+  LogicalFont* chosen = runFontDialog(owner, dc, font, colour);
+  plat::deleteDC(dc);
+  return chosen;
+}
+
+LogicalFont* FontManager::runFontDialog(plat::WindowHandle owner, plat::HDC printerDC, LogicalFont* font,
+                                        plat::ColorRef* colour) {
+  plat::LogFont lf;
+  plat::HFONT handle = font ? font->getFontHandle() : 0;
+  if (!handle || !plat::getLogFont(handle, &lf)) {
+    showInternalError(0, "copyParams: Can't get HFONT for logical font at 0x%lx",
+                      static_cast<unsigned long>(reinterpret_cast<uintptr_t>(font)));
+    return nullptr;
+  }
+  // The dialog shows sizes on the display: the character height of the
+  // point size in display pixels.
+  lf.height = static_cast<int16_t>(-twipsToPixels(0, font->getPointSize() * 20).y);
+
+  plat::ChooseFontRecord record;
+  record.owner = owner;
+  record.dc = printerDC;
+  record.logFont = &lf;
+  record.flags = plat::kCfPrinterFonts | plat::kCfInitToLogFontStruct | plat::kCfEffects;
+  if (colour) {
+    record.colors = *colour;
+  } else {
+    record.flags |= plat::kCfEnableTemplate;
+    record.templateName = kFontDialogTemplate;
+    record.instance = resourceModule();
+  }
+  if (!plat::chooseFont(&record)) {
+    if (uint32_t error = plat::commDlgExtendedError()) {
+      showInternalError(0, "ChooseFont error code 0x%lx", static_cast<unsigned long>(error));
+    }
+    return nullptr;
+  }
+  if (lf.faceName[0] == '\0') return nullptr;
+  LogicalFont* chosen = getFont(lf.faceName, lf.pitchAndFamily & 0xF0, lf.pitchAndFamily & 0x0F, lf.charSet,
+                                static_cast<int16_t>((record.pointSize + 5) / 10), lf.italic != 0,
+                                lf.underline != 0, lf.strikeOut != 0, lf.weight);
+  if (colour) *colour = record.colors;
+  return chosen;
+}
 
 TypeFace* FontManager::getTypeFace(const char* name, uint16_t family, uint16_t pitch, uint16_t charSet,
                                    uint16_t fourthWord) {

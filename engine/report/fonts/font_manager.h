@@ -21,6 +21,9 @@ constexpr uint16_t kDefaultFontFamily = 16;  // roman
 constexpr uint16_t kDefaultFontPitch = 2;    // variable
 constexpr int16_t kDefaultPointSize = 10;
 constexpr int16_t kDefaultFontWeight = 400;
+// The font dialog's template in the engine's resources, used when no colour
+// is chosen.
+constexpr const char* kFontDialogTemplate = "NewFont";
 
 class FontManager : public LinkedObject {
  public:
@@ -85,6 +88,9 @@ class FontManager : public LinkedObject {
 
  private:
   void dropSystemFont();
+  // The dialog on the printer's device context, starting from the font.
+  LogicalFont* runFontDialog(plat::WindowHandle owner, plat::HDC printerDC, LogicalFont* font,
+                             plat::ColorRef* colour);
 
   PrinterSetup* printer_;
   PointerArray faces_;
