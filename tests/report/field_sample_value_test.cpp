@@ -39,16 +39,7 @@ class SampleValueTest : public ovqtest::TempPlatform {
     return manager->findField(("t." + name).c_str());
   }
   FormulaFieldDefinition* formula(const char* name, int16_t type, uint16_t size) {
-    BlockHandle block = kNullBlock;
-    setBlockString(name, block);
-    auto* f = new FormulaFieldDefinition(manager, block, kFormulaValue);
-    manager->addFormula(f);
-    FieldInfo info;
-    EXPECT_TRUE(f->getFieldInfo(info));
-    info.setValueType(type);
-    info.setValueSize(size);
-    f->setFieldInfo(info);
-    return f;
+    return addFormula(manager, name, type, size);
   }
   std::string text(const FieldDefinition* definition, bool forLayout) {
     uint8_t value[kSampleValueSize];

@@ -110,7 +110,8 @@ TEST_F(PlacedFieldRecordsTest, OlderFormConvertsAndWritesInTheCurrentForm) {
   put16(f, 19, 0x8001);  // SymbolType marked as converted
   std::copy(o.begin() + 21, o.begin() + 31, f.begin() + 21);
   f[31] = '$';
-  for (size_t word = 0; word < 5; ++word) put16(f, 36 + 2 * word, static_cast<uint16_t>(o[32 + 2 * word] | (o[33 + 2 * word] << 8)));
+  // OutputType, Order, DayType, MonthType and YearType: older 32-41.
+  std::copy(o.begin() + 32, o.begin() + 42, f.begin() + 36);
   f[46] = '/';
   f[52] = '-';
   put16(f, 58, 0);  // month by name: the date word 0

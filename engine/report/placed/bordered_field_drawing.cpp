@@ -81,7 +81,9 @@ int16_t drawBorderedField(const FieldBorder& border, const FormattedValueParts& 
   const int32_t bottom = baseline + (border.tightVertical ? fieldDescent : lineFontDescent);
   const BoxRects box = boxRects(border, boxLeft, boxRight, top, bottom);
 
-  if (!sampleMode && border.backgroundColor != kNoBackground) fillBackground(drawing, border.backgroundColor, box.inner);
+  if (!sampleMode && border.backgroundColor != kNoBackground) {
+    fillBackground(drawing, border.backgroundColor, box.inner);
+  }
   drawFormattedValue(parts, drawing, measuring, textSpaceLeft, textSpaceRight, baseline);
   drawBorderLines(border, drawing, sampleMode ? kSampleLineColor : border.borderColor, box.outer, box.inner);
   return 0;
