@@ -258,6 +258,8 @@ EmbeddedComponent* makeComponent(RecordStream* stream, uint16_t tag, uint16_t he
 
 }  // namespace
 
+plat::ColorRef EmbeddedComponent::readColorRecord(RecordStream* stream) { return readOptionalColor(stream); }
+
 EmbeddedComponent* EmbeddedComponent::loadFrom(RecordStream* stream, TextLine* ownerLine, FontManager* fontManager) {
   uint16_t tag = 0, length = 0;
   BlockHandle header = kNullBlock;

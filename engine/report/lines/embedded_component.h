@@ -52,6 +52,10 @@ class EmbeddedComponent : public LinkedObject {
   // end (fields are read by the section line). Null, after a warning box,
   // when the group cannot be read.
   static EmbeddedComponent* loadFrom(RecordStream* stream, TextLine* ownerLine, FontManager* fontManager);
+  // The optional colour record of a component group: 0x102a of 4 bytes when
+  // it comes next, else black and the record stays for the next reader.
+  // Placed fields read their colour with it too.
+  static plat::ColorRef readColorRecord(RecordStream* stream);
 
   // The other's font, widths and owner line; offsets unknown; the colour
   // stays.

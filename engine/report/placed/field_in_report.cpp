@@ -29,18 +29,6 @@ constexpr int32_t kWidestText = 0x7FFF;
 
 int16_t clampToInt16(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); }
 
-// The optional colour record after the font: a 0x102a of 4 bytes, else black
-// and the record stays for the next reader.
-plat::ColorRef readOptionalColor(RecordStream* stream) {
-  uint16_t tag = 0, length = 0;
-  if (peekRecordHeader(stream, tag, length) != kFileOk) return 0;
-  if (tag != kTextColorRecord || length != kTextColorRecordLength) return 0;
-  uint8_t b[kTextColorRecordLength];
-  if (!readRecordInto(stream, tag, b, kTextColorRecordLength)) return 0;
-  return static_cast<plat::ColorRef>(b[0]) | (static_cast<plat::ColorRef>(b[1]) << 8) |
-         (static_cast<plat::ColorRef>(b[2]) << 16) | (static_cast<plat::ColorRef>(b[3]) << 24);
-}
-
 // A record converted from the older form keeps its currency symbol type only
 // on a currency field.
 void settleOlderSymbolType(FieldFormatRecord& format, int16_t valueType) {
@@ -262,7 +250,7 @@ FieldInReport* FieldInReport::loadFrom(RecordStream* stream, TextLine* ownerLine
   PlacedFieldRecords records;
   if (!readPlacedFieldRecords(stream, source.fileMajorVersion, records)) return nullptr;
   LogicalFont* font = source.fontManager ? readFont(stream, source.fontManager) : nullptr;
-  const plat::ColorRef color = readOptionalColor(stream);
+  const plat::ColorRef color = readColorRecord(stream);
   if (!source.fieldManager) {
     showWarning(0, "FieldInReport::loadFrom", "%s", kNoFieldManager);
     return nullptr;
