@@ -435,6 +435,24 @@ TEST_F(PlacedFields, ReadsItsRecordsAndWritesThemBackByteForByte) {
   EXPECT_EQ(written([&](RecordStream* s) { EXPECT_EQ(f->writeTo(s), 1); }), input);
 }
 
+TEST_F(PlacedFields, TextsOfAFormatWithoutTerminatorStayInTheirFields) {
+  // A currency symbol of five letters and separators of six: no zero ends
+  // them inside their fields.
+  Bytes format = placedtest::sampleFormat();
+  std::fill(format.begin() + 31, format.begin() + 36, 'S');
+  std::fill(format.begin() + 46, format.begin() + 58, '#');
+  const Bytes input = join({formatRecord(0, 1440, format), fontARecord(), definitionRecords(price)});
+  FieldInReport* f = FieldInReport::loadFrom(streamOver(input), line.get(), source(), FieldInReport::make);
+  ASSERT_NE(f, nullptr);
+  made.push_back(f);
+  FormattedValueParts parts;
+  ASSERT_EQ(f->getSampleParts(parts, 1), 1);
+  plat::heapFree(parts.body);
+  EXPECT_STREQ(parts.floatRightReserve, ")SSSS");  // the bracket, then the symbol cut to four
+  // Written back, the bytes are the ones read.
+  EXPECT_EQ(written([&](RecordStream* s) { EXPECT_EQ(f->writeTo(s), 1); }), input);
+}
+
 TEST_F(PlacedFields, TheOlderFormKeepsItsSymbolTypeOnlyOnCurrency) {
   struct Case {
     const char* label;
