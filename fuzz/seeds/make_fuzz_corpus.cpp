@@ -19,6 +19,7 @@
 #include "platform/dcl/dcl.h"
 #include "tests/platform/ole/compound_file_fixture.h"
 #include "tests/report/placed_field_fixture.h"
+#include "tests/report/font_record_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -354,6 +355,23 @@ void placedFieldSeeds() {
   seed(t, "format_cut_off", Bytes{3} + Bytes(current.begin(), current.begin() + 40));
 }
 
+// ---- Font records (0x100a), one after the other as a report stores them.
+
+void fontRecordSeeds() {
+  const char* t = "fuzz_font_record";
+  auto font = [](const Bytes& body) { return record(0x100a, static_cast<uint16_t>(body.size()), body); };
+  Bytes arial = fonttest::fontRecordBytes("Arial", 0x20, 2, 0, 12, 1, 700);
+  seed(t, "one_font", font(arial));
+  seed(t, "empty_face", font(fonttest::fontRecordBytes("", 0x20, 1, 0, 30, 1, 700)));
+  seed(t, "short", font(Bytes(arial.begin(), arial.begin() + 36)));
+  seed(t, "face_without_terminator", font(fonttest::fontRecordBytes(std::string(32, 'Q'), 0x10, 2, 0, 9, 2, 400)));
+  seed(t, "fonts_among_records",
+       record(0x100b, "xy") + font(arial) + record(0x100a, 0, {}) +
+           font(fonttest::fontRecordBytes("Courier New", 0x30, 1, 0, 8, 6, 400)) +
+           font(fonttest::fontRecordBytes("Helv", 0x20, 2, 0, 10, 0, 400)));
+  seed(t, "longer_than_the_layout", font(arial + Bytes(17, 0xEE)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -369,5 +387,6 @@ int main(int argc, char** argv) {
   compressedRecordSeeds();
   formulaSeeds();
   placedFieldSeeds();
+  fontRecordSeeds();
   return 0;
 }
