@@ -37,6 +37,14 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {332, "Internal error - %1s %2d."},
     {384, "Orvanta Reports: Printing Error"},
     {512, "Orvanta Reports: Document Error"},
+    // The document messages of text lines and sections
+    // (engine/report/lines/layout_messages.h).
+    {513, "Line end missing."},
+    {514, "Invalid text run."},
+    {515, "Invalid field."},
+    {516, "Cannot retrieve line."},
+    {517, "Cannot retrieve text component."},
+    {519, "Invalid metric."},
     {576, "Orvanta Reports: File Manager Error"},
     // File layer errors.
     {577, "DOS error."},

@@ -19,6 +19,7 @@
 #include "fuzz/support/fuzz_platform.h"
 #include "platform/dcl/dcl.h"
 #include "tests/platform/ole/compound_file_fixture.h"
+#include "tests/report/placed_field_fixture.h"
 #include "tests/report/font_record_bytes.h"
 
 namespace fs = std::filesystem;
@@ -325,6 +326,36 @@ void formulaSeeds() {
   seed(t, "empty", Bytes{});
 }
 
+// ---- Placed field records: a version byte (see
+// fuzz_placed_field_records.cpp), then 0x1006 in either form and the
+// optional border 0x1017, built from the layouts.
+
+void placedFieldSeeds() {
+  namespace pf = placedtest;
+  const char* t = "fuzz_placed_field_records";
+  const Bytes current = pf::record(0x1006, pf::placedFormatBody(1440, 2880, pf::sampleFormat()));
+  const Bytes older = pf::record(0x1006, pf::placedFormatBody(100, 2000, pf::sampleOlderFormat()));
+  const Bytes border = pf::record(0x1017, pf::borderBody({1, 2, 3, 4, 1, 0, 1}, 0x00FF0000, 0x00FFFFFF));
+  const Bytes font = pf::record(0x100a, Bytes(43, 0));
+  seed(t, "current_with_border", Bytes{3} + current + border + font);
+  seed(t, "current_no_border", Bytes{3} + current + font);
+  seed(t, "older_with_border_version_1", Bytes{1} + older + border);
+  seed(t, "older_version_3", Bytes{3} + older);
+  Bytes wrap = pf::sampleFormat();
+  pf::put16(wrap, 72, 7);
+  pf::put16(wrap, 17, 0);
+  seed(t, "bad_word_wrap_version_0", Bytes{0} + pf::record(0x1006, pf::placedFormatBody(0, 0, wrap)) + border);
+  Bytes unterminated = pf::sampleFormat();
+  std::fill(unterminated.begin() + 31, unterminated.begin() + 36, 'S');
+  std::fill(unterminated.begin() + 46, unterminated.begin() + 58, '-');
+  seed(t, "texts_without_terminator", Bytes{3} + pf::record(0x1006, pf::placedFormatBody(0, 0, unterminated)));
+  Bytes shortBorder = pf::borderBody({1, 1, 1, 1}, 0, 0);
+  shortBorder.pop_back();
+  seed(t, "border_too_short", Bytes{3} + current + pf::record(0x1017, shortBorder));
+  seed(t, "format_too_short", Bytes{3} + pf::record(0x1006, Bytes(79, 1)));
+  seed(t, "format_cut_off", Bytes{3} + Bytes(current.begin(), current.begin() + 40));
+}
+
 // ---- Font records (0x100a), one after the other as a report stores them.
 
 void fontRecordSeeds() {
@@ -528,6 +559,7 @@ int main(int argc, char** argv) {
   profileSeeds();
   compressedRecordSeeds();
   formulaSeeds();
+  placedFieldSeeds();
   fontRecordSeeds();
   fieldDefinitionSeeds();
   pictureSeeds();

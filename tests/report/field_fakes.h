@@ -11,6 +11,7 @@
 #include "engine/foundation/string_helpers.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/field_record.h"
+#include "engine/report/formula_field_definition.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
 #include "platform/keyboard/collation.h"
@@ -244,6 +245,26 @@ inline std::string take(char* text) {
   std::string copy(text);
   plat::heapFree(text);
   return copy;
+}
+
+// A definition's value type and size changed, as a compile would change
+// them (its dependents hear of it).
+inline void retype(FieldDefinition* field, int16_t type, uint16_t size) {
+  FieldInfo info;
+  if (!field->getFieldInfo(info)) return;
+  info.setValueType(type);
+  info.setValueSize(size);
+  field->setFieldInfo(info);
+}
+
+// A value formula of the manager with the type and size.
+inline FormulaFieldDefinition* addFormula(FieldManager* manager, const char* name, int16_t type, uint16_t size) {
+  BlockHandle block = kNullBlock;
+  setBlockString(name, block);
+  auto* formula = new FormulaFieldDefinition(manager, block, kFormulaValue);
+  manager->addFormula(formula);
+  retype(formula, type, size);
+  return formula;
 }
 
 }  // namespace fieldtest
