@@ -61,16 +61,24 @@ void fillDeviceRect(cairo_t* cr, const Rect& r, HBRUSH brush, const DcState& sta
   cairo_fill(cr);
 }
 
-// Draws with `paint` on the context's surface and records the call; false,
-// with nothing recorded, when the context cannot draw.
+// Draws with `paint` on the context's surface and records the call with the
+// pen and brush it drew with; false, with nothing recorded, when the context
+// cannot draw.
 template <typename Paint>
 bool drawCall(HDC handle, const char* op, std::vector<int32_t> args, Paint paint) {
   DeviceContext* dc = findDC(handle);
   if (!dc) return false;
   DrawSession session(*dc);
   if (!session.ok()) return false;
+  GdiCall call;
+  call.op = op;
+  call.dc = handle;
+  call.args = std::move(args);
+  call.from = dc->state.current;
   paint(*dc, session.cr());
-  recordGdiCall(op, handle, std::move(args));
+  if (const GdiObject* pen = findObject(dc->state.pen, ObjectKind::Pen)) call.pen = pen->pen;
+  if (const GdiObject* brush = findObject(dc->state.brush, ObjectKind::Brush)) call.brush = brush->brush;
+  recordGdiCall(std::move(call));
   return true;
 }
 

@@ -22,9 +22,19 @@ void clearGdiJournal() { journal().calls.clear(); }
 void setGdiJournalEnabled(bool enabled) { journal().enabled = enabled; }
 
 void recordGdiCall(const char* op, HDC dc, std::vector<int32_t> args, std::string text, uint16_t textAlign) {
+  GdiCall call;
+  call.op = op;
+  call.dc = dc;
+  call.args = std::move(args);
+  call.text = std::move(text);
+  call.textAlign = textAlign;
+  recordGdiCall(std::move(call));
+}
+
+void recordGdiCall(GdiCall call) {
   Journal& j = journal();
   if (!j.enabled || j.calls.size() >= kGdiJournalLimit) return;
-  j.calls.push_back(GdiCall{op, dc, std::move(args), std::move(text), textAlign});
+  j.calls.push_back(std::move(call));
 }
 
 }  // namespace plat

@@ -19,6 +19,12 @@ struct GdiCall {
   std::vector<int32_t> args;
   std::string text;  // ANSI, as passed
   uint16_t textAlign = 0;  // TextOut and ExtTextOut: the context's SetTextAlign value
+  // Lines, shapes, fills and pixels: the pen and brush selected into the
+  // context when the call drew (style, width and colour as created), and the
+  // current position before the call (where LineTo starts its line).
+  LogPen pen;
+  LogBrush brush;
+  Point from;
 };
 
 const std::vector<GdiCall>& gdiJournal();
@@ -29,5 +35,6 @@ void setGdiJournalEnabled(bool enabled);
 constexpr size_t kGdiJournalLimit = 100000;
 
 void recordGdiCall(const char* op, HDC dc, std::vector<int32_t> args, std::string text = {}, uint16_t textAlign = 0);
+void recordGdiCall(GdiCall call);
 
 }  // namespace plat

@@ -56,6 +56,31 @@ TEST_F(Canvas, JournalRecordsEachCallWithItsLogicalCoordinatesAndText) {
   EXPECT_TRUE(plat::gdiJournal().empty());
 }
 
+TEST_F(Canvas, JournalKeepsThePenAndBrushEachShapeDrewWith) {
+  plat::HPEN dotted = plat::createPen(plat::kPsDot, 1, kRed);
+  plat::HBRUSH red = plat::createSolidBrush(kRed);
+  plat::HGDIOBJ oldPen = plat::selectObject(dc, dotted);
+  plat::HGDIOBJ oldBrush = plat::selectObject(dc, red);
+  plat::moveTo(dc, 5, 3);
+  plat::lineTo(dc, 20, 3);
+  plat::selectObject(dc, plat::getStockObject(plat::kNullPen));
+  plat::rectangle(dc, 0, 0, 10, 10);
+  plat::selectObject(dc, oldPen);
+  plat::selectObject(dc, oldBrush);
+  plat::deleteObject(dotted);
+  plat::deleteObject(red);
+
+  const auto& j = plat::gdiJournal();
+  ASSERT_EQ(j.size(), 2u);
+  EXPECT_EQ(j[0].from, (plat::Point{5, 3}));
+  EXPECT_EQ(j[0].pen.style, plat::kPsDot);
+  EXPECT_EQ(j[0].pen.width.x, 1);
+  EXPECT_EQ(j[0].pen.color, kRed);
+  EXPECT_EQ(j[1].pen.style, plat::kPsNull);
+  EXPECT_EQ(j[1].brush.style, plat::kBsSolid);
+  EXPECT_EQ(j[1].brush.color, kRed);
+}
+
 TEST_F(Canvas, ShapesKeepInsideTheirRightAndBottomEdges) {
   plat::HBRUSH red = plat::createSolidBrush(kRed);
   plat::HGDIOBJ oldBrush = plat::selectObject(dc, red);
