@@ -198,7 +198,13 @@ bool stretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
 bool patBlt(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) {
   if (usesSource(truthTable(rop))) return false;
   if (!transfer(dc, x, y, width, height, 0, 0, 0, 0, 0, rop)) return false;
-  recordGdiCall("PatBlt", dc, {x, y, width, height, static_cast<int32_t>(rop)});
+  GdiCall call;
+  call.op = "PatBlt";
+  call.dc = dc;
+  call.args = {x, y, width, height, static_cast<int32_t>(rop)};
+  // The brush the pattern came from.
+  if (const GdiObject* brush = findObject(findDC(dc)->state.brush, ObjectKind::Brush)) call.brush = brush->brush;
+  recordGdiCall(std::move(call));
   return true;
 }
 

@@ -166,12 +166,14 @@ class ShapeDrawing : public gditest::Canvas {
     Canvas::TearDown();
   }
 
-  // The journal as "op a,b,c" lines.
+  // The journal as "op a,b,c" lines; a line shows where it starts first
+  // ("LineTo 0,0 10,0" runs from (0, 0) to (10, 0)).
   static std::vector<std::string> calls() {
     std::vector<std::string> out;
     for (const plat::GdiCall& call : plat::gdiJournal()) {
-      std::string line = call.op;
-      for (size_t i = 0; i < call.args.size(); ++i) line += (i ? "," : " ") + std::to_string(call.args[i]);
+      std::string line = call.op + " ";
+      if (call.op == "LineTo") line += std::to_string(call.from.x) + "," + std::to_string(call.from.y) + " ";
+      for (size_t i = 0; i < call.args.size(); ++i) line += (i ? "," : "") + std::to_string(call.args[i]);
       out.push_back(line);
     }
     return out;
@@ -195,18 +197,21 @@ TEST_F(ShapeDrawing, AnEdgeMovesItsEndsByHalfThePenWidthAndPaintsItsEndPoint) {
   // Pixel width 5: the line goes back over 15 units when it is longer.
   const std::vector<Case> cases = {
       {"vertical, ends inside", {1, 40, 0}, {100, 0, 100, 600}, true, false, true,
-       {"LineTo 100,580", "LineTo 100,565"}},
+       {"LineTo 100,20 100,580", "LineTo 100,580 100,565"}},
       {"vertical, starts outside", {1, 40, 0}, {100, 0, 100, 600}, false, true, true,
-       {"LineTo 100,580", "LineTo 100,565"}},
-      {"vertical, thinnest pen", {1, 0, 0}, {100, 0, 100, 600}, true, false, true, {"LineTo 100,600", "LineTo 100,585"}},
-      {"odd width rounds half up", {1, 3, 0}, {10, 0, 10, 90}, true, false, true, {"LineTo 10,88", "LineTo 10,73"}},
+       {"LineTo 100,-20 100,580", "LineTo 100,580 100,565"}},
+      {"vertical, thinnest pen", {1, 0, 0}, {100, 0, 100, 600}, true, false, true,
+       {"LineTo 100,0 100,600", "LineTo 100,600 100,585"}},
+      {"odd width rounds half up", {1, 3, 0}, {10, 0, 10, 90}, true, false, true,
+       {"LineTo 10,2 10,88", "LineTo 10,88 10,73"}},
       {"vertical shorter than the pen: nothing", {1, 40, 0}, {100, 0, 100, 30}, true, false, true,
-       {"LineTo 100,20", "LineTo 100,20"}},
+       {"LineTo 100,20 100,20", "LineTo 100,20 100,20"}},
       {"vertical shorter than three pixels", {1, 0, 0}, {100, 0, 100, 10}, false, false, false,
-       {"LineTo 100,10", "LineTo 100,0"}},
+       {"LineTo 100,0 100,10", "LineTo 100,10 100,0"}},
       {"horizontal shorter than the pen: between the moved ends", {1, 40, 0}, {0, 5, 30, 5}, true, false, true,
-       {"LineTo 10,5", "LineTo 20,5"}},
-      {"horizontal, no moves", {1, 40, 0}, {0, 5, 600, 5}, false, false, false, {"LineTo 600,5", "LineTo 585,5"}},
+       {"LineTo 20,5 10,5", "LineTo 10,5 20,5"}},
+      {"horizontal, no moves", {1, 40, 0}, {0, 5, 600, 5}, false, false, false,
+       {"LineTo 0,5 600,5", "LineTo 600,5 585,5"}},
       {"no line", {0, 40, 0}, {0, 5, 600, 5}, false, false, false, {}},
   };
   for (const Case& c : cases) {
@@ -216,6 +221,19 @@ TEST_F(ShapeDrawing, AnEdgeMovesItsEndsByHalfThePenWidthAndPaintsItsEndPoint) {
                   c.startOutside, c.endInside);
     EXPECT_EQ(calls(), c.calls);
     EXPECT_EQ(plat::getCurrentObject(dc, plat::kObjPen), plat::getStockObject(plat::kBlackPen));
+  }
+}
+
+TEST_F(ShapeDrawing, AnEdgeDrawsWithAPenOfTheMappedStyleAndThePensWidthAndColour) {
+  for (uint16_t style : {1, 2, 3, 4, 9}) {
+    SCOPED_TRACE(style);
+    plat::clearGdiJournal();
+    line.drawEdge(dc, {style, 30, kBlue}, 0, 10, 100, 10, 1, 1, false, false, false);
+    ASSERT_EQ(plat::gdiJournal().size(), 2u);
+    const plat::LogPen& pen = plat::gdiJournal()[0].pen;
+    EXPECT_EQ(pen.style, line.toWindowsPenStyle(style));
+    EXPECT_EQ(pen.width.x, 30);
+    EXPECT_EQ(pen.color, kBlue);
   }
 }
 
@@ -235,8 +253,9 @@ TEST_F(ShapeDrawing, ALineStartsInsideItsRealStartAndOutsideAContinuation) {
   line.draw(dc, 0, 0, {60, 120, 60, 600}, kLineContinues, 0, 0, pen);
   line.draw(dc, 0, 0, {60, 120, 300, 600}, kLineStarts, 1, 0, pen);
   // A display pixel is 15 twips here: the line goes back 45.
-  EXPECT_EQ(calls(), (std::vector<std::string>{"LineTo 60,590", "LineTo 60,545", "LineTo 60,590", "LineTo 60,545",
-                                               "LineTo 290,120", "LineTo 245,120"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{"LineTo 60,130 60,590", "LineTo 60,590 60,545",
+                                               "LineTo 60,110 60,590", "LineTo 60,590 60,545",
+                                               "LineTo 70,120 290,120", "LineTo 290,120 245,120"}));
 }
 
 TEST_F(ShapeDrawing, APixelIsMeasuredThroughTheReferenceContextOnlyWhenAsked) {
@@ -274,8 +293,10 @@ TEST_F(ShapeDrawing, ABoxPaintsItsFillThenItsSidesAndTheTopAndBottomWhenAsked) {
   };
   // The rectangle's right and bottom are inside the fill.
   const Calls fill = {"PatBlt 10,20,41,31," + std::to_string(plat::kPatCopy)};
-  const Calls left = {"LineTo 10,50", "LineTo 10,20"}, right = {"LineTo 50,50", "LineTo 50,20"};
-  const Calls top = {"LineTo 50,20", "LineTo 10,20"}, bottom = {"LineTo 50,50", "LineTo 10,50"};
+  const Calls left = {"LineTo 10,20 10,50", "LineTo 10,50 10,20"};
+  const Calls right = {"LineTo 50,20 50,50", "LineTo 50,50 50,20"};
+  const Calls top = {"LineTo 10,20 50,20", "LineTo 50,20 10,20"};
+  const Calls bottom = {"LineTo 10,50 50,50", "LineTo 50,50 10,50"};
   struct Case {
     int16_t drawTop, drawBottom;
     uint16_t pattern;
@@ -292,6 +313,15 @@ TEST_F(ShapeDrawing, ABoxPaintsItsFillThenItsSidesAndTheTopAndBottomWhenAsked) {
     plat::clearGdiJournal();
     box.draw(dc, 0, 0, {10, 20, 50, 50}, c.drawTop, c.drawBottom, 0, pens, {c.pattern, kRed});
     EXPECT_EQ(calls(), c.calls);
+    // Each edge in its own pen: left, right, top, bottom.
+    std::vector<plat::ColorRef> colours;
+    for (const plat::GdiCall& call : plat::gdiJournal()) {
+      if (call.op == "LineTo") colours.push_back(call.pen.color);
+    }
+    std::vector<plat::ColorRef> expected = {1, 1, 3, 3};
+    if (c.drawTop) expected.insert(expected.end(), {2, 2});
+    if (c.drawBottom) expected.insert(expected.end(), {4, 4});
+    EXPECT_EQ(colours, expected);
   }
   EXPECT_EQ(plat::getCurrentObject(dc, plat::kObjBrush), plat::getStockObject(plat::kWhiteBrush));
   EXPECT_EQ(plat::getCurrentObject(dc, plat::kObjPen), plat::getStockObject(plat::kBlackPen));
@@ -301,17 +331,26 @@ TEST_F(ShapeDrawing, EachFillPatternPaintsItsHatchAndAnUnknownOneTheBackground) 
   const ShapePen none[kBoxPenCount] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
   struct Case {
     uint16_t pattern;
+    int16_t hatch;
     plat::Point ink, gap;  // in the 8 x 8 tile from the origin
   };
   const std::vector<Case> cases = {
-      {kShapeFillHorizontal, {5, 0}, {5, 3}},  {kShapeFillVertical, {0, 5}, {3, 5}},
-      {kShapeFillCross, {0, 5}, {3, 5}},       {kShapeFillUpDiagonal, {7, 0}, {0, 0}},
-      {kShapeFillDownDiagonal, {0, 0}, {7, 0}}, {kShapeFillCrossDiagonal, {7, 0}, {3, 0}},
+      {kShapeFillHorizontal, plat::kHsHorizontal, {5, 0}, {5, 3}},
+      {kShapeFillVertical, plat::kHsVertical, {0, 5}, {3, 5}},
+      {kShapeFillCross, plat::kHsCross, {0, 5}, {3, 5}},
+      {kShapeFillUpDiagonal, plat::kHsBDiagonal, {7, 0}, {0, 0}},
+      {kShapeFillDownDiagonal, plat::kHsFDiagonal, {0, 0}, {7, 0}},
+      {kShapeFillCrossDiagonal, plat::kHsDiagCross, {7, 0}, {3, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
     plat::patBlt(dc, 0, 0, width, height, plat::kWhiteness);
+    plat::clearGdiJournal();
     box.draw(dc, 0, 0, {0, 0, 15, 15}, 0, 0, 0, none, {c.pattern, kRed});
+    ASSERT_EQ(plat::gdiJournal().size(), 1u);  // the fill, and no edge for pens of no line
+    EXPECT_EQ(plat::gdiJournal()[0].brush.style, plat::kBsHatched);
+    EXPECT_EQ(plat::gdiJournal()[0].brush.hatch, c.hatch);
+    EXPECT_EQ(plat::gdiJournal()[0].brush.color, kRed);
     EXPECT_EQ(plat::getPixel(dc, c.ink.x, c.ink.y), kRed);
     EXPECT_EQ(plat::getPixel(dc, c.gap.x, c.gap.y), kWhite);
     EXPECT_EQ(plat::getPixel(dc, c.ink.x + 8, c.ink.y + 8), kRed);
