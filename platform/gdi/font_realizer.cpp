@@ -288,6 +288,22 @@ std::unique_ptr<RealizedFont> build(const LogFont& font, const Choice& choice, c
 
 }  // namespace
 
+std::vector<std::string> offeredFaceNames(bool printer) {
+  std::vector<std::string> names;
+  for (const Alias& a : kAliases) {
+    std::string name = printer ? printerFaceName(a.reported) : std::string(a.reported);
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+const std::string& printerFaceName(const std::string& reported) {
+  static const std::string kHelv = "Helv", kTmsRmn = "Tms Rmn";
+  if (reported == "MS Sans Serif") return kHelv;
+  if (reported == "MS Serif") return kTmsRmn;
+  return reported;
+}
+
 const RealizedFont* realizeFont(const LogFont& font, int32_t deviceHeight, int32_t deviceWidth, int dpiX,
                                 int dpiY) {
   Library& lib = library();

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi_types.h"
 
@@ -40,5 +41,15 @@ struct RealizedFont {
 // Null when no font at all can be had.
 const RealizedFont* realizeFont(const LogFont& font, int32_t deviceHeight, int32_t deviceWidth, int dpiX,
                                 int dpiY);
+
+// The faces a context offers by name, as the text-face query reports them:
+// every name the usual face names are realized under, each once.
+std::vector<std::string> offeredFaceNames(bool printer);
+
+// A printer realizes the system's sans-serif and serif screen faces with
+// its own resident fonts, which keep their old names: "MS Sans Serif" is
+// "Helv" and "MS Serif" is "Tms Rmn" there. Other faces are reported as they
+// are.
+const std::string& printerFaceName(const std::string& reported);
 
 }  // namespace plat

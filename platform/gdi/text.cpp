@@ -247,8 +247,9 @@ int getTextFace(HDC handle, char* buffer, int size) {
     buffer[0] = 0;
     return 0;
   }
-  size_t n = std::min(rf->faceName.size(), static_cast<size_t>(size - 1));
-  std::memcpy(buffer, rf->faceName.data(), n);
+  const std::string& face = dc->kind == DcKind::Printer ? printerFaceName(rf->faceName) : rf->faceName;
+  size_t n = std::min(face.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, face.data(), n);
   buffer[n] = 0;
   return static_cast<int>(n);
 }

@@ -32,7 +32,8 @@ bool extTextOut(HDC dc, int32_t x, int32_t y, uint16_t options, const Rect* rect
 bool getTextExtent(HDC dc, const char* text, int count, Size* out);
 bool getTextMetrics(HDC dc, TextMetric* out);
 // The face of the realized font, cut to size - 1 bytes; the number of bytes
-// copied, 0 on failure.
+// copied, 0 on failure. A printer reports its resident fonts under their own
+// names ("Helv" for "MS Sans Serif", "Tms Rmn" for "MS Serif").
 int getTextFace(HDC dc, char* buffer, int size);
 // Logical advances of the characters first..last.
 bool getCharWidth(HDC dc, uint8_t first, uint8_t last, int32_t* widths);

@@ -8,14 +8,9 @@
 namespace plat {
 namespace {
 
-struct MessageBoxState {
-  MessageBoxResponder responder;
-  std::vector<MessageBoxCall> shown;
-};
-
-MessageBoxState& state() {
-  static MessageBoxState s;
-  return s;
+ScriptedResponder<MessageBoxCall, int>& boxes() {
+  static ScriptedResponder<MessageBoxCall, int> responder;
+  return responder;
 }
 
 int printAndAnswerOk(const MessageBoxCall& call) {
@@ -27,26 +22,15 @@ int printAndAnswerOk(const MessageBoxCall& call) {
 }  // namespace
 
 int messageBox(WindowHandle owner, const char* text, const char* caption, uint16_t style) {
-  MessageBoxState& s = state();
-  // The record keeps the latest boxes only, so a long-running program does
-  // not grow it without end.
-  if (s.shown.size() >= kMaxRecordedBoxes) s.shown.erase(s.shown.begin(), s.shown.begin() + kMaxRecordedBoxes / 2);
-  s.shown.push_back(MessageBoxCall{owner, text ? text : "", caption ? caption : "", style});
-  // A copy, so that a responder may replace itself while it answers.
-  MessageBoxCall call = s.shown.back();
-  MessageBoxResponder responder = s.responder;
-  return responder ? responder(call) : printAndAnswerOk(call);
+  return boxes().answer(MessageBoxCall{owner, text ? text : "", caption ? caption : "", style}, printAndAnswerOk);
 }
 
-void setMessageBoxResponder(MessageBoxResponder responder) { state().responder = std::move(responder); }
+void setMessageBoxResponder(MessageBoxResponder responder) { boxes().setResponder(std::move(responder)); }
 
-const std::vector<MessageBoxCall>& shownMessageBoxes() { return state().shown; }
+const std::vector<MessageBoxCall>& shownMessageBoxes() { return boxes().shown(); }
 
-void clearShownMessageBoxes() { state().shown.clear(); }
+void clearShownMessageBoxes() { boxes().clearShown(); }
 
-void resetMessageBoxes() {
-  state().responder = nullptr;
-  state().shown.clear();
-}
+void resetMessageBoxes() { boxes().reset(); }
 
 }  // namespace plat

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/kernel/handle_table.h"
+#include "platform/user/scripted_responder.h"
 
 namespace plat {
 
@@ -35,9 +36,10 @@ struct MessageBoxCall {
 
 using MessageBoxResponder = std::function<int(const MessageBoxCall&)>;
 
-// Shows a box (texts in the ANSI set) and returns the button pressed.
 // At most this many shown boxes are kept in the record (the oldest go first).
-constexpr size_t kMaxRecordedBoxes = 1000;
+constexpr size_t kMaxRecordedBoxes = kMaxRecordedCalls;
+
+// Shows a box (texts in the ANSI set) and returns the button pressed.
 
 int messageBox(WindowHandle owner, const char* text, const char* caption, uint16_t style);
 

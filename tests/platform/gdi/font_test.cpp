@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <string>
 
+#include "platform/gdi/font_enumeration.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/mapping.h"
 #include "platform/gdi/text.h"
@@ -186,6 +189,74 @@ TEST_F(Fonts, StockFontsAndLogicalFontRecords) {
   EXPECT_EQ(std::strlen(back.faceName), 31u);
   plat::deleteObject(font);
   EXPECT_FALSE(plat::getLogFont(font, &back));
+}
+
+// A printer names its resident fonts in the old way; the display does not.
+TEST_F(Fonts, APrinterReportsItsResidentFaces) {
+  struct Case {
+    const char* asked;
+    const char* onDisplay;
+    const char* onPrinter;
+  } cases[] = {
+      {"MS Sans Serif", "MS Sans Serif", "Helv"}, {"Helv", "MS Sans Serif", "Helv"},
+      {"MS Serif", "MS Serif", "Tms Rmn"},      {"Tms Rmn", "MS Serif", "Tms Rmn"},
+      {"Arial", "Arial", "Arial"},              {"Courier", "Courier", "Courier"},
+  };
+  plat::HDC display = plat::createIC("DISPLAY", nullptr, nullptr, nullptr);
+  plat::HDC printer = plat::createIC("PDF", "Printer", "out.pdf", nullptr);
+  for (const Case& c : cases) {
+    for (plat::HDC dc : {display, printer}) {
+      plat::HFONT font = plat::createFont(-40, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, c.asked);
+      plat::HGDIOBJ old = plat::selectObject(dc, font);
+      char name[32];
+      plat::getTextFace(dc, name, sizeof name);
+      EXPECT_STREQ(name, dc == printer ? c.onPrinter : c.onDisplay) << c.asked;
+      plat::selectObject(dc, old);
+      plat::deleteObject(font);
+    }
+  }
+  plat::deleteDC(display);
+  plat::deleteDC(printer);
+}
+
+TEST_F(Fonts, EnumerationListsEachFaceOnceAndTheStylesOfOne) {
+  plat::HDC printer = twipsContext(true);
+  std::vector<std::string> faces;
+  std::vector<int> types;
+  int answer = plat::enumFonts(printer, nullptr, [&](const plat::LogFont& lf, const plat::TextMetric& tm, int type) {
+    faces.push_back(lf.faceName);
+    types.push_back(type);
+    EXPECT_EQ(lf.height, tm.height);
+    EXPECT_NEAR(tm.height - tm.internalLeading, 240, 6) << lf.faceName;  // 12 points in twips
+    return 7;
+  });
+  EXPECT_EQ(answer, 7);
+  for (const char* face : {"Arial", "Times New Roman", "Courier New", "Helv", "Tms Rmn"}) {
+    EXPECT_EQ(std::count(faces.begin(), faces.end(), face), 1) << face;
+  }
+  EXPECT_EQ(std::count(faces.begin(), faces.end(), "MS Sans Serif"), 0);
+  auto typeOf = [&](const char* face) { return types[std::find(faces.begin(), faces.end(), face) - faces.begin()]; };
+  EXPECT_EQ(typeOf("Helv"), plat::kDeviceFontType);
+  EXPECT_EQ(typeOf("Arial"), plat::kTrueTypeFontType);
+
+  std::vector<std::pair<int16_t, uint8_t>> styles;
+  plat::enumFonts(printer, "arial", [&](const plat::LogFont& lf, const plat::TextMetric&, int) {
+    EXPECT_STREQ(lf.faceName, "Arial");
+    EXPECT_EQ(lf.pitchAndFamily, plat::kFfSwiss | plat::kVariablePitch);
+    styles.emplace_back(lf.weight, lf.italic);
+    return 1;
+  });
+  EXPECT_EQ(styles, (std::vector<std::pair<int16_t, uint8_t>>{{400, 0}, {400, 1}, {700, 0}, {700, 1}}));
+
+  int calls = 0;
+  EXPECT_EQ(plat::enumFonts(printer, nullptr, [&](const plat::LogFont&, const plat::TextMetric&, int) {
+              ++calls;
+              return 0;
+            }), 0);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(plat::enumFonts(printer, "No Such Face", [](const plat::LogFont&, const plat::TextMetric&, int) { return 0; }), 1);
+  EXPECT_EQ(plat::enumFonts(0, nullptr, [](const plat::LogFont&, const plat::TextMetric&, int) { return 1; }), -1);
+  plat::deleteDC(printer);
 }
 
 }  // namespace

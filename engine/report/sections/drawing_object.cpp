@@ -1,0 +1,3 @@
+#include "engine/report/sections/drawing_object.h"
+
+DrawingObject::~DrawingObject() { delete shape_; }
