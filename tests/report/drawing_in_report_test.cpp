@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/foundation/twips_mapping.h"
+#include "tests/report/drawing_fixture.h"
+#include "tests/report/drawing_record_layout.h"
+
+namespace {
+
+using drawingtest::DrawingTest;
+using drawingtest::TestBand;
+
+// An anchor as the tests write it: band, text line, x, y.
+struct Spot {
+  int band, line;
+  int16_t x, y;
+  bool operator==(const Spot&) const = default;
+};
+
+void PrintTo(const Spot& s, std::ostream* os) {
+  *os << "(band " << s.band << ", line " << s.line << ", " << s.x << ", " << s.y << ")";
+}
+
+class Anchors : public DrawingTest {
+ protected:
+  void SetUp() override {
+    DrawingTest::SetUp();
+    addBand({90, 300});
+    addBand({240});
+  }
+  DrawingAnchor anchor(const Spot& s) { return at(s.band, s.line, s.x, s.y); }
+  static Spot spot(const DrawingAnchorRecord& r) { return {r.bandIndex, r.lineIndex, r.x, r.y}; }
+};
+
+// Every rule of the grid and of the order of the anchors, for boxes (the
+// rules of every drawing) and lines (which also keep their length and lie
+// either on one text line or at one x). Band 0 has text lines 90 and 300
+// twips high, band 1 one line of 240.
+TEST_F(Anchors, DrawingsSnapToTheGridAndKeepTheirAnchorsInOrder) {
+  constexpr int16_t B = kAnchorBottom;
+  struct Case {
+    const char* what;
+    bool line;
+    Spot start, end;
+    Spot wantStart, wantEnd;
+  };
+  const std::vector<Case> cases = {
+      {"on the grid already", false, {0, 1, 120, 60}, {1, 0, 600, 180}, {0, 1, 120, 60}, {1, 0, 600, 180}},
+      {"x to the nearest grid position", false, {0, 1, 89, 0}, {1, 0, 90, 0}, {0, 1, 60, 0}, {1, 0, 120, 0}},
+      {"x below 60 is 0", false, {0, 1, 59, 0}, {1, 0, 149, 0}, {0, 1, 0, 0}, {1, 0, 120, 0}},
+      {"negative x and y are 0", false, {0, 1, -100, -5}, {1, 0, 600, 120}, {0, 1, 0, 0}, {1, 0, 600, 120}},
+      {"y to the grid", false, {0, 1, 0, 89}, {1, 0, 60, 59}, {0, 1, 0, 60}, {1, 0, 60, 0}},
+      {"a start right of the end moves 60 before it", false, {0, 1, 600, 0}, {1, 0, 300, 0}, {0, 1, 240, 0},
+       {1, 0, 300, 0}},
+      {"... or to 0 and 60", false, {0, 1, 90, 0}, {1, 0, 30, 0}, {0, 1, 0, 0}, {1, 0, 60, 0}},
+      {"a start below the end on one line", false, {0, 1, 0, 180}, {0, 1, 60, 60}, {0, 1, 0, 0}, {0, 1, 60, 60}},
+      {"... but not across lines", false, {0, 0, 0, 60}, {0, 1, 60, 0}, {0, 0, 0, 60}, {0, 1, 60, 0}},
+      {"y beyond a line's height goes to the next line", false, {0, 0, 0, 100}, {1, 0, 60, 0}, {0, 1, 0, 0},
+       {1, 0, 60, 0}},
+      {"... or to the bottom of a band's last line", false, {0, 1, 0, 280}, {1, 0, 60, 240}, {0, 1, 0, B},
+       {1, 0, 60, B}},
+      {"the bottom of a line that is not the last is the next line's top", false, {0, 0, 0, B}, {1, 0, 60, B},
+       {0, 1, 0, 0}, {1, 0, 60, B}},
+      {"a horizontal line from 100 to 130", true, {0, 1, 100, 0}, {0, 1, 130, 0}, {0, 1, 60, 0}, {0, 1, 120, 0}},
+      {"a horizontal line's end follows its start", true, {0, 1, 60, 120}, {1, 0, 600, 60}, {0, 1, 60, 120},
+       {0, 1, 600, 120}},
+      {"a short horizontal line at 0", true, {0, 1, 30, 0}, {0, 1, 30 + 1, 0}, {0, 1, 0, 0}, {0, 1, 60, 0}},
+      {"a short vertical line on one text line", true, {0, 1, 300, 120}, {0, 1, 300, 150}, {0, 1, 300, 120},
+       {0, 1, 300, 180}},
+      {"a vertical line upside down on one text line", true, {0, 1, 300, 30}, {0, 1, 300, 20}, {0, 1, 300, 0},
+       {0, 1, 300, 60}},
+      {"a vertical line across bands keeps its anchors", true, {0, 0, 300, 0}, {1, 0, 300, 120}, {0, 0, 300, 0},
+       {1, 0, 300, 120}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<DrawingInReport> drawing;
+    if (c.line) {
+      drawing = std::make_unique<LineInReport>(anchor(c.start), anchor(c.end), new LineShape);
+    } else {
+      drawing = std::make_unique<BoxInReport>(anchor(c.start), anchor(c.end), new BoxShape);
+    }
+    DrawingAnchorRecord start, end;
+    drawing->getAnchorPositions(start, end);
+    EXPECT_EQ(spot(start), c.wantStart);
+    EXPECT_EQ(spot(end), c.wantEnd);
+    // Normalizing again changes nothing.
+    drawing->setAnchors(anchor(spot(start)), anchor(spot(end)));
+    DrawingAnchorRecord again, againEnd;
+    drawing->getAnchorPositions(again, againEnd);
+    EXPECT_EQ(spot(again), c.wantStart);
+    EXPECT_EQ(spot(againEnd), c.wantEnd);
+  }
+}
+
+TEST_F(Anchors, AnchorsFollowATextLineThatMeasuresItselfAgain) {
+  BoxInReport box(at(0, 1, 0, 240), at(1, 0, 600, 0), new BoxShape);
+  EXPECT_EQ(box.getStartLine(), line(0, 1));
+  bands[0]->setLineHeight(1, 180, 0);
+  box.refreshAnchors();
+  DrawingAnchor start, end;
+  box.getAnchors(start, end);
+  EXPECT_EQ(start.textLine, line(0, 1));
+  EXPECT_EQ(start.y, kAnchorBottom);
+}
+
+TEST_F(Anchors, RemovingATextLineMovesTheAnchorsOffIt) {
+  TestBand* single = addBand({300});  // band 2
+  BoxInReport box(at(0, 0, 0, 60), at(0, 1, 600, 120), new BoxShape);
+  EXPECT_EQ(box.moveOffTextLine(line(0, 0)), 1);  // the first of two: to the second's top
+  EXPECT_EQ(box.getStartLine(), line(0, 1));
+  DrawingAnchorRecord start, end;
+  box.getAnchorPositions(start, end);
+  EXPECT_EQ(spot(start), (Spot{0, 1, 0, 0}));
+
+  BoxInReport onlyLine(at(2, 0, 0, 0), at(2, 0, 600, 120), new BoxShape);
+  EXPECT_EQ(onlyLine.moveOffTextLine(single->getNthLine(0)), 0);
+  EXPECT_EQ(box.moveOffTextLine(single->getNthLine(0)), 1);  // not anchored there: nothing to do
+
+  LineInReport vertical(at(0, 0, 300, 0), at(0, 1, 300, 240), new LineShape);
+  EXPECT_EQ(vertical.moveOffTextLine(line(0, 1)), 1);  // the last of two: to the previous one's bottom
+  EXPECT_EQ(vertical.getEndLine(), line(0, 0));
+  EXPECT_EQ(bands[0]->deleteLine(1), 1);  // (the box is anchored there: it must not be asked again)
+  DrawingAnchor s, e;
+  vertical.getAnchors(s, e);
+  EXPECT_EQ(e.textLine, line(0, 0));
+  EXPECT_EQ(e.y, kAnchorBottom);
+}
+
+TEST_F(Anchors, AChangeTellsTheStartAndEndBands) {
+  BoxInReport box(at(0, 0, 0, 0), at(1, 0, 600, 0), new BoxShape);
+  const int before0 = bands[0]->changes, before1 = bands[1]->changes;
+  box.markModified();
+  EXPECT_EQ(bands[0]->changes, before0 + 1);
+  EXPECT_EQ(bands[1]->changes, before1 + 1);
+}
+
+// Band 0: lines of 240 and 300; band 1: 240, 240 and 180; band 2: 300.
+class Segments : public DrawingTest {
+ protected:
+  void SetUp() override {
+    DrawingTest::SetUp();
+    resetDisplayPixelCache();
+    addBand({240, 300});
+    addBand({240, 240, 180});
+    addBand({300});
+  }
+  void TearDown() override {
+    resetDisplayPixelCache();
+    DrawingTest::TearDown();
+  }
+
+  struct Segment {
+    int band, line;
+    int16_t inLine, startsHere, endsHere, continuesFromAbove;
+    plat::Rect rect;  // only when inLine
+  };
+
+  void expectSegments(DrawingInReport& drawing, const std::vector<Segment>& want) {
+    size_t k = 0;
+    for (int b = 0; b < 3; ++b) {
+      for (int l = 0; l < bands[b]->getNLines(); ++l, ++k) {
+        ASSERT_LT(k, want.size());
+        const Segment& w = want[k];
+        SCOPED_TRACE(testing::Message() << "band " << b << " line " << l);
+        ASSERT_EQ(w.band * 10 + w.line, b * 10 + l);
+        int16_t inLine = 9, startsHere = 9, endsHere = 9, continues = 9;
+        plat::Rect rect{-1, -1, -1, -1};
+        EXPECT_EQ(drawing.getRectAtTextLine(bands[b].get(), line(b, l), 1000, 5000, inLine, startsHere, endsHere,
+                                            continues, rect),
+                  1);
+        EXPECT_EQ(inLine, w.inLine);
+        if (!w.inLine) continue;
+        EXPECT_EQ(startsHere, w.startsHere);
+        EXPECT_EQ(endsHere, w.endsHere);
+        EXPECT_EQ(continues, w.continuesFromAbove);
+        EXPECT_EQ(rect, w.rect);
+      }
+    }
+  }
+};
+
+TEST_F(Segments, AVerticalLineHasASegmentAtEachTextLineItSpans) {
+  // Pen 45 wide: the segments are 46 twips wide. Moved by (1000, 5000).
+  LineInReport line(at(0, 1, 600, 120), at(1, 1, 600, 60), new LineShape);
+  line.setAttributes({0, 0, {1, 45, 0}});
+  expectSegments(line, {
+                           {0, 0, 0, 0, 0, 0, {}},
+                           {0, 1, 1, 1, 0, 0, {1600, 5120, 1646, 5300}},
+                           {1, 0, 1, 0, 0, 0, {1600, 5000, 1646, 5240}},
+                           {1, 1, 1, 0, 1, 0, {1600, 5000, 1646, 5060}},
+                           {1, 2, 0, 0, 0, 0, {}},
+                           {2, 0, 0, 0, 0, 0, {}},
+                       });
+}
+
+TEST_F(Segments, ABoxFromTheBottomOfABandContinuesIntoTheNext) {
+  BoxInReport box(at(0, 1, 120, kAnchorBottom), at(2, 0, 1200, 240), new BoxShape);
+  expectSegments(box, {
+                          {0, 0, 0, 0, 0, 0, {}},
+                          {0, 1, 1, 1, 0, 0, {1120, 5300, 2200, 5300}},
+                          {1, 0, 1, 0, 0, 1, {1120, 5000, 2200, 5240}},
+                          {1, 1, 1, 0, 0, 1, {1120, 5000, 2200, 5240}},
+                          {1, 2, 1, 0, 0, 1, {1120, 5000, 2200, 5180}},
+                          {2, 0, 1, 0, 1, 0, {1120, 5000, 2200, 5240}},
+                      });
+}
+
+TEST_F(Segments, AHorizontalLineIsOneSegmentAsHighAsItsPen) {
+  LineInReport line(at(1, 1, 60, 120), at(1, 1, 1200, 120), new LineShape);
+  line.setAttributes({0, 0, {1, 30, 0}});
+  expectSegments(line, {
+                           {0, 0, 0, 0, 0, 0, {}},
+                           {0, 1, 0, 0, 0, 0, {}},
+                           {1, 0, 0, 0, 0, 0, {}},
+                           {1, 1, 1, 1, 1, 0, {1060, 5120, 2200, 5151}},
+                           {1, 2, 0, 0, 0, 0, {}},
+                           {2, 0, 0, 0, 0, 0, {}},
+                       });
+}
+
+// On the display every text line has two display pixels (15 twips each)
+// above and below it: an anchor inside a line lies two pixels lower, the top
+// and the bottom of a line one pixel inside it.
+TEST_F(Segments, OnTheDisplayTheAnchorsLieInsideTheLinesPadding) {
+  BoxInReport box(at(0, 1, 120, 60), at(1, 2, 1200, kAnchorBottom), new BoxShape);
+  int16_t y = 0;
+  EXPECT_EQ(box.startsInBand(kDisplayDevice, bands[0].get(), y), 1);
+  EXPECT_EQ(y, 240 + 60 + 30);
+  EXPECT_EQ(box.startsInBand(kPrinterDevice, bands[0].get(), y), 1);
+  EXPECT_EQ(y, 240 + 60);
+  EXPECT_EQ(box.endsInBand(kDisplayDevice, bands[1].get(), y), 1);
+  EXPECT_EQ(y, 240 + 240 + 180 - 15);
+  EXPECT_EQ(box.endsInBand(kDisplayDevice, bands[0].get(), y), 0);
+  EXPECT_EQ(box.startsInBand(kDisplayDevice, bands[2].get(), y), 0);
+
+  struct Case {
+    int band;
+    int16_t inBand, startsHere, endsHere;
+    plat::Rect rect;
+  };
+  const std::vector<Case> cases = {
+      {0, 1, 1, 0, {130, 20 + 330, 1210, 20 + 540}},  // to the band's height
+      {1, 1, 0, 1, {130, 20, 1210, 20 + 645}},
+      {2, 0, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.band);
+    int16_t inBand = 9, startsHere = 9, endsHere = 9;
+    plat::Rect rect;
+    EXPECT_EQ(box.getRectInBand(bands[c.band].get(), 10, 20, inBand, startsHere, endsHere, rect), 1);
+    EXPECT_EQ(inBand, c.inBand);
+    if (!c.inBand) continue;
+    EXPECT_EQ(startsHere, c.startsHere);
+    EXPECT_EQ(endsHere, c.endsHere);
+    EXPECT_EQ(rect, c.rect);
+  }
+  plat::Rect rect;
+  EXPECT_EQ(box.getRectFromBandTops(0, 1000, 0, 3000, rect), 1);
+  EXPECT_EQ(rect, (plat::Rect{120, 1000 + 330, 1200, 3000 + 645}));
+}
+
+}  // namespace
+
+namespace {
+
+namespace layout = drawing_layout;
+using layout::Bytes;
+using layout::operator+;
+
+// Band 0: lines of 240 and 300; band 1: one line of 240.
+class ReportDrawingRecords : public DrawingTest {
+ protected:
+  void SetUp() override {
+    DrawingTest::SetUp();
+    addBand({240, 300});
+    addBand({240});
+  }
+  // Reads one drawing of the kind and writes it back.
+  template <typename Read>
+  Bytes roundTrip(const Bytes& bytes, Read read, bool& readOk) {
+    RecordStream* stream = streamOver(bytes);
+    auto* drawing = read(stream, &report);
+    readOk = drawing != nullptr;
+    if (!drawing) return {};
+    Bytes out = written([&](RecordStream* s) { EXPECT_EQ(drawing->writeTo(s), 1); });
+    delete drawing;
+    return out;
+  }
+};
+
+const Bytes kFourPens =
+    layout::pen(1, 0, 0x0000FF) + layout::pen(2, 30, 0x00FF00) + layout::pen(3, 15, 0xFF0000) + layout::pen(4, 45, 0x123456);
+
+TEST_F(ReportDrawingRecords, LinesAndBoxesAreReadAndWrittenBackByteForByte) {
+  const Bytes lineBytes = layout::record(0x1028, layout::lineBody(0x1234, 0x5678, layout::pen(3, 30, 0x00112233),
+                                                             layout::anchor(0, 1, 600, 60), layout::anchor(1, 0, 600, 120))) +
+                     layout::lineShapeRecord();
+  const Bytes boxBytes = layout::record(0x1029, layout::boxBody(9, 10, kFourPens, layout::fill(5, 0x00C0C0C0), 1,
+                                                           layout::anchor(0, 1, 120, kAnchorBottom),
+                                                           layout::anchor(1, 0, 1800, 180))) +
+                    layout::boxShapeRecord();
+  bool ok = false;
+  EXPECT_EQ(roundTrip(lineBytes, readLineInReport, ok), lineBytes);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(roundTrip(boxBytes, readBoxInReport, ok), boxBytes);
+  EXPECT_TRUE(ok);
+
+  RecordStream* stream = streamOver(lineBytes);
+  std::unique_ptr<LineInReport> read(readLineInReport(stream, &report));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->getStartBand(), bands[0].get());
+  EXPECT_EQ(read->getStartLine(), line(0, 1));
+  EXPECT_EQ(read->getEndBand(), bands[1].get());
+  LineAttributes attributes;
+  read->getAttributes(attributes);
+  EXPECT_EQ(attributes, (LineAttributes{0x1234, 0x5678, {3, 30, 0x00112233}}));
+  EXPECT_EQ(read->isVertical(), 1);
+  uint16_t tag = 0, length = 0;
+  EXPECT_NE(peekRecordHeader(stream, tag, length), kFileOk) << "both records are consumed";
+}
+
+TEST_F(ReportDrawingRecords, AnOlderBoxRecordIsReadOpenAtPageBreaksAndWrittenInTheCurrentForm) {
+  const Bytes start = layout::anchor(0, 0, 120, 0), end = layout::anchor(1, 0, 1800, 180);
+  const Bytes old = layout::record(0x1029, layout::oldBoxBody(0, 0, kFourPens, layout::fill(2, 0xFF), start, end)) +
+                    layout::boxShapeRecord();
+  RecordStream* stream = streamOver(old);
+  std::unique_ptr<BoxInReport> box(readBoxInReport(stream, &report));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->getCloseAtPageBreak(), 0);
+  BoxAttributes attributes;
+  box->getAttributes(attributes);
+  EXPECT_EQ(attributes.pens[3], (ShapePen{4, 45, 0x123456}));
+  EXPECT_EQ(attributes.fill, (ShapeFill{2, 0xFF}));
+  EXPECT_EQ(written([&](RecordStream* s) { box->writeTo(s); }),
+            layout::record(0x1029, layout::boxBody(0, 0, kFourPens, layout::fill(2, 0xFF), 0, start, end)) +
+                layout::boxShapeRecord());
+  box->setCloseAtPageBreak(1);
+  EXPECT_EQ(box->getCloseAtPageBreak(), 1);
+}
+
+TEST_F(ReportDrawingRecords, ADrawingThatCannotBeReadWholeGivesNone) {
+  const Bytes a = layout::anchor(0, 0, 120, 0), b = layout::anchor(1, 0, 600, 0);
+  const Bytes lineBody = layout::lineBody(0, 0, layout::pen(1, 0, 0), a, b);
+  const Bytes boxBody = layout::boxBody(0, 0, kFourPens, layout::fill(0, 0), 1, a, b);
+  struct Case {
+    const char* what;
+    bool box;
+    Bytes bytes;
+  };
+  const std::vector<Case> cases = {
+      {"a line record one byte short", false, layout::record(0x1028, Bytes(lineBody.begin(), lineBody.end() - 1)) +
+                                                  layout::lineShapeRecord()},
+      {"a line record of a box's length", false, layout::record(0x1028, boxBody) + layout::lineShapeRecord()},
+      {"a box record of 59 bytes", true, layout::record(0x1029, Bytes(boxBody.begin(), boxBody.end() - 1)) +
+                                             layout::boxShapeRecord()},
+      {"a line read where a box stands", false, layout::record(0x1029, boxBody) + layout::boxShapeRecord()},
+      {"no shape after the line", false, layout::record(0x1028, lineBody)},
+      {"a shape record of another tag", false, layout::record(0x1028, lineBody) + layout::record(0x1026, layout::word(1))},
+      {"a box shape after a line", false, layout::record(0x1028, lineBody) + layout::boxShapeRecord()},
+      {"a line shape after a box", true, layout::record(0x1029, boxBody) + layout::lineShapeRecord()},
+      {"a band the report does not have", false,
+       layout::record(0x1028, layout::lineBody(0, 0, layout::pen(1, 0, 0), a, layout::anchor(2, 0, 600, 0))) +
+           layout::lineShapeRecord()},
+      {"a text line the band does not have", true,
+       layout::record(0x1029, layout::boxBody(0, 0, kFourPens, layout::fill(0, 0), 1, layout::anchor(1, 1, 0, 0), b)) +
+           layout::boxShapeRecord()},
+      {"a negative band index", false,
+       layout::record(0x1028, layout::lineBody(0, 0, layout::pen(1, 0, 0), layout::anchor(-1, 0, 0, 0), b)) +
+           layout::lineShapeRecord()},
+      {"a record cut short by the end of the data", true, Bytes{0x29, 0x10, 60, 0, 1, 2, 3}},
+      {"nothing", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordStream* stream = streamOver(c.bytes);
+    if (c.box) {
+      EXPECT_EQ(readBoxInReport(stream, &report), nullptr);
+    } else {
+      EXPECT_EQ(readLineInReport(stream, &report), nullptr);
+    }
+  }
+  EXPECT_EQ(readLineInReport(nullptr, &report), nullptr);
+  EXPECT_EQ(readBoxInReport(streamOver(layout::record(0x1029, boxBody) + layout::boxShapeRecord()), nullptr), nullptr);
+}
+
+TEST_F(ReportDrawingRecords, WritingStopsAtTheFirstStreamError) {
+  LineInReport line(at(0, 0, 0, 0), at(0, 1, 0, 120), new LineShape);
+  BoxInReport box(at(0, 0, 0, 0), at(1, 0, 600, 120), new BoxShape);
+  RecordStream failing;
+  EXPECT_EQ(line.writeTo(&failing), 0);
+  EXPECT_EQ(box.writeTo(&failing), 0);
+  // A new drawing's attributes: single lines of the thinnest pen; a box
+  // without fill, closed at page breaks.
+  LineAttributes lineAttributes;
+  line.getAttributes(lineAttributes);
+  EXPECT_EQ(lineAttributes, (LineAttributes{0, 0, {1, 0, 0}}));
+  BoxAttributes boxAttributes;
+  box.getAttributes(boxAttributes);
+  EXPECT_EQ(boxAttributes.pens[2], (ShapePen{1, 0, 0}));
+  EXPECT_EQ(boxAttributes.fill, (ShapeFill{0, 0}));
+  EXPECT_EQ(boxAttributes.closeAtPageBreak, 1);
+}
+
+}  // namespace
