@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/foundation/twips_mapping.h"
+#include "platform/gdi/device_context.h"
 #include "tests/report/drawing_fixture.h"
 #include "tests/report/drawing_record_layout.h"
 
@@ -402,6 +405,145 @@ TEST_F(ReportDrawingRecords, WritingStopsAtTheFirstStreamError) {
   EXPECT_EQ(boxAttributes.pens[2], (ShapePen{1, 0, 0}));
   EXPECT_EQ(boxAttributes.fill, (ShapeFill{0, 0}));
   EXPECT_EQ(boxAttributes.closeAtPageBreak, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The bands of Segments laid out on pages as the page run places them:
+// every text line at its page position, a line or box drawn text line by
+// text line, in twips on a canvas at 15 twips to the pixel.
+class PageDrawing : public Segments {
+ protected:
+  void SetUp() override {
+    Segments::SetUp();
+    bitmap = plat::createBitmap(kWidth, kHeight, 1, 24, nullptr);
+    page = plat::createCompatibleDC(0);
+    oldBitmap = plat::selectObject(page, bitmap);
+    plat::patBlt(page, 0, 0, kWidth, kHeight, plat::kWhiteness);
+    ASSERT_TRUE(setTwipsMapping(page, 100));
+    plat::clearGdiJournal();
+  }
+  void TearDown() override {
+    plat::selectObject(page, oldBitmap);
+    plat::deleteDC(page);
+    plat::deleteObject(bitmap);
+    Segments::TearDown();
+  }
+
+  // Where each text line lies on its page: a page break after band 1's
+  // second line puts the rest on a second page to the right of the first.
+  struct Placed {
+    int band, line;
+    int32_t x, y;
+  };
+  static std::vector<Placed> placements() {
+    return {{0, 0, 300, 300},  {0, 1, 300, 540},  {1, 0, 300, 840},
+            {1, 1, 300, 1080}, {1, 2, 3900, 300}, {2, 0, 3900, 480}};
+  }
+  static constexpr int32_t kPageBottom = 2400;  // where the first page ends
+
+  // The journal's lines as "from to" pairs.
+  static std::vector<std::string> lines() {
+    std::vector<std::string> out;
+    for (const plat::GdiCall& call : plat::gdiJournal()) {
+      if (call.op != "LineTo") continue;
+      out.push_back(std::to_string(call.from.x) + "," + std::to_string(call.from.y) + " " +
+                    std::to_string(call.args[0]) + "," + std::to_string(call.args[1]));
+    }
+    return out;
+  }
+
+  static constexpr int kWidth = 480;
+  static constexpr int kHeight = 180;
+  plat::HBITMAP bitmap = 0;
+  plat::HDC page = 0;
+  plat::HGDIOBJ oldBitmap = 0;
+};
+
+TEST_F(PageDrawing, AVerticalLineIsDrawnSegmentBySegmentAndJoinsAcrossTextLines) {
+  LineInReport rule(at(0, 1, 600, 120), at(1, 1, 600, 60), new LineShape);
+  rule.setAttributes({0, 0, {1, 30, 0}});
+  for (const Placed& p : placements()) rule.drawAtTextLine(page, page, bands[p.band].get(), line(p.band, p.line), p.x, p.y);
+  // Half the pen (15) inside the real start and the end of each segment,
+  // outside the start of each continuation; each segment drawn back over
+  // three pixels (45).
+  EXPECT_EQ(lines(), (std::vector<std::string>{
+                         "900,675 900,825", "900,825 900,780",   // band 0, line 1: starts at 120
+                         "900,825 900,1065", "900,1065 900,1020",  // band 1, line 0
+                         "900,1065 900,1125", "900,1125 900,1080",  // band 1, line 1: ends at 60
+                     }));
+}
+
+TEST_F(PageDrawing, ABoxOverAPageBreakIsClosedAtTheBottomOfOnePageAndTheTopOfTheNext) {
+  BoxInReport box(at(0, 1, 120, kAnchorBottom), at(2, 0, 1200, 240), new BoxShape);
+  ASSERT_EQ(box.getCloseAtPageBreak(), 1);
+  struct Step {
+    int16_t closeTop;
+    size_t lines;  // 2 for each side, top and bottom edge drawn
+  };
+  // The box starts at the bottom of band 0's last line: that segment is
+  // its top edge; the first line of the second page closes its top.
+  const std::vector<Step> steps = {{0, 0}, {0, 6}, {0, 4}, {0, 4}, {1, 6}, {0, 6}};
+  const std::vector<Placed> placed = placements();
+  for (size_t i = 0; i < placed.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Placed& p = placed[i];
+    plat::clearGdiJournal();
+    box.drawAtTextLine(page, page, bands[p.band].get(), line(p.band, p.line), p.x, p.y, steps[i].closeTop);
+    EXPECT_EQ(lines().size(), steps[i].lines);
+    if (p.band == 1 && p.line == 1) {
+      // The page ends after this line: the box goes on to the page's bottom,
+      // closed there.
+      plat::clearGdiJournal();
+      box.drawToPageBreak(page, page, bands[1].get(), line(1, 1), p.x, p.y, 0, kPageBottom, 1);
+      EXPECT_EQ(lines(), (std::vector<std::string>{"420,1080 420,2400", "420,2400 420,2355", "1500,1080 1500,2400",
+                                                   "1500,2400 1500,2355", "420,2400 1500,2400",
+                                                   "1500,2400 1455,2400"}));
+    }
+  }
+  // Nothing at a text line outside the box, nor at a page break where it ends.
+  plat::clearGdiJournal();
+  box.drawAtTextLine(page, page, bands[0].get(), line(0, 0), 0, 0, 1);
+  box.drawToPageBreak(page, page, bands[2].get(), line(2, 0), 0, 0, 0, kPageBottom, 1);
+  EXPECT_TRUE(lines().empty());
+}
+
+// Both pages side by side as a PNG a person can open (also in
+// OVQ_SNAPSHOT_DIR when it is set): a framed, hatched box over the page
+// break, a thick rule beside it and a dotted underline.
+TEST_F(PageDrawing, APageBreakSnapshot) {
+  BoxInReport box(at(0, 0, 120, 60), at(2, 0, 1500, 180), new BoxShape);
+  BoxAttributes frame;
+  box.getAttributes(frame);
+  for (ShapePen& pen : frame.pens) pen = {kShapePenSingle, 30, plat::rgb(0, 0, 160)};
+  frame.fill = {kShapeFillDownDiagonal, plat::rgb(0, 160, 0)};
+  box.setAttributes(frame);
+  LineInReport rule(at(0, 0, 1800, 0), at(2, 0, 1800, 240), new LineShape);
+  rule.setAttributes({0, 0, {kShapePenSingle, 60, plat::rgb(200, 0, 0)}});
+  LineInReport underline(at(1, 0, 240, 180), at(1, 0, 1380, 180), new LineShape);
+  underline.setAttributes({0, 0, {kShapePenDotted, 0, 0}});
+  for (const Placed& p : placements()) {
+    const int16_t firstOnPage = p.band == 1 && p.line == 2;
+    box.drawAtTextLine(page, page, bands[p.band].get(), line(p.band, p.line), p.x, p.y, firstOnPage);
+    rule.drawAtTextLine(page, page, bands[p.band].get(), line(p.band, p.line), p.x, p.y);
+    underline.drawAtTextLine(page, page, bands[p.band].get(), line(p.band, p.line), p.x, p.y);
+    if (p.band == 1 && p.line == 1) {
+      box.drawToPageBreak(page, page, bands[1].get(), line(1, 1), p.x, p.y, 0, kPageBottom, 1);
+      rule.drawToPageBreak(page, page, bands[1].get(), line(1, 1), p.x, p.y, 0, kPageBottom);
+    }
+  }
+  // The rule is red on both pages, the box closed at the first page's bottom.
+  EXPECT_EQ(plat::getPixel(page, 2100, 1500), plat::rgb(200, 0, 0));
+  EXPECT_EQ(plat::getPixel(page, 5700, 600), plat::rgb(200, 0, 0));
+  EXPECT_EQ(plat::getPixel(page, 1000, kPageBottom), plat::rgb(0, 0, 160));
+  const std::string path = root() + "/lines-and-boxes-over-a-page-break.png";
+  ASSERT_TRUE(plat::saveDCAsPng(page, path));
+  if (const char* keep = std::getenv("OVQ_SNAPSHOT_DIR")) {
+    std::filesystem::copy_file(path, std::string(keep) + "/lines-and-boxes-over-a-page-break.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace
