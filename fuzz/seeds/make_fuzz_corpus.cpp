@@ -18,6 +18,7 @@
 #include "fuzz/support/fuzz_platform.h"
 #include "platform/dcl/dcl.h"
 #include "tests/platform/ole/compound_file_fixture.h"
+#include "tests/report/drawing_record_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -325,6 +326,41 @@ void formulaSeeds() {
 
 }  // namespace
 
+// ---- Line and box records: record 0x1028 or 0x1029 and its shape record,
+// anchored in the target's three bands (text lines 240 and 300; 240, 240
+// and 180; 30 twips high).
+
+void drawingSeeds() {
+  namespace d = drawing_layout;
+  const char* t = "fuzz_drawing_records";
+  const Bytes pens = d::pen(1, 0, 0) + d::pen(2, 30, 0xFF) + d::pen(3, 15, 0xFF00) + d::pen(4, 45, 0xFF0000);
+  const Bytes line = d::record(0x1028, d::lineBody(0, 0, d::pen(1, 30, 0), d::anchor(0, 1, 600, 120),
+                                                   d::anchor(1, 1, 600, 60))) +
+                     d::lineShapeRecord();
+  const Bytes horizontal = d::record(0x1028, d::lineBody(7, 9, d::pen(3, 0, 0x123456), d::anchor(1, 0, 100, 70),
+                                                         d::anchor(2, 0, 130, 0))) +
+                           d::lineShapeRecord();
+  const Bytes box = d::record(0x1029, d::boxBody(0, 0, pens, d::fill(4, 0xC0C0C0), 1, d::anchor(0, 1, 120, 0x7fff),
+                                                 d::anchor(2, 0, 1800, 0))) +
+                    d::boxShapeRecord();
+  const Bytes oldBox = d::record(0x1029, d::oldBoxBody(0, 0, pens, d::fill(9, 0xFF), d::anchor(1, 2, 0, 0),
+                                                       d::anchor(1, 2, 59, 181))) +
+                       d::boxShapeRecord();
+  seed(t, "line", line);
+  seed(t, "horizontal_line_off_grid", horizontal);
+  seed(t, "box", box);
+  seed(t, "old_box", oldBox);
+  seed(t, "mixed", d::record(0x1003, d::word(2)) + line + d::record(0x1002, Bytes(14, 0)) + box + oldBox + horizontal);
+  seed(t, "damaged",
+       d::record(0x1028, Bytes(27, 0)) + d::lineShapeRecord() +                       // one byte short
+       d::record(0x1028, d::lineBody(0, 0, d::pen(1, 0, 0), d::anchor(0, 0, 0, 0), d::anchor(0, 0, 600, 0))) +
+       d::boxShapeRecord() +                                                          // the other shape
+       d::record(0x1029, d::boxBody(0, 0, pens, d::fill(1, 0), 1, d::anchor(3, 0, 0, 0), d::anchor(0, 0, 0, 0))) +
+       d::boxShapeRecord() +                                                          // no band 3
+       d::record(0x1029, d::oldBoxBody(0, 0, pens, d::fill(1, 0), d::anchor(0, 0, 0, 0), d::anchor(0, 5, 0, 0))) +
+       d::boxShapeRecord() + line + Bytes{0x29, 0x10, 60, 0, 1, 2, 3});            // no line 5; cut short
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -337,5 +373,6 @@ int main(int argc, char** argv) {
   profileSeeds();
   compressedRecordSeeds();
   formulaSeeds();
+  drawingSeeds();
   return 0;
 }

@@ -74,6 +74,11 @@ TEST_F(Anchors, DrawingsSnapToTheGridAndKeepTheirAnchorsInOrder) {
        {0, 1, 300, 180}},
       {"a vertical line upside down on one text line", true, {0, 1, 300, 30}, {0, 1, 300, 20}, {0, 1, 300, 0},
        {0, 1, 300, 60}},
+      // Both ends beyond the first line fall to the second line's top, where
+      // the next normalization (the one that gives the anchors) makes the
+      // line a grid step long again.
+      {"a vertical line pushed whole onto the next text line", true, {0, 0, 300, 90}, {0, 0, 300, 150},
+       {0, 1, 300, 0}, {0, 1, 300, 60}},
       {"a vertical line across bands keeps its anchors", true, {0, 0, 300, 0}, {1, 0, 300, 120}, {0, 0, 300, 0},
        {1, 0, 300, 120}},
   };
