@@ -552,3 +552,34 @@ TEST_F(PageDrawing, APageBreakSnapshot) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the display a drawing is drawn band by band: a box shows its top edge
+// only in its start band and its bottom edge only in its end band.
+TEST_F(PageDrawing, OnTheDisplayADrawingIsDrawnBandByBand) {
+  BoxInReport box(at(0, 1, 120, 60), at(1, 2, 1200, 120), new BoxShape);
+  const std::vector<size_t> edgeLines = {6, 6, 0};  // sides and top; sides and bottom; outside
+  for (int b = 0; b < 3; ++b) {
+    SCOPED_TRACE(b);
+    plat::clearGdiJournal();
+    box.drawInBand(page, bands[b].get(), 300, 300);
+    EXPECT_EQ(lines().size(), edgeLines[b]);
+  }
+  plat::clearGdiJournal();
+  box.drawInBand(page, bands[0].get(), 300, 300);
+  // The top edge lies at the anchor's display y: two pixels below the text
+  // line's top (240) and 60 twips into it, moved by 300.
+  EXPECT_EQ(lines()[4], "420,630 1500,630");
+
+  LineInReport underline(at(1, 0, 240, 180), at(1, 0, 1380, 180), new LineShape);
+  plat::clearGdiJournal();
+  underline.drawInBand(page, bands[1].get(), 0, 0);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"240,210 1380,210", "1380,210 1335,210"}));
+  // A horizontal line never goes on over a page break.
+  plat::clearGdiJournal();
+  underline.drawToPageBreak(page, page, bands[1].get(), line(1, 0), 0, 0, 0, kPageBottom);
+  EXPECT_TRUE(lines().empty());
+}
+
+}  // namespace

@@ -89,6 +89,7 @@ void Shape::drawEdge(plat::HDC dc, const ShapePen& pen, int32_t x1, int32_t y1, 
   plat::deleteObject(created);
 }
 
+// The tags LineShape::writeBody and BoxShape::writeBody write.
 Shape* readShape(RecordStream* stream) {
   uint16_t tag = 0, length = 0;
   BlockHandle body = kNullBlock;

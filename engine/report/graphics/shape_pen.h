@@ -13,7 +13,7 @@ constexpr uint16_t kShapePenDashed = 3;
 constexpr uint16_t kShapePenDotted = 4;
 
 // Fill patterns. Each hatch pattern maps to a hatch style of the drawing
-// layer in BoxShape::draw.
+// layer in kHatchOfPattern (box_shape.cpp), in this order.
 constexpr uint16_t kShapeFillNone = 0;
 constexpr uint16_t kShapeFillSolid = 1;
 constexpr uint16_t kShapeFillHorizontal = 2;
