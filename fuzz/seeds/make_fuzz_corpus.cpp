@@ -324,6 +324,45 @@ void formulaSeeds() {
   seed(t, "empty", Bytes{});
 }
 
+
+// ---- Text lines: component groups of records, as a section line stores
+// them (the layouts of records 0x1004, 0x1005, 0x1009, 0x1013, 0x102a and
+// the 43-byte font record 0x100a).
+
+Bytes word(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
+
+Bytes fontRecord(const std::string& face, uint16_t family, uint16_t pitch, uint16_t points, uint8_t style,
+                 uint16_t weight) {
+  Bytes body(32, 0);
+  std::copy(face.begin(), face.begin() + std::min<size_t>(face.size(), 32), body.begin());
+  body = body + word(family) + word(pitch) + word(0) + word(points) + Bytes{style} + word(weight);
+  return record(0x100a, static_cast<uint16_t>(body.size()), body);
+}
+
+void textLineSeeds() {
+  const char* t = "fuzz_text_line";
+  const Bytes arial = fontRecord("Arial", 0x20, 2, 10, 0, 400);
+  const Bytes times = fontRecord("Times New Roman", 0x10, 2, 14, 3, 700);
+  const Bytes red = record(0x102a, 4, Bytes{0xFF, 0, 0, 0});
+  const Bytes lineEnd = record(0x1009, 0, {}) + arial;
+  auto run = [](const std::string& s, const Bytes& font, const Bytes& color) {
+    return record(0x1004, 2, word(static_cast<uint16_t>(s.size()))) + font + color + record(0x1005, s);
+  };
+  seed(t, "empty_line", lineEnd);
+  seed(t, "run_tab_run", run("Hello", arial, {}) + record(0x1013, 0, {}) + times + red + run("World", times, red) +
+                             lineEnd);
+  seed(t, "colour_of_another_length", run("ab", arial, record(0x102a, 5, Bytes{1, 2, 3, 4, 5})) + lineEnd);
+  seed(t, "short_font_record", record(0x1004, 2, word(1)) + record(0x100a, 7, text("Courier")) +
+                                   record(0x1005, "x") + lineEnd);
+  seed(t, "face_without_terminator", run("q", fontRecord(std::string(32, 'Q'), 0x10, 2, 9, 2, 400), {}) + lineEnd);
+  seed(t, "empty_face", run("d", fontRecord("", 0, 0, 0, 0, 0), {}) + lineEnd);
+  seed(t, "run_without_body", record(0x1004, 2, word(3)) + arial + lineEnd);
+  seed(t, "short_run_header", record(0x1004, 1, Bytes{3}) + arial + record(0x1005, "abc") + lineEnd);
+  seed(t, "unknown_header", record(0x1006, 2, word(0)) + arial + lineEnd);
+  seed(t, "no_line_end", run("abc", arial, {}));
+  seed(t, "zero_in_run", run(std::string("a\0b", 3), arial, {}) + lineEnd);
+}
+
 }  // namespace
 
 // ---- Line and box records: record 0x1028 or 0x1029 and its shape record,
@@ -373,6 +412,7 @@ int main(int argc, char** argv) {
   profileSeeds();
   compressedRecordSeeds();
   formulaSeeds();
+  textLineSeeds();
   drawingSeeds();
   return 0;
 }

@@ -101,7 +101,14 @@ class TestLine : public TextLine {
     invalidateOffsetsFrom(index);
     return field;
   }
+  // Heights that stand in for the measured ones (the display and the
+  // printer measure alike with real fonts); kUnknownMetric: measured.
+  int16_t getHeight(int16_t device) override {
+    int16_t forced = forcedHeight[device == kPrinterDevice ? 1 : 0];
+    return forced != kUnknownMetric ? forced : TextLine::getHeight(device);
+  }
   std::vector<FieldValueComponent*> removed;
+  int16_t forcedHeight[2] = {kUnknownMetric, kUnknownMetric};
 
  private:
   FontManager* fonts_;
