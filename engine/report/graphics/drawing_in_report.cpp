@@ -12,8 +12,8 @@ int16_t positionOf(const ReportSection* band) { return band ? band->getIndex() :
 
 }  // namespace
 
-// A start less than `least` before its end moves one grid step before it;
-// when that is below 0 the pair becomes 0 and 60.
+// A start that does not lie at least `least` before its end moves to one
+// grid step before the end; when that is below 0 the pair becomes 0 and 60.
 void DrawingInReport::keepStartBefore(int16_t& start, int16_t& end, int32_t least) {
   if (start <= end - least) return;
   int32_t moved = end - kAnchorGrid;
