@@ -1,10 +1,11 @@
 #pragma once
-// A band of the report as the field definitions see it: its area code and,
-// for a group band, its group setting. The report's bands implement it.
+// A band of the report: a section with its area code, its position in the
+// report's band order and, for a group band, its group setting. The
+// report's bands implement it.
 #include <cstdint>
 
-#include "engine/foundation/linked_object.h"
 #include "engine/report/group_spec.h"
+#include "engine/report/sections/section.h"
 
 // Area codes of the bands.
 constexpr int16_t kTitleArea = 1000;
@@ -16,9 +17,11 @@ constexpr int16_t kGrandTotalArea = 6000;
 constexpr int16_t kPageFooterArea = 7000;
 constexpr int16_t kSummaryPageArea = 8000;
 
-class ReportSection : public LinkedObject {
+class ReportSection : public Section {
  public:
   virtual int16_t getCode() const = 0;
+  // The band's position in the report's band order, -1 outside a report.
+  virtual int16_t getIndex() const = 0;
   virtual bool isGroupBand() const = 0;
   // The group setting of a group band; null for other bands.
   virtual const GroupSpec* getGroupSpec() const = 0;

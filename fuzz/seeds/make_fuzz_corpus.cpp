@@ -21,6 +21,7 @@
 #include "tests/platform/ole/compound_file_fixture.h"
 #include "tests/report/placed_field_fixture.h"
 #include "tests/report/font_record_bytes.h"
+#include "tests/report/drawing_record_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -545,6 +546,79 @@ void pictureSeeds() {
   seed(t, "cached_metafile", Bytes{1} + cachedPicture(small, 3, static_cast<uint32_t>(small.size())));
 }
 
+// ---- Text lines: component groups of records, as a section line stores
+// them (the layouts of records 0x1004, 0x1005, 0x1009, 0x1013, 0x102a and
+// the 43-byte font record 0x100a).
+
+Bytes word(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
+
+Bytes fontRecord(const std::string& face, uint16_t family, uint16_t pitch, uint16_t points, uint8_t style,
+                 uint16_t weight) {
+  Bytes body(32, 0);
+  std::copy(face.begin(), face.begin() + std::min<size_t>(face.size(), 32), body.begin());
+  body = body + word(family) + word(pitch) + word(0) + word(points) + Bytes{style} + word(weight);
+  return record(0x100a, static_cast<uint16_t>(body.size()), body);
+}
+
+void textLineSeeds() {
+  const char* t = "fuzz_text_line";
+  const Bytes arial = fontRecord("Arial", 0x20, 2, 10, 0, 400);
+  const Bytes times = fontRecord("Times New Roman", 0x10, 2, 14, 3, 700);
+  const Bytes red = record(0x102a, 4, Bytes{0xFF, 0, 0, 0});
+  const Bytes lineEnd = record(0x1009, 0, {}) + arial;
+  auto run = [](const std::string& s, const Bytes& font, const Bytes& color) {
+    return record(0x1004, 2, word(static_cast<uint16_t>(s.size()))) + font + color + record(0x1005, s);
+  };
+  seed(t, "empty_line", lineEnd);
+  seed(t, "run_tab_run", run("Hello", arial, {}) + record(0x1013, 0, {}) + times + red + run("World", times, red) +
+                             lineEnd);
+  seed(t, "colour_of_another_length", run("ab", arial, record(0x102a, 5, Bytes{1, 2, 3, 4, 5})) + lineEnd);
+  seed(t, "short_font_record", record(0x1004, 2, word(1)) + record(0x100a, 7, text("Courier")) +
+                                   record(0x1005, "x") + lineEnd);
+  seed(t, "face_without_terminator", run("q", fontRecord(std::string(32, 'Q'), 0x10, 2, 9, 2, 400), {}) + lineEnd);
+  seed(t, "empty_face", run("d", fontRecord("", 0, 0, 0, 0, 0), {}) + lineEnd);
+  seed(t, "run_without_body", record(0x1004, 2, word(3)) + arial + lineEnd);
+  seed(t, "short_run_header", record(0x1004, 1, Bytes{3}) + arial + record(0x1005, "abc") + lineEnd);
+  seed(t, "unknown_header", record(0x1006, 2, word(0)) + arial + lineEnd);
+  seed(t, "no_line_end", run("abc", arial, {}));
+  seed(t, "zero_in_run", run(std::string("a\0b", 3), arial, {}) + lineEnd);
+}
+
+// ---- Line and box records: record 0x1028 or 0x1029 and its shape record,
+// anchored in the target's three bands (text lines 240 and 300; 240, 240
+// and 180; 30 twips high).
+
+void drawingSeeds() {
+  namespace d = drawing_layout;
+  const char* t = "fuzz_drawing_records";
+  const Bytes pens = d::pen(1, 0, 0) + d::pen(2, 30, 0xFF) + d::pen(3, 15, 0xFF00) + d::pen(4, 45, 0xFF0000);
+  const Bytes line = d::record(0x1028, d::lineBody(0, 0, d::pen(1, 30, 0), d::anchor(0, 1, 600, 120),
+                                                   d::anchor(1, 1, 600, 60))) +
+                     d::lineShapeRecord();
+  const Bytes horizontal = d::record(0x1028, d::lineBody(7, 9, d::pen(3, 0, 0x123456), d::anchor(1, 0, 100, 70),
+                                                         d::anchor(2, 0, 130, 0))) +
+                           d::lineShapeRecord();
+  const Bytes box = d::record(0x1029, d::boxBody(0, 0, pens, d::fill(4, 0xC0C0C0), 1, d::anchor(0, 1, 120, 0x7fff),
+                                                 d::anchor(2, 0, 1800, 0))) +
+                    d::boxShapeRecord();
+  const Bytes oldBox = d::record(0x1029, d::oldBoxBody(0, 0, pens, d::fill(9, 0xFF), d::anchor(1, 2, 0, 0),
+                                                       d::anchor(1, 2, 59, 181))) +
+                       d::boxShapeRecord();
+  seed(t, "line", line);
+  seed(t, "horizontal_line_off_grid", horizontal);
+  seed(t, "box", box);
+  seed(t, "old_box", oldBox);
+  seed(t, "mixed", d::record(0x1003, d::word(2)) + line + d::record(0x1002, Bytes(14, 0)) + box + oldBox + horizontal);
+  seed(t, "damaged",
+       d::record(0x1028, Bytes(27, 0)) + d::lineShapeRecord() +                       // one byte short
+       d::record(0x1028, d::lineBody(0, 0, d::pen(1, 0, 0), d::anchor(0, 0, 0, 0), d::anchor(0, 0, 600, 0))) +
+       d::boxShapeRecord() +                                                          // the other shape
+       d::record(0x1029, d::boxBody(0, 0, pens, d::fill(1, 0), 1, d::anchor(3, 0, 0, 0), d::anchor(0, 0, 0, 0))) +
+       d::boxShapeRecord() +                                                          // no band 3
+       d::record(0x1029, d::oldBoxBody(0, 0, pens, d::fill(1, 0), d::anchor(0, 0, 0, 0), d::anchor(0, 5, 0, 0))) +
+       d::boxShapeRecord() + line + Bytes{0x29, 0x10, 60, 0, 1, 2, 3});            // no line 5; cut short
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -563,5 +637,7 @@ int main(int argc, char** argv) {
   fontRecordSeeds();
   fieldDefinitionSeeds();
   pictureSeeds();
+  textLineSeeds();
+  drawingSeeds();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/gdi/brush_pattern.h"
 #include "platform/gdi/device_context_state.h"
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/journal.h"
@@ -48,16 +49,14 @@ PenUse applyPen(cairo_t* cr, const DeviceContext& dc) {
   return use;
 }
 
-// True and the colour when the brush paints.
-bool brushColor(HBRUSH brush, ColorRef* color) {
-  const GdiObject* b = findObject(brush, ObjectKind::Brush);
-  if (!b || b->brush.style == kBsNull) return false;
-  *color = b->brush.color;
-  return true;
-}
-
 void fillDeviceRect(cairo_t* cr, const Rect& r, ColorRef color) {
   setSourceColor(cr, color);
+  cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  cairo_fill(cr);
+}
+
+void fillDeviceRect(cairo_t* cr, const Rect& r, HBRUSH brush, const DcState& state) {
+  if (!setBrushSource(cr, brush, state)) return;
   cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
   cairo_fill(cr);
 }
@@ -120,8 +119,7 @@ bool rectangle(HDC handle, int32_t left, int32_t top, int32_t right, int32_t bot
   Rect box{left, top, right, bottom};
   return drawCall(handle, "Rectangle", {left, top, right, bottom}, [box](DeviceContext& dc, cairo_t* cr) {
     Rect r = toDeviceRect(dc, box);
-    ColorRef fill;
-    if (brushColor(dc.state.brush, &fill)) fillDeviceRect(cr, r, fill);
+    fillDeviceRect(cr, r, dc.state.brush, dc.state);
     PenUse pen = applyPen(cr, dc);
     if (!pen.visible || r.empty()) return;
     double inset = pen.inside ? pen.width / 2.0 : 0.5;
@@ -146,11 +144,7 @@ bool ellipse(HDC handle, int32_t left, int32_t top, int32_t right, int32_t botto
       cairo_restore(cr);
       return true;
     };
-    ColorRef fill;
-    if (brushColor(dc.state.brush, &fill) && path(0)) {
-      setSourceColor(cr, fill);
-      cairo_fill(cr);
-    }
+    if (path(0) && setBrushSource(cr, dc.state.brush, dc.state)) cairo_fill(cr);
     PenUse pen = applyPen(cr, dc);
     if (pen.visible && path(pen.inside ? pen.width / 2.0 : 0.5)) cairo_stroke(cr);
   });
@@ -160,8 +154,7 @@ bool fillRect(HDC handle, const Rect& rect, HBRUSH brush) {
   if (!findObject(brush, ObjectKind::Brush)) return false;
   std::vector<int32_t> args{rect.left, rect.top, rect.right, rect.bottom, static_cast<int32_t>(brush)};
   return drawCall(handle, "FillRect", std::move(args), [rect, brush](DeviceContext& dc, cairo_t* cr) {
-    ColorRef color;
-    if (brushColor(brush, &color)) fillDeviceRect(cr, toDeviceRect(dc, rect), color);
+    fillDeviceRect(cr, toDeviceRect(dc, rect), brush, dc.state);
   });
 }
 
@@ -169,15 +162,14 @@ bool frameRect(HDC handle, const Rect& rect, HBRUSH brush) {
   if (!findObject(brush, ObjectKind::Brush)) return false;
   std::vector<int32_t> args{rect.left, rect.top, rect.right, rect.bottom, static_cast<int32_t>(brush)};
   return drawCall(handle, "FrameRect", std::move(args), [rect, brush](DeviceContext& dc, cairo_t* cr) {
-    ColorRef color;
     Rect r = toDeviceRect(dc, rect);
-    if (!brushColor(brush, &color) || r.empty()) return;
+    if (r.empty()) return;
     int32_t bx = std::max<int32_t>(1, dc.state.mapping.widthToDevice(1));
     int32_t by = std::max<int32_t>(1, dc.state.mapping.heightToDevice(1));
-    fillDeviceRect(cr, {r.left, r.top, r.right, std::min(r.bottom, r.top + by)}, color);
-    fillDeviceRect(cr, {r.left, std::max(r.top, r.bottom - by), r.right, r.bottom}, color);
-    fillDeviceRect(cr, {r.left, r.top, std::min(r.right, r.left + bx), r.bottom}, color);
-    fillDeviceRect(cr, {std::max(r.left, r.right - bx), r.top, r.right, r.bottom}, color);
+    fillDeviceRect(cr, {r.left, r.top, r.right, std::min(r.bottom, r.top + by)}, brush, dc.state);
+    fillDeviceRect(cr, {r.left, std::max(r.top, r.bottom - by), r.right, r.bottom}, brush, dc.state);
+    fillDeviceRect(cr, {r.left, r.top, std::min(r.right, r.left + bx), r.bottom}, brush, dc.state);
+    fillDeviceRect(cr, {std::max(r.left, r.right - bx), r.top, r.right, r.bottom}, brush, dc.state);
   });
 }
 

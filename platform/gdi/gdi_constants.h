@@ -96,6 +96,15 @@ constexpr uint16_t kPsInsideFrame = 6;
 constexpr uint16_t kBsSolid = 0;
 constexpr uint16_t kBsNull = 1;
 constexpr uint16_t kBsHatched = 2;
+constexpr uint16_t kBsPattern = 3;
+
+// Hatch styles of hatched brushes.
+constexpr int16_t kHsHorizontal = 0;
+constexpr int16_t kHsVertical = 1;
+constexpr int16_t kHsFDiagonal = 2;  // downward from left to right
+constexpr int16_t kHsBDiagonal = 3;  // upward from left to right
+constexpr int16_t kHsCross = 4;
+constexpr int16_t kHsDiagCross = 5;
 
 // Background modes.
 constexpr int kTransparent = 1;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/gdi/brush_pattern.h"
 #include "platform/gdi/clipping.h"
 #include "platform/gdi/device_context_state.h"
 
@@ -106,8 +107,21 @@ HPEN createPenIndirect(const LogPen& pen) {
 
 HBRUSH createSolidBrush(ColorRef color) { return createBrushIndirect(LogBrush{kBsSolid, color, 0}); }
 
+HBRUSH createHatchBrush(int16_t hatch, ColorRef color) {
+  return createBrushIndirect(LogBrush{kBsHatched, color, hatch});
+}
+
+HBRUSH createPatternBrush(HBITMAP bitmap) {
+  auto o = newObject(ObjectKind::Brush);
+  o->surface = copyBrushTile(bitmap, &o->bitsPixel);
+  if (!o->surface) return 0;
+  o->brush = {kBsPattern, 0, 0};
+  return addObject(std::move(o));
+}
+
 HBRUSH createBrushIndirect(const LogBrush& brush) {
-  if (brush.style != kBsSolid && brush.style != kBsNull) return 0;
+  bool hatched = brush.style == kBsHatched && brush.hatch >= kHsHorizontal && brush.hatch <= kHsDiagCross;
+  if (brush.style != kBsSolid && brush.style != kBsNull && !hatched) return 0;
   auto o = newObject(ObjectKind::Brush);
   o->brush = brush;
   return addObject(std::move(o));

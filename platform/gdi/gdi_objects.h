@@ -16,7 +16,15 @@ namespace plat {
 HPEN createPen(uint16_t style, int32_t width, ColorRef color);
 HPEN createPenIndirect(const LogPen& pen);
 HBRUSH createSolidBrush(ColorRef color);
-// Solid and null brushes; other styles are refused (0).
+// Lines of the colour in a hatch style (kHsHorizontal ... kHsDiagCross);
+// other styles are refused (0). Between the lines it paints the context's
+// background colour, or nothing in the transparent background mode.
+HBRUSH createHatchBrush(int16_t hatch, ColorRef color);
+// The bitmap's first 8 x 8 pixels repeated (a smaller bitmap repeats
+// itself); the brush keeps a copy, so the bitmap may be deleted. A
+// monochrome bitmap paints in the context's text and background colours.
+HBRUSH createPatternBrush(HBITMAP bitmap);
+// Solid, null and hatched brushes; other styles are refused (0).
 HBRUSH createBrushIndirect(const LogBrush& brush);
 // The face name is cut to 31 bytes and terminated.
 HFONT createFontIndirect(const LogFont& font);

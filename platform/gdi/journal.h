@@ -19,9 +19,10 @@ struct GdiCall {
   std::vector<int32_t> args;
   std::string text;  // ANSI, as passed
   uint16_t textAlign = 0;  // TextOut and ExtTextOut: the context's SetTextAlign value
-  // Lines, shapes, fills and pixels: the pen and brush selected into the
-  // context when the call drew (style, width and colour as created), and the
-  // current position before the call (where LineTo starts its line).
+  // Lines, shapes, fills, pixels and pattern copies: the pen and brush
+  // selected into the context when the call drew (style, width and colour as
+  // created), and the current position before the call (where LineTo starts
+  // its line).
   LogPen pen;
   LogBrush brush;
   Point from;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gdi/brush_pattern.h"
 #include "platform/gdi/device_context_state.h"
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/journal.h"
@@ -49,11 +50,11 @@ Rect normalized(const Span& s) {
 
 GdiObject* bitmapOf(const DeviceContext& dc) { return findObject(dc.bitmap, ObjectKind::Bitmap); }
 
-bool patternColor(const DeviceContext& dc, ColorRef* out) {
+// The brush of an operation that uses the pattern; null when the context
+// has no brush that paints.
+const GdiObject* patternBrush(const DeviceContext& dc) {
   const GdiObject* b = findObject(dc.state.brush, ObjectKind::Brush);
-  if (!b || b->brush.style == kBsNull) return false;
-  *out = b->brush.color;
-  return true;
+  return b && b->brush.style != kBsNull ? b : nullptr;
 }
 
 struct Source {
@@ -63,8 +64,9 @@ struct Source {
   bool mono = false;
 };
 
-// Destination pixels computed one by one.
-bool blendPixels(DeviceContext& dst, const Span& to, const Source& src, uint8_t table, ColorRef pattern) {
+// Destination pixels computed one by one; a pixel that the brush leaves (a
+// gap of a hatch in the transparent mode) is left.
+bool blendPixels(DeviceContext& dst, const Span& to, const Source& src, uint8_t table, const GdiObject* brush) {
   cairo_surface_t* target = targetSurface(dst);
   if (!target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
   GdiObject* dstBitmap = bitmapOf(dst);
@@ -79,7 +81,8 @@ bool blendPixels(DeviceContext& dst, const Span& to, const Source& src, uint8_t 
   if (src.surface) cairo_surface_flush(src.surface);
   for (int32_t py = area.top; py < area.bottom; ++py) {
     for (int32_t px = area.left; px < area.right; ++px) {
-      ColorRef s = 0, d = 0;
+      ColorRef p = 0, s = 0, d = 0;
+      if (brush && !brushPixel(*brush, dst.state, px, py, &p)) continue;
       if (src.surface) {
         double u = (px + 0.5 - to.origin.x) / to.width;
         double v = (py + 0.5 - to.origin.y) / to.height;
@@ -90,7 +93,7 @@ bool blendPixels(DeviceContext& dst, const Span& to, const Source& src, uint8_t 
         if (!src.mono && dstMono) s = s == src.dc->state.bkColor ? kWhite : 0;
       }
       if (usesDest(table)) readSurfacePixel(target, px, py, &d);
-      ColorRef r = evaluate(table, pattern, s, d);
+      ColorRef r = evaluate(table, p, s, d);
       if (dstMono) r = r == kWhite ? kWhite : 0;
       writeSurfacePixel(target, px, py, r);
     }
@@ -99,8 +102,9 @@ bool blendPixels(DeviceContext& dst, const Span& to, const Source& src, uint8_t 
   return true;
 }
 
-// A printer page takes a plain copy or a plain fill.
-bool paintOnPage(DeviceContext& dst, const Span& to, const Source& src, uint8_t table, ColorRef pattern) {
+// A printer page takes a plain copy or a plain fill; a brush other than a
+// solid one only as it is (kPatCopy).
+bool paintOnPage(DeviceContext& dst, const Span& to, const Source& src, uint8_t table, const GdiObject* brush) {
   if (usesDest(table)) return false;
   if (usesSource(table) && table != truthTable(kSrcCopy)) return false;
   DrawSession session(dst);
@@ -109,7 +113,12 @@ bool paintOnPage(DeviceContext& dst, const Span& to, const Source& src, uint8_t 
   Rect r = normalized(to);
   cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
   if (!usesSource(table)) {
-    setSourceColor(cr, evaluate(table, pattern, 0, 0));
+    if (brush && brush->brush.style != kBsSolid) {
+      if (table != truthTable(kPatCopy)) return false;
+      if (!setBrushSource(cr, brush->handle, dst.state)) return true;
+    } else {
+      setSourceColor(cr, evaluate(table, brush ? brush->brush.color : 0, 0, 0));
+    }
     cairo_fill(cr);
     return true;
   }
@@ -130,8 +139,11 @@ bool transfer(HDC destHandle, int32_t x, int32_t y, int32_t w, int32_t h, HDC so
   uint8_t table = truthTable(rop);
   Span to = deviceSpan(*dst, x, y, w, h);
   if (to.width == 0 || to.height == 0) return true;
-  ColorRef pattern = 0;
-  if (usesPattern(table) && !patternColor(*dst, &pattern)) return true;  // a null brush paints nothing
+  const GdiObject* brush = nullptr;
+  if (usesPattern(table)) {
+    brush = patternBrush(*dst);
+    if (!brush) return true;  // a null brush paints nothing
+  }
 
   Source src;
   cairo_surface_t* copy = nullptr;
@@ -155,8 +167,8 @@ bool transfer(HDC destHandle, int32_t x, int32_t y, int32_t w, int32_t h, HDC so
       src.surface = copy;
     }
   }
-  bool ok = dst->kind == DcKind::Printer ? paintOnPage(*dst, to, src, table, pattern)
-                                         : blendPixels(*dst, to, src, table, pattern);
+  bool ok = dst->kind == DcKind::Printer ? paintOnPage(*dst, to, src, table, brush)
+                                         : blendPixels(*dst, to, src, table, brush);
   if (copy) cairo_surface_destroy(copy);
   return ok;
 }
@@ -191,7 +203,13 @@ bool stretchBlt(HDC dest, int32_t x, int32_t y, int32_t width, int32_t height, H
 bool patBlt(HDC dc, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t rop) {
   if (usesSource(truthTable(rop))) return false;
   if (!transfer(dc, x, y, width, height, 0, 0, 0, 0, 0, rop)) return false;
-  recordGdiCall("PatBlt", dc, {x, y, width, height, static_cast<int32_t>(rop)});
+  GdiCall call;
+  call.op = "PatBlt";
+  call.dc = dc;
+  call.args = {x, y, width, height, static_cast<int32_t>(rop)};
+  // The brush the pattern came from.
+  if (const GdiObject* brush = findObject(findDC(dc)->state.brush, ObjectKind::Brush)) call.brush = brush->brush;
+  recordGdiCall(std::move(call));
   return true;
 }
 

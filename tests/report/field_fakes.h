@@ -122,7 +122,9 @@ class FakeSection : public ReportSection {
  public:
   FakeSection(int16_t code, bool group) : code_(code), group_(group) {}
   int16_t getCode() const override { return code_; }
+  int16_t getIndex() const override { return -1; }
   bool isGroupBand() const override { return group_; }
+  TextLine* createLine(LogicalFont*, plat::ColorRef) override { return nullptr; }
   const GroupSpec* getGroupSpec() const override { return group_ ? &spec : nullptr; }
   GroupSpec spec;
 

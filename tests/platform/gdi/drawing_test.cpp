@@ -22,38 +22,7 @@ constexpr plat::ColorRef kWhite = rgb(255, 255, 255);
 constexpr plat::ColorRef kBlack = rgb(0, 0, 0);
 constexpr plat::ColorRef kRed = rgb(255, 0, 0);
 
-// A memory context over a white bitmap of the given size.
-class Canvas : public GdiTest {
- protected:
-  void SetUp() override {
-    GdiTest::SetUp();
-    dc = plat::createCompatibleDC(0);
-    bitmap = plat::createBitmap(width, height, 1, 24, nullptr);
-    old = plat::selectObject(dc, bitmap);
-    ASSERT_NE(old, 0u);
-    plat::patBlt(dc, 0, 0, width, height, plat::kWhiteness);
-    plat::clearGdiJournal();
-  }
-  void TearDown() override {
-    plat::selectObject(dc, old);
-    plat::deleteObject(bitmap);
-    plat::deleteDC(dc);
-    GdiTest::TearDown();
-  }
-
-  int countPixels(plat::ColorRef color, plat::Rect area) {
-    int n = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-      for (int x = area.left; x < area.right; ++x) n += plat::getPixel(dc, x, y) == color;
-    return n;
-  }
-
-  static constexpr int width = 200;
-  static constexpr int height = 100;
-  plat::HDC dc = 0;
-  plat::HBITMAP bitmap = 0;
-  plat::HGDIOBJ old = 0;
-};
+using gditest::Canvas;
 
 TEST_F(Canvas, JournalRecordsEachCallWithItsLogicalCoordinatesAndText) {
   plat::moveTo(dc, 1, 2);
