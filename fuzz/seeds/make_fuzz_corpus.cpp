@@ -18,6 +18,7 @@
 #include "fuzz/support/fuzz_platform.h"
 #include "platform/dcl/dcl.h"
 #include "tests/platform/ole/compound_file_fixture.h"
+#include "tests/report/font_record_bytes.h"
 
 namespace fs = std::filesystem;
 
@@ -323,6 +324,22 @@ void formulaSeeds() {
   seed(t, "empty", Bytes{});
 }
 
+// ---- Font records (0x100a), one after the other as a report stores them.
+
+void fontRecordSeeds() {
+  const char* t = "fuzz_font_record";
+  auto font = [](const Bytes& body) { return record(0x100a, static_cast<uint16_t>(body.size()), body); };
+  Bytes arial = fonttest::fontRecordBytes("Arial", 0x20, 2, 0, 12, 1, 700);
+  seed(t, "one_font", font(arial));
+  seed(t, "empty_face", font(fonttest::fontRecordBytes("", 0x20, 1, 0, 30, 1, 700)));
+  seed(t, "short", font(Bytes(arial.begin(), arial.begin() + 36)));
+  seed(t, "face_without_terminator", font(fonttest::fontRecordBytes(std::string(32, 'Q'), 0x10, 2, 0, 9, 2, 400)));
+  seed(t, "fonts_among_records",
+       record(0x100b, "xy") + font(arial) + record(0x100a, 0, {}) +
+           font(fonttest::fontRecordBytes("Courier New", 0x30, 1, 0, 8, 6, 400)) +
+           font(fonttest::fontRecordBytes("Helv", 0x20, 2, 0, 10, 0, 400)));
+  seed(t, "longer_than_the_layout", font(arial + Bytes(17, 0xEE)));
+}
 
 // ---- Text lines: component groups of records, as a section line stores
 // them (the layouts of records 0x1004, 0x1005, 0x1009, 0x1013, 0x102a and
@@ -332,10 +349,7 @@ Bytes word(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v
 
 Bytes fontRecord(const std::string& face, uint16_t family, uint16_t pitch, uint16_t points, uint8_t style,
                  uint16_t weight) {
-  Bytes body(32, 0);
-  std::copy(face.begin(), face.begin() + std::min<size_t>(face.size(), 32), body.begin());
-  body = body + word(family) + word(pitch) + word(0) + word(points) + Bytes{style} + word(weight);
-  return record(0x100a, static_cast<uint16_t>(body.size()), body);
+  return record(0x100a, 43, fonttest::fontRecordBytes(face, family, pitch, 0, points, style, weight));
 }
 
 void textLineSeeds() {
@@ -376,6 +390,7 @@ int main(int argc, char** argv) {
   profileSeeds();
   compressedRecordSeeds();
   formulaSeeds();
+  fontRecordSeeds();
   textLineSeeds();
   return 0;
 }

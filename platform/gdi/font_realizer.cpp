@@ -69,6 +69,9 @@ struct Library {
   FcConfig* config = nullptr;
   std::map<std::string, FT_Face> faces;                 // by path and index
   std::map<std::string, cairo_font_face_t*> cairoFaces;  // by path, index and synthesis
+  std::map<std::string, Choice> choices;  // by face name (blind to case) and pitch and family
+  // By the family chosen, so that any number of unknown names that fall
+  // back alike share their fonts.
   std::map<std::string, std::unique_ptr<RealizedFont>> fonts;
 };
 
@@ -304,20 +307,34 @@ const std::string& printerFaceName(const std::string& reported) {
   return reported;
 }
 
-const RealizedFont* realizeFont(const LogFont& font, int32_t deviceHeight, int32_t deviceWidth, int dpiX,
-                                int dpiY) {
+namespace {
+
+// The family a face name is drawn with, looked up once per name.
+const Choice& choiceFor(const LogFont& font) {
   Library& lib = library();
   char face[kLfFaceSize + 1] = {};
   std::memcpy(face, font.faceName, kLfFaceSize);
   for (char* p = face; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-  std::string key = std::string(face) + "|" + std::to_string(font.weight >= 600) + std::to_string(font.italic != 0) +
-                    std::to_string(font.underline != 0) + std::to_string(font.strikeOut != 0) + "|" +
-                    std::to_string(font.pitchAndFamily) + "|" + std::to_string(deviceHeight) + "x" +
-                    std::to_string(deviceWidth) + "@" + std::to_string(dpiX) + "," + std::to_string(dpiY);
+  std::string key = std::string(face) + "|" + std::to_string(font.pitchAndFamily);
+  auto it = lib.choices.find(key);
+  if (it == lib.choices.end()) it = lib.choices.emplace(key, chooseFamily(font)).first;
+  return it->second;
+}
+
+}  // namespace
+
+const RealizedFont* realizeFont(const LogFont& font, int32_t deviceHeight, int32_t deviceWidth, int dpiX,
+                                int dpiY) {
+  Library& lib = library();
+  const Choice& choice = choiceFor(font);
+  std::string key = choice.family + "|" + choice.reported + "|" + std::to_string(font.weight >= 600) +
+                    std::to_string(font.italic != 0) + std::to_string(font.underline != 0) +
+                    std::to_string(font.strikeOut != 0) + "|" + std::to_string(font.pitchAndFamily) + "|" +
+                    std::to_string(deviceHeight) + "x" + std::to_string(deviceWidth) + "@" + std::to_string(dpiX) +
+                    "," + std::to_string(dpiY);
   auto it = lib.fonts.find(key);
   if (it != lib.fonts.end()) return it->second.get();
 
-  Choice choice = chooseFamily(font);
   MatchedFile file;
   if (!matchFile(choice.family, font, &file)) return nullptr;
   FT_Face ftFace = loadFace(file);

@@ -106,6 +106,21 @@ TEST_F(FontTest, FontsAreMeasuredOnThePrinterInTwips) {
     // A cell a little taller than the character height.
     EXPECT_NEAR(tm.height - tm.internalLeading, 20 * c.points, 3);
   }
+  // On a printer of 1440 dots per inch a twip is a dot: the character height
+  // is exactly 200.
+  plat::PrinterMode twipDots;
+  twipDots.dpiX = twipDots.dpiY = 1440;
+  PrinterSetup* fine = makeNamedPrinterSetup("PDF", "Fine Printer", "fine.pdf", &twipDots);
+  ASSERT_NE(fine, nullptr);
+  FontManager fineFonts(fine);
+  LogicalFont* fineTen = fineFonts.getDefaultFont();
+  plat::TextMetric exact = measured(fine->getInformationContext(), "Times New Roman", -200, 400, 0x12);
+  EXPECT_EQ(exact.height - exact.internalLeading, 200);
+  expectMetrics(*fineTen, exact);
+  EXPECT_NE(fineTen->getHeight(kFontMetricsPrinter),
+            measured(fine->getInformationContext(), "Times New Roman", -201, 400, 0x12).height);
+  deletePrinterSetup(fine);
+
   LogicalFont* ten = fonts->getDefaultFont();
   EXPECT_STREQ(ten->getFaceName(), "Times New Roman");
   EXPECT_EQ(ten->getPointSize(), 10);

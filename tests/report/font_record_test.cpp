@@ -1,5 +1,5 @@
-// Font records (0x100a) read and written, built here from their layout, and
-// the font manager's messages.
+// Font records (0x100a) read and written, built from their layout
+// (font_record_bytes.h), and the font manager's messages.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,33 +10,16 @@
 #include "engine/report/fonts/font_manager.h"
 #include "engine/report/fonts/logical_font.h"
 #include "engine/report/fonts/type_face.h"
+#include "platform/gdi/gdi_objects.h"
 #include "tests/report/font_fixture.h"
+#include "tests/report/font_record_bytes.h"
 
 namespace {
 
 using fonttest::FontTest;
 using Bytes = std::vector<uint8_t>;
 
-void putWord(Bytes& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v & 0xFF);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-// The 43 bytes of the layout: face (32), family, pitch, character set and
-// point size (16-bit each), style (8-bit), weight (16-bit). `face` is copied
-// as bytes, so it may fill the field without a terminator.
-Bytes fontRecord(const std::string& face, uint16_t family, uint16_t pitch, uint16_t charSet, uint16_t points,
-                 uint8_t style, uint16_t weight) {
-  Bytes b(43, 0);
-  for (size_t i = 0; i < face.size() && i < 32; ++i) b[i] = static_cast<uint8_t>(face[i]);
-  putWord(b, 32, family);
-  putWord(b, 34, pitch);
-  putWord(b, 36, charSet);
-  putWord(b, 38, points);
-  b[40] = style;
-  putWord(b, 41, weight);
-  return b;
-}
+constexpr auto fontRecord = &fonttest::fontRecordBytes;
 
 Bytes cut(Bytes b, size_t size) {
   b.resize(size);
@@ -174,6 +157,31 @@ TEST_F(FontTest, MessagesOfTheFontManager) {
     EXPECT_EQ(boxes[i].caption, expected[i].caption) << i;
     EXPECT_EQ(boxes[i].text, expected[i].text) << i;
   }
+}
+
+// A handle still selected into a context cannot be deleted: re-measuring and
+// destroying the font say so.
+TEST_F(FontTest, AHandleStillSelectedIsReported) {
+  LogicalFont* font = fonts->getFont("Arial", 0x20, 2, 0, 12, false, false, false, 400);
+  plat::HDC dc = plat::createIC("DISPLAY", nullptr, nullptr, nullptr);
+  plat::HFONT held = font->getFontHandle();
+  plat::HGDIOBJ old = plat::selectObject(dc, held);
+  EXPECT_EQ(fonts->updateFontMetrics(), 1);
+  plat::HFONT second = font->getFontHandle();
+  EXPECT_NE(second, held);
+  plat::selectObject(dc, second);
+  fonts.reset();
+  plat::selectObject(dc, old);
+  plat::deleteObject(held);
+  plat::deleteObject(second);
+  plat::deleteDC(dc);
+
+  const auto& boxes = plat::shownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text, "Font still in use.");
+  EXPECT_EQ(boxes[1].text, "Font still in use.");
+  EXPECT_EQ(boxes[2].caption, "LogicalFont::~LogicalFont");
+  EXPECT_EQ(boxes[2].text, "hFont still in use: Arial 12 pt");
 }
 
 }  // namespace

@@ -14,14 +14,6 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/text.h"
 
-namespace {
-
-uint8_t pitchAndFamilyOf(uint16_t family, uint16_t pitch) {
-  return static_cast<uint8_t>((family & 0xF0) | (pitch & 0x0F));
-}
-
-}  // namespace
-
 FontManager::FontManager(PrinterSetup* printer) : printer_(printer) {}
 
 FontManager::~FontManager() {

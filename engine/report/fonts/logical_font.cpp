@@ -27,10 +27,6 @@ bool isWindows310OrLater() {
   return v.major > 3 || (v.major == 3 && v.minor >= 10);
 }
 
-uint8_t pitchAndFamilyOf(uint16_t family, uint16_t pitch) {
-  return static_cast<uint8_t>((family & 0xF0) | (pitch & 0x0F));
-}
-
 uint8_t flagOf(bool set) { return set ? 1 : 0; }
 
 }  // namespace
@@ -44,6 +40,10 @@ LogicalFont::~LogicalFont() {
   showWarning(0, "LogicalFont::~LogicalFont", "hFont still in use: %s %d pt", getFaceName(), pointSize_);
 }
 
+LogicalFont::Metrics LogicalFont::metricsFrom(const plat::TextMetric& metrics) {
+  return {metrics.ascent, metrics.descent, metrics.externalLeading, metrics.aveCharWidth};
+}
+
 const LogicalFont::Metrics* LogicalFont::metricsOf(int16_t set) const {
   if (set != kFontMetricsDisplay && set != kFontMetricsPrinter) return nullptr;
   return &metrics_[set];
@@ -54,12 +54,8 @@ void LogicalFont::setMetrics(int16_t set, const plat::TextMetric& metrics) {
     showInternalError(0, "LogicalFont::setMetrics called for display");
     return;
   }
-  Metrics& m = metrics_[kFontMetricsPrinter];
-  m.ascent = metrics.ascent;
-  m.descent = metrics.descent;
-  m.externalLeading = metrics.externalLeading;
-  m.averageWidth = metrics.aveCharWidth;
-  metrics_[kFontMetricsDisplay] = m;
+  metrics_[kFontMetricsPrinter] = metricsFrom(metrics);
+  metrics_[kFontMetricsDisplay] = metrics_[kFontMetricsPrinter];
 }
 
 int16_t LogicalFont::getAscent(int16_t set) const {
@@ -146,6 +142,8 @@ plat::HFONT LogicalFont::createTemporaryFont() const {
                           pitchAndFamilyOf(getFamily(), getPitch()), getFaceName());
 }
 
+// The pitch and family byte goes over from the metrics as it is, as the
+// handle of a realized face has always been made.
 void LogicalFont::keepRealizedHandle(const plat::TextMetric& metrics, const char* chosenFace) {
   handle_ = plat::createFont(metrics.height, metrics.aveCharWidth, 0, 0, metrics.weight, metrics.italic,
                              metrics.underlined, metrics.struckOut, metrics.charSet, 0, 0, kProofQuality,
@@ -189,11 +187,7 @@ int16_t LogicalFont::updateDisplayMetrics(plat::HDC displayDC) {
   if (!measured) return 0;
   // The display's own metrics go straight to set 0: setMetrics takes only
   // the printer's, which every layout uses.
-  Metrics& m = metrics_[kFontMetricsDisplay];
-  m.ascent = metrics.ascent;
-  m.descent = metrics.descent;
-  m.externalLeading = metrics.externalLeading;
-  m.averageWidth = metrics.aveCharWidth;
+  metrics_[kFontMetricsDisplay] = metricsFrom(metrics);
   return 1;
 }
 
@@ -232,6 +226,10 @@ FileErrorCode LogicalFont::writeTo(RecordStream* stream) const {
   uint8_t bytes[kFontRecordSize];
   writeFontSettings(record, bytes);
   return writeRecord(stream, kFontRecordTag, kFontRecordSize, bytes);
+}
+
+uint8_t pitchAndFamilyOf(uint16_t family, uint16_t pitch) {
+  return static_cast<uint8_t>((family & 0xF0) | (pitch & 0x0F));
 }
 
 const char* alignFaceName(const char* chosenFace) {

@@ -97,6 +97,7 @@ class LogicalFont : public LinkedObject {
     int16_t averageWidth = 0;
   };
 
+  static Metrics metricsFrom(const plat::TextMetric& metrics);
   const Metrics* metricsOf(int16_t set) const;
   // Deletes the kept handle; false (and error 324) when it is still in use.
   bool deleteHandle();
@@ -111,6 +112,10 @@ class LogicalFont : public LinkedObject {
   Metrics metrics_[2];
   plat::HFONT handle_ = 0;
 };
+
+// The pitch-and-family byte of a face's family (high nibble) and pitch (low
+// nibble).
+uint8_t pitchAndFamilyOf(uint16_t family, uint16_t pitch);
 
 // The face a device reports, as the engine compares it: on Windows 3.10 and
 // later the old raster names "Helv" and "Tms Rmn" stand for "MS Sans Serif"
