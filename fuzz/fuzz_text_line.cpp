@@ -21,6 +21,7 @@
 #include "fuzz/support/record_stream_inputs.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/profile.h"
+#include "platform/user/message_box.h"
 
 namespace {
 
@@ -86,6 +87,8 @@ void useLine(FuzzLine& line, FontManager& fonts) {
 PrinterSetup* printer() {
   static PrinterSetup* setup = [] {
     ovqfuzz::platformRoot();
+    // The reader's warnings are answered at once.
+    plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
     plat::writeProfileString("windows", "device", "PDF Printer,PDF,fuzz.pdf");
     return makeNamedPrinterSetup(nullptr, nullptr, nullptr, nullptr);
   }();
@@ -122,5 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A manager per input, so the faces the inputs name do not pile up.
   FontManager fonts(setup);
   ovqfuzz::readAsFileAndFromMemory(data, size, [&fonts](RecordStream* s) { roundTrip(s, fonts); });
+  // The record of shown boxes would keep what each input's warnings
+  // allocated, which the leak check would take for a leak to look into.
+  plat::clearShownMessageBoxes();
   return 0;
 }

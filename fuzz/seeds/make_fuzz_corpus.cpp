@@ -554,10 +554,7 @@ Bytes word(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v
 
 Bytes fontRecord(const std::string& face, uint16_t family, uint16_t pitch, uint16_t points, uint8_t style,
                  uint16_t weight) {
-  Bytes body(32, 0);
-  std::copy(face.begin(), face.begin() + std::min<size_t>(face.size(), 32), body.begin());
-  body = body + word(family) + word(pitch) + word(0) + word(points) + Bytes{style} + word(weight);
-  return record(0x100a, static_cast<uint16_t>(body.size()), body);
+  return record(0x100a, 43, fonttest::fontRecordBytes(face, family, pitch, 0, points, style, weight));
 }
 
 void textLineSeeds() {

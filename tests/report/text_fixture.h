@@ -19,6 +19,7 @@
 #include "engine/report/sections/section.h"
 #include "platform/kernel/memory.h"
 #include "tests/report/font_fixture.h"
+#include "tests/report/font_record_bytes.h"
 
 namespace texttest {
 
@@ -203,25 +204,8 @@ class TextTest : public fonttest::FontTest {
   }
   static Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
   static Bytes word(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
-  // The 43-byte font record of the layout: face (32), family, pitch,
-  // character set, point size, style byte, weight.
-  static Bytes fontBody(const std::string& face, uint16_t family, uint16_t pitch, uint16_t charSet,
-                        uint16_t points, uint8_t style, uint16_t weight) {
-    Bytes b(43, 0);
-    std::memcpy(b.data(), face.data(), std::min<size_t>(face.size(), 32));
-    auto put = [&b](size_t at, uint16_t v) {
-      b[at] = static_cast<uint8_t>(v);
-      b[at + 1] = static_cast<uint8_t>(v >> 8);
-    };
-    put(32, family);
-    put(34, pitch);
-    put(36, charSet);
-    put(38, points);
-    b[40] = style;
-    put(41, weight);
-    return b;
-  }
-  Bytes fontARecord() const { return record(0x100a, fontBody("Arial", 0x20, 2, 0, 10, 0, 400)); }
+  // Record 0x100a of fontA, from the font record's layout.
+  static Bytes fontARecord() { return record(0x100a, fonttest::fontRecordBytes("Arial", 0x20, 2, 0, 10, 0, 400)); }
   static Bytes join(std::initializer_list<Bytes> parts) {
     Bytes all;
     for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());

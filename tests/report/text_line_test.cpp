@@ -124,6 +124,9 @@ TEST_F(TextLines, PositionsBelongToTheEarlierComponent) {
   EmbeddedComponent* found = nullptr;
   int16_t index = 0, start = 0;
   EXPECT_EQ(line.locate(4, found, index, start), 0);
+  // At a run's end, another font starts a run after it; the line goes on in it.
+  ASSERT_EQ(line.insertChar(2, 'c', fontB, 0), 1);
+  EXPECT_EQ(describe(line), (std::vector<Piece>{{'R', "ab", "A", 0}, {'R', "c", "B", 0}, {'E', "", "B", 0}}));
 }
 
 TEST_F(TextLines, MoveTailAtTheEdges) {
@@ -140,6 +143,15 @@ TEST_F(TextLines, MoveTailAtTheEdges) {
                                                {'E', "", "A", 0}}));
   EXPECT_EQ(exported(at0, 1, 4), "b\tc");
   EXPECT_EQ(exported(at0, 0, -1), "ab\tcd\r\n");
+}
+
+TEST_F(TextLines, RunsJoinByTheirCountNotAtAZero) {
+  TestLine line(fontA, 0, nullptr);
+  ASSERT_EQ(line.insertChars(0, "a\0bc", 4, fontA, 0), 1);
+  ASSERT_EQ(line.applyFontToRange(1, 2, fontB, 0), 1);
+  ASSERT_EQ(line.getNComponents(), 4);
+  ASSERT_EQ(line.applyFontToRange(1, 2, fontA, 0), 1);
+  EXPECT_EQ(describe(line), (std::vector<Piece>{{'R', std::string("a\0bc", 4), "A", 0}, {'E', "", "A", 0}}));
 }
 
 TEST_F(TextLines, LinesStayWithinSixteenBitPositions) {

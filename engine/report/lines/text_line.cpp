@@ -159,7 +159,8 @@ int16_t TextLine::insertChars(int16_t position, const char* characters, int16_t 
                               plat::ColorRef color) {
   // A position past the text would put the new run after the line end.
   if (position < 0 || position > getTextLength() || count < 0) return 0;
-  if (!hasRoomFor(1, count)) return 0;
+  // A split and a new run at the most.
+  if (!hasRoomFor(2, count)) return 0;
   EmbeddedComponent* c = nullptr;
   int16_t i = 0, s = 0;
   if (!locate(position, c, i, s)) return 0;

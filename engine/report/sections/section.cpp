@@ -201,12 +201,16 @@ int16_t Section::splitLine(int16_t index, int16_t position) {
     font = end->getFont();
     color = end->getTextColor();
   }
+  // Room for the new line is made sure of first: once the tail has moved,
+  // the new line must stay.
+  if (lines_.count() >= plat::Array::kMaxEntries) return 0;
   TextLine* next = font ? createLine(font, color) : nullptr;
   if (!next) return 0;
-  if (!line->moveTail(position, next) || !placeLine(static_cast<int16_t>(index + 1), next)) {
+  if (!line->moveTail(position, next)) {
     delete next;
     return 0;
   }
+  placeLine(static_cast<int16_t>(index + 1), next);
   invalidateFrom(static_cast<int16_t>(index + 1));
   lineChanged();
   return 1;
