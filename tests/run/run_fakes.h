@@ -107,6 +107,17 @@ class FieldLine : public TextLine {
       EXPECT_EQ(insertComponent(static_cast<int16_t>(getNComponents() - 1), new ShownField(field, this)), 1);
     }
   }
+  FieldValueComponent* createField(int16_t, FieldDefinition* definition, LogicalFont*, plat::ColorRef) override {
+    return new ShownField(definition, this);
+  }
+  int16_t setTextFont(const char*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
+                      int16_t) override {
+    return 1;
+  }
+  int16_t setFieldFont(const char*, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t,
+                       int16_t) override {
+    return 1;
+  }
 };
 
 }  // namespace runtest
