@@ -121,8 +121,9 @@ int16_t NumericExtremeAccumulator::getResult(const void*& result) {
 int16_t NumericExtremeAccumulator::accumulate(GroupController*, const void* value) {
   double number = 0;
   if (!numericValueToDouble(summarizedType(), value, number)) return 0;
-  // addRecord counted this value already: 1 means it is the first.
-  bool replaces = count_ == 1 || (maximum_ ? number > extreme_ : number < extreme_);
+  // addRecord counts a value before accumulating it: a count of 1 is the
+  // first value.
+  bool replaces = count_ <= 1 || (maximum_ ? number > extreme_ : number < extreme_);
   if (replaces) extreme_ = number;
   return 1;
 }

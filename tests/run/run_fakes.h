@@ -81,7 +81,9 @@ class TestRun : public GroupingRun {
     copy = nullptr;
     if (!value) return 1;
     uint16_t size = field->getValueSize();
-    if (isTextValueType(field->getValueType())) size = static_cast<uint16_t>(std::strlen(static_cast<const char*>(value)) + 1);
+    if (isTextValueType(field->getValueType())) {
+      size = static_cast<uint16_t>(std::strlen(static_cast<const char*>(value)) + 1);
+    }
     copy = ::duplicateValue(value, size);
     return copy ? 1 : 0;
   }
