@@ -6,6 +6,7 @@ namespace {
 
 constexpr const char* kDateNames[kDateConditionCount] = {
     "daily", "weekly", "biweekly", "semimonthly", "monthly", "quarterly", "semiannually", "annually"};
+// Indexed by BooleanGroupCondition (group_condition_names.h).
 constexpr const char* kBooleanNames[kBooleanConditionCount] = {
     "any change", "change to Yes", "change to No", "every Yes", "every No", "next is Yes", "next is No"};
 

@@ -8,6 +8,7 @@
 #include "engine/report/group_spec.h"
 
 class FieldManager;
+class PointerArray;
 class ReportSection;
 
 class ReportDefinition : public LinkedObject {
@@ -29,4 +30,10 @@ class ReportDefinition : public LinkedObject {
   // field and condition, and the same direction unless ignored).
   virtual bool findGroupMatching(const GroupSpec& spec, ReportSection*& header, ReportSection*& footer,
                                  bool ignoreDirection) = 0;
+  virtual int16_t getNGroups() = 0;
+  // The header and footer of group n (from 0); false for a bad n.
+  virtual bool getNthGroup(int16_t n, ReportSection*& header, ReportSection*& footer) = 0;
+  // Adds new copies of the group sort fields (SortField, each naming a
+  // summary) to the list; the caller owns them.
+  virtual void copyGroupSortFields(PointerArray& list) = 0;
 };

@@ -3,10 +3,12 @@
 // of record bytes, shared by the field tests.
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/database/field_services.h"
 #include "engine/foundation/block_string.h"
+#include "engine/foundation/pointer_array.h"
 #include "engine/foundation/record_stream.h"
 #include "engine/foundation/string_helpers.h"
 #include "engine/report/field_manager.h"
@@ -14,6 +16,7 @@
 #include "engine/report/formula_field_definition.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
+#include "engine/report/sort_field.h"
 #include "platform/keyboard/collation.h"
 #include "platform/kernel/memory.h"
 
@@ -126,7 +129,12 @@ class FakeSection : public ReportSection {
   bool isGroupBand() const override { return group_; }
   TextLine* createLine(LogicalFont*, plat::ColorRef) override { return nullptr; }
   const GroupSpec* getGroupSpec() const override { return group_ ? &spec : nullptr; }
+  int16_t getNLines() const override { return static_cast<int16_t>(lines.size()); }
+  TextLine* getNthLine(int16_t index) const override {
+    return index >= 0 && index < getNLines() ? lines[static_cast<size_t>(index)] : nullptr;
+  }
   GroupSpec spec;
+  std::vector<TextLine*> lines;
 
  private:
   int16_t code_;
@@ -164,9 +172,21 @@ class FakeReport : public ReportDefinition {
     }
     return false;
   }
+  int16_t getNGroups() override { return static_cast<int16_t>(groups.size()); }
+  bool getNthGroup(int16_t n, ReportSection*& header, ReportSection*& footer) override {
+    if (n < 0 || n >= getNGroups()) return false;
+    header = groups[static_cast<size_t>(n)].first;
+    footer = groups[static_cast<size_t>(n)].second;
+    return true;
+  }
+  void copyGroupSortFields(PointerArray& list) override {
+    for (SortField* field : groupSortFields) list.add(new SortField(field->getField(), field->getDirection()));
+  }
 
   FieldManager* manager = nullptr;
   std::vector<ReportSection*> sections;
+  std::vector<std::pair<ReportSection*, ReportSection*>> groups;
+  std::vector<SortField*> groupSortFields;
   bool busy = false;
   int discarded = 0;
   int passDataDropped = 0;
