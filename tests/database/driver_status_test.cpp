@@ -6,6 +6,10 @@
 #include <string>
 
 #include "engine/foundation/engine_string_table.h"
+#include "engine/foundation/message_box.h"
+#include "engine/foundation/resource_module.h"
+#include "platform/user/message_box.h"
+#include "tests/support/temp_platform.h"
 
 namespace {
 
@@ -39,6 +43,28 @@ TEST(DriverStatus, EveryDatabaseErrorHasItsTextUnderItsOwnId) {
             "Error loading field. The data dictionary field (tableID %1l, fieldID %2l) can not be loaded.");
   // The caption of the group: the id with its low six bits cleared.
   EXPECT_EQ(engineText(284 & ~0x3F), "Orvanta Reports: Database Error");
+}
+
+class DatabaseErrorBox : public ovqtest::TempPlatform {
+ protected:
+  void SetUp() override {
+    TempPlatform::SetUp();
+    resetResourceModule();
+    plat::resetMessageBoxes();
+  }
+  void TearDown() override {
+    plat::resetMessageBoxes();
+    TempPlatform::TearDown();
+  }
+};
+
+TEST_F(DatabaseErrorBox, ACodeIsShownAsItStandsWithTheDatabaseCaption) {
+  showErrorMessage(284, "ORDERS.DBF", "C:\\DATA\\");
+  ASSERT_EQ(plat::shownMessageBoxes().size(), 1u);
+  const plat::MessageBoxCall& box = plat::shownMessageBoxes().back();
+  EXPECT_EQ(box.caption, "Orvanta Reports: Database Error");
+  EXPECT_EQ(box.text, "Error opening file.\r\rFile could not be found: \"ORDERS.DBF\", at file location: \"C:\\DATA\\\"");
+  EXPECT_EQ(box.style, 0x30);  // a warning
 }
 
 }  // namespace
