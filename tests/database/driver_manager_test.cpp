@@ -205,6 +205,19 @@ TEST_F(DriverManagerTest, EachTaskOpensItsSessionOnceAndEndsItAtItsLastClose) {
   clearBlockString(name);
 }
 
+TEST_F(DriverManagerTest, AFailingSessionIsAnsweredAndNotTriedAgainAndAFailingEndStillForgetsTheTask) {
+  plat::ModuleHandle module = hold("PDBFSESS.DLL");
+  FoundDriver driver;
+  ASSERT_EQ(findOrLoadDatabaseDriver("PDBFSESS.DLL", driver, false), 0);
+  takeLog(module);
+  EXPECT_EQ(openDriverSessions(driver.nameBlock), 272);
+  EXPECT_EQ(openDriverSessions(driver.nameBlock), 0);
+  EXPECT_EQ(takeLog(module), "OpenSession\n");
+  EXPECT_EQ(endDriverSessions(), 273);
+  EXPECT_EQ(endDriverSessions(), 0);
+  EXPECT_EQ(takeLog(module), "TermSession\n");
+}
+
 TEST_F(DriverManagerTest, TheEnginesCloseEndsAndReleasesEveryDriverEvenAfterOneFailsToEnd) {
   const char* names[] = {"PDBR1_15.DLL", "PDBFTERM.DLL", "PDBR1_9.DLL"};
   std::vector<plat::ModuleHandle> modules;

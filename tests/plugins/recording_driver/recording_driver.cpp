@@ -4,7 +4,9 @@
 // version (RECORDING_MAJOR, RECORDING_MINOR), and broken on purpose with
 // RECORDING_NO_VERSION (no version entry), RECORDING_MISSING_CLOSE (no
 // CloseDataFile), RECORDING_FAILING_INIT (InitPhysicalDatabase fails) and
-// RECORDING_FAILING_TERM (TermPhysicalDatabase fails).
+// RECORDING_FAILING_TERM (TermPhysicalDatabase fails), RECORDING_FAILING_SESSIONS
+// (OpenSession and TermSession fail) and RECORDING_NO_INDEX_READING2 (no
+// InitDataFileAndIndexForReading2).
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -144,11 +146,19 @@ ENTRY uint16_t TermPhysicalDatabase(char*) {
 }
 ENTRY uint16_t OpenSession(char*) {
   log("OpenSession");
+#ifdef RECORDING_FAILING_SESSIONS
+  return PHYSDB_STATUS_SESSION_FAILED;
+#else
   return 0;
+#endif
 }
 ENTRY uint16_t TermSession(char*) {
   log("TermSession");
+#ifdef RECORDING_FAILING_SESSIONS
+  return PHYSDB_STATUS_DRIVER_ERROR;
+#else
   return 0;
+#endif
 }
 
 ENTRY uint16_t LogOnServer(PhysDbLogOnBlock* block, uint32_t* session, const char* password, char*) {
