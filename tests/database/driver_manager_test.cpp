@@ -76,6 +76,7 @@ TEST_F(DriverManagerTest, BindingKeepsToTheVersionLimitsAndNeedsEveryEntryAndASu
       {"PDBR1_15.DLL", 0, 1, 15},  {"PDBR1_0.DLL", 0, 1, 0},
       {"PDBR0_5.DLL", 0, 0, 5},     // major 0: bound like the newest
       {"PDBNOVER.DLL", 0, 1, 0},    // no version entry: 1.0
+      {"PDBFVER.DLL", 0, 1, 0},     // a version entry that fails: 1.0
       {"PDBR1_16.DLL", 264, 0, 0},  {"PDBR2_0.DLL", 264, 0, 0},
       {"PDBMISS.DLL", 264, 0, 0},   // no CloseDataFile
       {"PDBFINIT.DLL", 273, 0, 0},  // InitPhysicalDatabase answers 1

@@ -5,7 +5,8 @@
 // RECORDING_NO_VERSION (no version entry), RECORDING_MISSING_CLOSE (no
 // CloseDataFile), RECORDING_FAILING_INIT (InitPhysicalDatabase fails) and
 // RECORDING_FAILING_TERM (TermPhysicalDatabase fails), RECORDING_FAILING_SESSIONS
-// (OpenSession and TermSession fail) and RECORDING_NO_INDEX_READING2 (no
+// (OpenSession and TermSession fail), RECORDING_VERSION_FAILS (the version
+// entry answers 1) and RECORDING_NO_INDEX_READING2 (no
 // InitDataFileAndIndexForReading2).
 #include <cstddef>
 #include <cstdio>
@@ -99,7 +100,11 @@ ENTRY void RecordingDriverClearLog() { gLog.clear(); }
 ENTRY int16_t PhysDbVersionNumber(uint16_t* major, uint16_t* minor, char*) {
   *major = RECORDING_MAJOR;
   *minor = RECORDING_MINOR;
+#ifdef RECORDING_VERSION_FAILS
+  return 1;
+#else
   return 0;
+#endif
 }
 #endif
 
