@@ -328,34 +328,53 @@ bool SortManager::batchBefore(const SortBatch* a, const SortBatch* b) const {
   return a->firstRecord < b->firstRecord;
 }
 
-void SortManager::pushBatch(SortBatch* batch) {
-  batches_.push_back(batch);
-  size_t index = batches_.size() - 1;
-  while (index > 0) {
-    const size_t parent = (index - 1) / 2;
-    if (!batchBefore(batches_[index], batches_[parent])) break;
-    std::swap(batches_[index], batches_[parent]);
-    index = parent;
-  }
+// A batch read to its end loses every match.
+bool SortManager::beats(uint32_t a, uint32_t b) const {
+  if (!batches_[a]) return false;
+  if (!batches_[b]) return true;
+  return batchBefore(batches_[a], batches_[b]);
 }
 
-void SortManager::siftDown(size_t index) {
-  const size_t count = batches_.size();
-  SortBatch* moving = batches_[index];
-  for (;;) {
-    size_t child = 2 * index + 1;
-    if (child >= count) break;
-    if (child + 1 < count && batchBefore(batches_[child + 1], batches_[child])) ++child;
-    if (!batchBefore(batches_[child], moving)) break;
-    batches_[index] = batches_[child];
-    index = child;
+void SortManager::pushBatch(SortBatch* batch) {
+  batches_.push_back(batch);
+  ++liveBatches_;
+  treeBuilt_ = false;
+}
+
+// Leaves are nodes k .. 2k-1 of k batches, node n's parent n / 2.
+void SortManager::buildTree() {
+  const auto count = static_cast<uint32_t>(batches_.size());
+  tree_.assign(count, 0);
+  std::vector<uint32_t> winners(2 * count);
+  for (uint32_t i = 0; i < count; ++i) winners[count + i] = i;
+  for (uint32_t node = count - 1; node >= 1; --node) {
+    const uint32_t left = winners[2 * node];
+    const uint32_t right = winners[2 * node + 1];
+    const bool leftWins = !beats(right, left);
+    winners[node] = leftWins ? left : right;
+    tree_[node] = leftWins ? right : left;
   }
-  batches_[index] = moving;
+  tree_[0] = count > 1 ? winners[1] : 0;
+  treeBuilt_ = true;
+}
+
+// The batch at `leaf` has a new current record (or none): it plays its way
+// up against the losers kept on its path.
+void SortManager::replay(uint32_t leaf) {
+  const auto count = static_cast<uint32_t>(batches_.size());
+  uint32_t winner = leaf;
+  for (uint32_t node = (leaf + count) / 2; node >= 1; node /= 2) {
+    if (beats(tree_[node], winner)) std::swap(tree_[node], winner);
+  }
+  tree_[0] = winner;
 }
 
 void SortManager::clearBatches() {
   for (SortBatch* batch : batches_) delete batch;
   batches_.clear();
+  tree_.clear();
+  liveBatches_ = 0;
+  treeBuilt_ = false;
 }
 
 void SortManager::freeMemoryRecords() {
@@ -389,8 +408,10 @@ uint16_t SortManager::refillBatch(SortBatch* batch) {
 }
 
 uint16_t SortManager::readNextBatchRecord(void** buffer, int16_t* gotRecord, uint16_t bufferSize) {
-  if (batches_.empty()) return kSortOk;
-  SortBatch* top = batches_.front();
+  if (liveBatches_ == 0) return kSortOk;
+  if (!treeBuilt_) buildTree();
+  const uint32_t leaf = tree_[0];
+  SortBatch* top = batches_[leaf];
   if (!top->currentRecord) {
     warn("readNextBatchRecord", "null record - record # %ld of %ld - offset in file: %ld",
          static_cast<long>(top->recordsRead), static_cast<long>(top->recordCount), static_cast<long>(top->firstRecord));
@@ -404,15 +425,14 @@ uint16_t SortManager::readNextBatchRecord(void** buffer, int16_t* gotRecord, uin
   }
   *gotRecord = 1;
   if (top->recordsRead >= top->recordCount) {
-    batches_.front() = batches_.back();
-    batches_.pop_back();
     delete top;
-    if (!batches_.empty()) siftDown(0);
-    return kSortOk;
+    batches_[leaf] = nullptr;
+    --liveBatches_;
+  } else {
+    const uint16_t code = refillBatch(top);
+    if (code != kSortOk) return code;
   }
-  const uint16_t code = refillBatch(top);
-  if (code != kSortOk) return code;
-  siftDown(0);
+  replay(leaf);
   return kSortOk;
 }
 

@@ -125,8 +125,10 @@ class SortManager : public SortManagerServices {
   uint16_t writeBoundariesIfNeeded();
   uint32_t dataEnd() const;
   bool batchBefore(const SortBatch* a, const SortBatch* b) const;
+  bool beats(uint32_t a, uint32_t b) const;
   void pushBatch(SortBatch* batch);
-  void siftDown(size_t index);
+  void buildTree();
+  void replay(uint32_t leaf);
   void copyOut(const void* record, void** buffer, uint16_t bufferSize);
   void warn(const char* caption, const char* format, ...) const __attribute__((format(printf, 3, 4)));
 
@@ -143,9 +145,14 @@ class SortManager : public SortManagerServices {
   uint32_t inBatches_ = 0;
   bool prepared_ = false;
   bool merged_ = false;
-  // The batches of the merge as a heap: the batch whose current record
-  // comes first (equal records: the earlier batch) at the top.
+  // The batches of the merge, null once read to their end, and a tree of
+  // losers over them: tree_[0] is the batch whose current record comes first
+  // (equal records: the earlier batch), each inner node the loser of its
+  // match, so the next record costs one match per level.
   std::vector<SortBatch*> batches_;
+  std::vector<uint32_t> tree_;
+  uint32_t liveBatches_ = 0;
+  bool treeBuilt_ = false;
   // The size of every batch of the batch area, in file order; for a store
   // over a saved file, known once asked (from the file's boundaries, else
   // consecutive batches of the limit).
