@@ -46,6 +46,8 @@ bool readSizes(int16_t handle, int64_t start, uint32_t count, uint16_t limit, st
 
 }  // namespace
 
+int64_t batchBoundariesBytes(size_t count) { return 2 * static_cast<int64_t>(count) + kTailBytes; }
+
 bool batchesNeedBoundaries(const std::vector<uint16_t>& sizes, uint16_t limit) {
   for (size_t i = 0; i + 1 < sizes.size(); ++i) {
     if (sizes[i] != limit) return true;
@@ -60,7 +62,7 @@ int64_t recordsFileSize(int16_t handle) {
 }
 
 FileErrorCode writeBatchBoundaries(int16_t handle, uint32_t position, const std::vector<uint16_t>& sizes) {
-  std::vector<uint8_t> bytes(sizes.size() * 2 + kTailBytes);
+  std::vector<uint8_t> bytes(static_cast<size_t>(batchBoundariesBytes(sizes.size())));
   for (size_t i = 0; i < sizes.size(); ++i) putWord(&bytes[2 * i], sizes[i]);
   uint8_t* tail = &bytes[sizes.size() * 2];
   const auto count = static_cast<uint32_t>(sizes.size());

@@ -20,6 +20,9 @@
 // with a shorter last one, so the file needs them.
 bool batchesNeedBoundaries(const std::vector<uint16_t>& sizes, uint16_t limit);
 
+// Bytes the sizes of `count` batches take in the file.
+int64_t batchBoundariesBytes(size_t count);
+
 // Writes the sizes at `position`; the file layer's code.
 FileErrorCode writeBatchBoundaries(int16_t handle, uint32_t position, const std::vector<uint16_t>& sizes);
 

@@ -511,7 +511,13 @@ uint16_t SortManager::knowBatchSizes() {
     warn(kCaption, kReadFailed, size < 0 ? kFileInvalidHandle : kFileEndOfFile);
     return kSortCannotRead;
   }
-  if (!readBatchBoundaries(handle, settings_.headerSize, settings_.recordSize, inBatches_, kBatchLimit, batchSizes_)) {
+  const bool kept =
+      readBatchBoundaries(handle, settings_.headerSize, settings_.recordSize, inBatches_, kBatchLimit, batchSizes_);
+  // The merged copy is there when the file holds the batch area twice
+  // before the batch sizes (if any).
+  const int64_t sizesBytes = kept ? batchBoundariesBytes(batchSizes_.size()) : 0;
+  merged_ = size - sizesBytes >= static_cast<int64_t>(settings_.headerSize + 2 * area);
+  if (!kept) {
     batchSizes_.clear();
     for (uint32_t left = inBatches_; left > 0;) {
       const uint16_t count = static_cast<uint16_t>(std::min<uint32_t>(left, kBatchLimit));
@@ -604,7 +610,12 @@ uint16_t SortManager::readRecord(uint32_t n, void** buffer, int16_t* gotRecord, 
     warn(kCaption, "Unable to read random access file - error %d\n", kFileEndOfFile);
     return kSortCannotRead;
   }
-  // One batch is sorted as it lies; several are read from their merged copy.
+  // One batch is sorted as it lies; several are read from their merged copy,
+  // and without one a read would take other bytes for a record.
+  if (batchSizes_.size() > 1 && !merged_) {
+    warn(kCaption, "Unable to read random access file - error %d\n", kFileEndOfFile);
+    return kSortCannotRead;
+  }
   const uint64_t index = batchSizes_.size() <= 1 ? n : static_cast<uint64_t>(inBatches_) + n;
   const uint64_t offset = settings_.headerSize + index * size;
   const int16_t handle = recordsHandle();

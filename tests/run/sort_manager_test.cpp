@@ -287,13 +287,15 @@ TEST_F(SortManagerTest, CancellingTheMergeGives649) {
 }
 
 // The files go to the report, the records in memory are flushed there, and
-// a store opened over them reads the same records in the same order.
+// a store opened over them reads the same records in the same order, also
+// after batches spilled early; records by number come from the merged copy,
+// and without one they fail instead of reading other bytes.
 TEST_F(SortManagerTest, FilesHandedToTheReportReadAgainAsSavedData) {
-  for (bool lowMemory : {false, true}) {
-    SCOPED_TRACE(lowMemory);
+  for (auto [lowMemory, merge] : {std::pair{false, 0}, {true, 0}, {false, 1}, {true, 1}}) {
+    SCOPED_TRACE(testing::Message() << "low memory " << lowMemory << " merge " << merge);
     FakeSavedData saved;
     if (lowMemory) plat::setFreeSpace(100000);
-    uint32_t existing = 0;
+    std::vector<Bytes> sequential;
     {
       SortManagerSettings s = settings(6);
       s.report = &saved;
@@ -303,17 +305,23 @@ TEST_F(SortManagerTest, FilesHandedToTheReportReadAgainAsSavedData) {
       std::memcpy(header, "HEADER", 6);
       store.setHeader(header);
       for (uint32_t i = 0; i < 2600; ++i) add(store, generated(i));
-      ASSERT_EQ(store.endOfRecords(0), kSortOk);
+      ASSERT_EQ(store.endOfRecords(static_cast<int16_t>(merge)), kSortOk);
       store.handFilesToReport();
       ASSERT_EQ(store.flushAndClose(), 1);
-      existing = store.totalRecords();
+      ASSERT_EQ(store.startReading(), kSortOk);
+      uint8_t buffer[kRecordSize];
+      void* into = buffer;
+      for (int16_t got = 1; sequential.size() < 2600;) {
+        ASSERT_EQ(store.readNextRecord(&into, &got, kRecordSize), kSortOk);
+        sequential.emplace_back(buffer, buffer + kRecordSize);
+      }
     }
     plat::clearFreeSpaceSetting();
     ASSERT_NE(saved.recordsHandle, -1);  // the store's destructor left the file alone
     SortManagerSettings s = settings(6);
     s.report = &saved;
     s.reading = 1;
-    s.existingRecords = existing;
+    s.existingRecords = 2600;
     SortManager store(s);
     order(store, {numberKey()});
     char header[6];
@@ -322,6 +330,15 @@ TEST_F(SortManagerTest, FilesHandedToTheReportReadAgainAsSavedData) {
     ASSERT_EQ(store.getHeader(&into, &got, 6), kSortOk);
     EXPECT_EQ(std::string(header, 6), "HEADER");
     EXPECT_EQ(readAllInOrder(store), 2600u);
+    for (uint32_t n : {0u, 1299u, 2599u}) {
+      void* record = nullptr;
+      got = 0;
+      EXPECT_EQ(store.readRecord(n, &record, &got, 0), merge ? kSortOk : kSortCannotRead);
+      if (merge) {
+        EXPECT_EQ(Bytes(static_cast<uint8_t*>(record), static_cast<uint8_t*>(record) + kRecordSize), sequential[n]);
+      }
+      plat::heapFree(record);
+    }
   }
 }
 
