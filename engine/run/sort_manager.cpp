@@ -393,8 +393,11 @@ uint16_t SortManager::refillBatch(SortBatch* batch) {
   if (!batch->reader) {
     const uint64_t position =
         settings_.headerSize + (static_cast<uint64_t>(batch->firstRecord) + batch->recordsRead) * size;
-    batch->reader = new (std::nothrow)
-        RecordFileReader(recordsHandle(), size, batch->recordCount, static_cast<uint32_t>(position));
+    // The readers of all batches share one budget, so that the merge's
+    // memory grows with the batches far slower than the records do.
+    const uint64_t share = kMergeBufferBytes / (std::max<size_t>(batchSizes_.size(), 1) * size);
+    const auto wanted = static_cast<uint16_t>(std::min<uint64_t>(batch->recordCount, std::max<uint64_t>(share, 2)));
+    batch->reader = new (std::nothrow) RecordFileReader(recordsHandle(), size, wanted, static_cast<uint32_t>(position));
     if (!batch->reader) return kSortNoMemory;
   }
   if (!batch->currentRecord && !(batch->currentRecord = plat::heapAlloc(size))) return kSortNoMemory;

@@ -60,6 +60,9 @@ class SortManager : public SortManagerServices {
   static constexpr uint32_t kSpillFreeSpace = 600000;
   // The free memory is asked on every 21st record.
   static constexpr uint16_t kSpillCheckEvery = 21;
+  // What the batch readers of a merge hold together (each at most 5120
+  // bytes, at least two records).
+  static constexpr uint32_t kMergeBufferBytes = 1u << 20;
   // Largest memo entry length L; longer texts are cut to fit.
   static constexpr uint32_t kMaxMemoLength = 65531;
 
