@@ -13,7 +13,10 @@
 
 #include "engine/foundation/day_number.h"
 #include "engine/foundation/file_layer.h"
+#include "engine/report/group_spec.h"
+#include "engine/report/sort_field.h"
 #include "engine/run/run_progress.h"
+#include "engine/run/sort_key_direction.h"
 #include "engine/run/sort_manager.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/message_box.h"
@@ -173,6 +176,43 @@ TEST_F(SortManagerTest, ComparesEveryTypeNullsPeriodsAndDirections) {
     EXPECT_EQ(store.compareRecords(a.data(), b.data()), c.expected == 0 ? -1 : c.expected);
     putLong(&b[kSequenceOffset], 1);
     EXPECT_EQ(store.compareRecords(a.data(), b.data()), c.expected);
+  }
+}
+
+// A sort field stores 1 for ascending, a group 1 for descending: both reach
+// the store's keys the right way round, in memory and across batches.
+TEST_F(SortManagerTest, ReportDirectionsBecomeKeyDirections) {
+  SortField ascending(nullptr, 1);
+  SortField descending(nullptr, 0);
+  GroupSpec descendingGroup;
+  descendingGroup.direction = 1;
+  GroupSpec ascendingGroup;
+  struct Case {
+    int16_t direction;
+    bool wantDescending;
+  } cases[] = {{sortKeyDirection(ascending), false},
+               {sortKeyDirection(descending), true},
+               {groupKeyDirection(descendingGroup), true},
+               {groupKeyDirection(ascendingGroup), false}};
+  for (const Case& c : cases) {
+    for (uint32_t count : {30u, 2500u}) {
+      SCOPED_TRACE(testing::Message() << c.direction << " " << count);
+      SortManager store(settings());
+      order(store, {numberKey(c.direction)});
+      for (uint32_t i = 0; i < count; ++i) add(store, {true, static_cast<int32_t>((i * 37) % 101), false, "", i});
+      ASSERT_EQ(store.endOfRecords(0), kSortOk);
+      ASSERT_EQ(store.startReading(), kSortOk);
+      int32_t previous = c.wantDescending ? INT32_MAX : INT32_MIN;
+      uint8_t buffer[kRecordSize];
+      void* into = buffer;
+      for (int16_t got = 1;;) {
+        ASSERT_EQ(store.readNextRecord(&into, &got, kRecordSize), kSortOk);
+        if (!got) break;
+        const auto number = static_cast<int32_t>(getLong(buffer + 4));
+        EXPECT_TRUE(c.wantDescending ? number <= previous : number >= previous);
+        previous = number;
+      }
+    }
   }
 }
 
