@@ -680,12 +680,12 @@ uint16_t SortManager::readMemos(const void* record, std::span<SortMemoField> mem
 // ---- Handing over
 
 void SortManager::handFilesToReport() {
-  if (settings_.report) {
-    settings_.report->setSavedRecordsFileName(recordsName_);
-    settings_.report->setSavedRecordsHandle(recordsFile_);
-    settings_.report->setSavedMemosFileName(memosName_);
-    settings_.report->setSavedMemosHandle(memosFile_);
-  }
+  // Without a report the files stay with the store, which deletes them.
+  if (!settings_.report) return;
+  settings_.report->setSavedRecordsFileName(recordsName_);
+  settings_.report->setSavedRecordsHandle(recordsFile_);
+  settings_.report->setSavedMemosFileName(memosName_);
+  settings_.report->setSavedMemosHandle(memosFile_);
   plat::heapFree(recordsName_);
   recordsName_ = nullptr;
   recordsFile_ = -1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -260,6 +261,31 @@ TEST_F(SortManagerTest, ThousandAndOneRecordsMakeTwoBatches) {
   EXPECT_EQ(store.batchSizes(), (std::vector<uint16_t>{1000, 1}));
   ASSERT_EQ(store.startReading(), kSortOk);
   EXPECT_EQ(readAllInOrder(store), 1001u);
+}
+
+// A store that spilled and kept memos deletes both temporary files when it
+// goes without handing them over; handed over, they stay with the report.
+TEST_F(SortManagerTest, OwnFilesGoWithTheStoreUnlessHandedOver) {
+  const std::filesystem::path temp = root() + "/TEMP";
+  for (bool handOver : {false, true}) {
+    FakeSavedData saved;
+    {
+      SortManagerSettings s = settings();
+      s.report = &saved;
+      SortManager store(s);
+      order(store, {numberKey()});
+      for (uint32_t i = 0; i < 1200; ++i) {
+        void* record = heapRecord(recordBytes({true, static_cast<int32_t>(i % 9), false, "", i, true}));
+        SortMemoField memo{kMemoSlot, 2, 0, const_cast<char*>("memo")};
+        ASSERT_EQ(store.addRecord(record, {&memo, 1}), kSortOk);
+      }
+      ASSERT_EQ(store.endOfRecords(0), kSortOk);
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp), {}), 2);
+      if (handOver) store.handFilesToReport();
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp), {}), handOver ? 2 : 0);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp), {}), 0);
 }
 
 // Low memory spills a batch every 21 records; the batches keep their true
