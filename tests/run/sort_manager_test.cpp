@@ -241,7 +241,9 @@ TEST_F(SortManagerTest, RecordsInMemoryReadInOrderAgainAndAgain) {
     EXPECT_EQ(got, 0);
     ASSERT_EQ(store.startReading(), kSortOk);
   }
-  EXPECT_EQ(report.created, 0);  // no file while everything fits
+  // No file while everything fits.
+  EXPECT_EQ(report.created, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(root() + "/TEMP"));
   uint8_t buffer[kRecordSize];
   void* into = buffer;
   int16_t got = 0;
