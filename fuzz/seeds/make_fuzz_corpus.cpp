@@ -22,6 +22,7 @@
 #include "tests/report/placed_field_fixture.h"
 #include "tests/report/font_record_bytes.h"
 #include "tests/report/drawing_record_layout.h"
+#include "tests/run/sort_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -616,6 +617,68 @@ void drawingSeeds() {
        d::boxShapeRecord() + line + Bytes{0x29, 0x10, 60, 0, 1, 2, 3});            // no line 5; cut short
 }
 
+// ---- Saved records and memos: the script bytes of fuzz_sort_files.cpp,
+// then a records file of the tests' 32-byte records (header, batches, merged
+// copy, batch sizes) and a memo file of length-prefixed texts.
+
+Bytes sortScript(uint8_t flags, uint16_t records, uint16_t memoLength) {
+  return Bytes{flags, static_cast<uint8_t>(records), static_cast<uint8_t>(records >> 8),
+               static_cast<uint8_t>(memoLength), static_cast<uint8_t>(memoLength >> 8)};
+}
+
+Bytes sortRecord(int32_t number, uint32_t sequence, uint32_t memoOffset, bool memo) {
+  sorttest::TestRecord r{true, number, true, "k" + std::to_string(number % 7), sequence, memo};
+  Bytes b = sorttest::recordBytes(r);
+  sorttest::putLong(&b[sorttest::kMemoSlot], memoOffset);
+  return b;
+}
+
+Bytes memoEntry(const std::string& textValue) {
+  Bytes b(4);
+  sorttest::putLong(b.data(), static_cast<uint32_t>(textValue.size() + 1));
+  return b + text(textValue) + Bytes{0};
+}
+
+// The batch sizes kept after the records (engine/run/batch_boundaries.h).
+Bytes batchSizes(std::initializer_list<uint16_t> sizes) {
+  Bytes b;
+  for (uint16_t size : sizes) b = b + Bytes{static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8)};
+  Bytes count(4);
+  sorttest::putLong(count.data(), static_cast<uint32_t>(sizes.size()));
+  return b + count + text("ovqbatch");
+}
+
+void sortFileSeeds() {
+  const char* t = "fuzz_sort_files";
+  const Bytes memos = memoEntry("first memo") + memoEntry("") + memoEntry("third");
+  // One batch of five, read as it lies; header "HD".
+  Bytes one = text("HD");
+  const int32_t numbers[] = {1, 4, 4, 9, 12};
+  const uint32_t offsets[] = {0, 15, 15, 20, 0};
+  for (int i = 0; i < 5; ++i) one = one + sortRecord(numbers[i], static_cast<uint32_t>(i), offsets[i], i != 4);
+  const auto memoLength = static_cast<uint16_t>(memos.size());
+  seed(t, "one_batch", sortScript(2 | (4 << 3), 5, memoLength) + one + memos);
+  // Two batches spilled early (2 and 3 records), their merged copy and the
+  // batch sizes.
+  Bytes two;
+  two = two + sortRecord(3, 0, 0, true) + sortRecord(8, 1, 15, true);
+  two = two + sortRecord(1, 2, 20, true) + sortRecord(5, 3, 0, false) + sortRecord(9, 4, 0, false);
+  Bytes merged = sortRecord(1, 2, 20, true) + sortRecord(3, 0, 0, true) + sortRecord(5, 3, 0, false) +
+                 sortRecord(8, 1, 15, true) + sortRecord(9, 4, 0, false);
+  seed(t, "early_batches_merged", sortScript(4 << 3, 5, memoLength) + two + merged + batchSizes({2, 3}) + memos);
+  seed(t, "early_batches", sortScript(4 << 3, 5, memoLength) + two + batchSizes({2, 3}) + memos);
+  seed(t, "batch_sizes_wrong_sum", sortScript(4 << 3, 5, memoLength) + two + batchSizes({2, 2}) + memos);
+  seed(t, "batch_sizes_count_huge", sortScript(4 << 3, 5, 0) + two + Bytes{0xff, 0xff, 0xff, 0x0f} + text("ovqbatch"));
+  // Damaged: a file cut inside a record, a count beyond the file, a memo
+  // length far beyond its file, a memo offset past the memo file.
+  seed(t, "records_cut", sortScript(2 | (4 << 3), 5, memoLength) + Bytes(one.begin(), one.end() - 7) + memos);
+  seed(t, "count_far_beyond", sortScript(0x80 | (4 << 3), 5, memoLength) + two + memos);
+  Bytes hugeMemo(4);
+  sorttest::putLong(hugeMemo.data(), 0x7fffffff);
+  seed(t, "memo_length_huge", sortScript(11 << 3, 2, 4) + sortRecord(2, 0, 0, true) + sortRecord(1, 1, 0, true) + hugeMemo);
+  seed(t, "memo_offset_beyond", sortScript(5 << 3, 1, memoLength) + sortRecord(2, 0, 9999, true) + memos);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -636,5 +699,6 @@ int main(int argc, char** argv) {
   pictureSeeds();
   textLineSeeds();
   drawingSeeds();
+  sortFileSeeds();
   return 0;
 }
