@@ -20,6 +20,7 @@
 #include "platform/dcl/dcl.h"
 #include "tests/platform/ole/compound_file_fixture.h"
 #include "tests/report/font_record_bytes.h"
+#include "tests/support/dbase_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -514,6 +515,36 @@ void pictureSeeds() {
   seed(t, "cached_metafile", Bytes{1} + cachedPicture(small, 3, static_cast<uint32_t>(small.size())));
 }
 
+// ---- dBASE tables: the lengths of the .dbf and of the index declarations
+// (16-bit little-endian), the .dbf, the declarations, then the .dbt (see
+// fuzz_dbase.cpp), built with the tests' fixture builder.
+
+Bytes dbaseInput(const Bytes& dbf, const std::string& indexes, const Bytes& dbt) {
+  Bytes out{static_cast<uint8_t>(dbf.size()), static_cast<uint8_t>(dbf.size() >> 8),
+            static_cast<uint8_t>(indexes.size()), static_cast<uint8_t>(indexes.size() >> 8)};
+  return out + dbf + text(indexes) + dbt;
+}
+
+void dbaseSeeds() {
+  const char* t = "fuzz_dbase";
+  ovqtest::DbaseFixture customers = ovqtest::customersFixture();
+  Bytes dbf = customers.dbf(), dbt = customers.dbt();
+  std::string indexes = "BYCODE = CODE UNIQUE\nBYREGION = REGION + NAME\nBYDAY = joined + active\n";
+  seed(t, "customers", dbaseInput(dbf, indexes, dbt));
+  seed(t, "customers_without_indexes", dbaseInput(dbf, "", dbt));
+  ovqtest::DbaseFixture plain({{"ID", 'N', 5}, {"TEXT", 'C', 30}, {"ON", 'L', 1}});
+  plain.languageDriver(0x03).record({"1", "caf\xe9", "T"}).record({"-2", "", "n"}, true).record({"1", "b", " "});
+  seed(t, "ansi_without_memos", dbaseInput(plain.dbf(), "BYID = ID\n", {}));
+  seed(t, "records_cut", dbaseInput(Bytes(dbf.begin(), dbf.end() - 40), indexes, dbt));
+  Bytes wide = dbf;
+  wide[32 + 16] = 0;
+  seed(t, "field_width_zero", dbaseInput(wide, "", dbt));
+  Bytes badMemo = dbt;
+  badMemo.resize(700);  // the second memo runs past the end of its file
+  seed(t, "memo_file_cut", dbaseInput(dbf, "", badMemo));
+  seed(t, "index_on_memo", dbaseInput(dbf, "BYNOTES = NOTES\n", dbt));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -531,5 +562,6 @@ int main(int argc, char** argv) {
   fontRecordSeeds();
   fieldDefinitionSeeds();
   pictureSeeds();
+  dbaseSeeds();
   return 0;
 }
