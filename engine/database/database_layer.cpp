@@ -1,39 +1,30 @@
 #include "engine/database/database_layer.h"
 
+#include "engine/database/driver_manager.h"
 #include "engine/foundation/engine_settings.h"
 
 namespace {
 
-struct DatabaseLayerState {
-  bool started = false;
-  std::string driverDirectory;
-};
-
-DatabaseLayerState& layer() {
-  static DatabaseLayerState state;
-  return state;
-}
+bool gStarted = false;
 
 }  // namespace
 
 int16_t initDatabaseLayer(const char* engineDirectory) {
-  DatabaseLayerState& state = layer();
-  // The directories of the DatabaseDLLPath setting, then the engine's.
-  std::string list = engineSettings().driverDirectoryList();
-  if (!list.empty() && list.back() != ';') list += ';';
-  state.driverDirectory = list + (engineDirectory ? engineDirectory : "");
-  state.started = true;
-  return 0;
+  const int16_t status = setDriverPath(engineDirectory, engineSettings().driverDirectoryList());
+  gStarted = status == 0;
+  return status;
 }
 
-void termDatabaseLayer() { layer() = DatabaseLayerState{}; }
+void termDatabaseLayer() {
+  // A failing driver end is not reported: the engine closes all the same.
+  if (gStarted) unloadAllDrivers();
+  gStarted = false;
+}
 
 int16_t openTaskSessions() { return 0; }
 
-void closeTaskSessions() {
-  // No driver is loaded yet, so no task holds a session.
-}
+void closeTaskSessions() { endDriverSessions(); }
 
-bool databaseLayerStarted() { return layer().started; }
+bool databaseLayerStarted() { return gStarted; }
 
-const std::string& databaseDriverDirectory() { return layer().driverDirectory; }
+const std::string& databaseDriverDirectory() { return driverPath(); }

@@ -1,0 +1,65 @@
+#pragma once
+// A temporary platform whose driver path is the folder of the recording and
+// broken drivers, with the driver manager emptied before and after each
+// test. The recording drivers log every call they receive (RecordingDriverLog).
+#include <string>
+
+#include "engine/database/driver_manager.h"
+#include "engine/database/phys_db.h"
+#include "platform/kernel/modules.h"
+#include "platform/kernel/system.h"
+#include "tests/support/temp_platform.h"
+
+namespace ovqtest {
+
+class DriverFixture : public TempPlatform {
+ protected:
+  void SetUp() override {
+    TempPlatform::SetUp();
+    plat::setCurrentTask(1);
+    ASSERT_EQ(setDriverPath((driverDir() + "/").c_str(), ""), 0);
+  }
+  void TearDown() override {
+    unloadAllDrivers();
+    for (plat::ModuleHandle held : held_) plat::freeLibrary(held);
+    plat::setCurrentTask(1);
+    TempPlatform::TearDown();
+  }
+
+  static std::string driverDir() { return runtimeDir() + "/testpdb"; }
+
+  // Loads the driver of that name; fails the test when it does not load.
+  PhysDbFunctions* load(const std::string& name) {
+    FoundDriver found;
+    EXPECT_EQ(findOrLoadDatabaseDriver(name.c_str(), found, false), 0) << name;
+    return found.functions;
+  }
+
+  // Keeps the recording driver's file loaded beyond the engine's release, so
+  // that its log can still be read after the engine unloaded it; answers the
+  // module, whose use count tells whether the engine still holds it.
+  plat::ModuleHandle hold(const std::string& name) {
+    plat::ModuleHandle module = plat::loadLibrary((driverDir() + "/" + name).c_str());
+    EXPECT_GT(module, plat::kLastLoadFailure) << name;
+    held_.push_back(module);
+    return module;
+  }
+
+  // The calls the held driver logged since the last take, each line ending
+  // in "\n".
+  static std::string takeLog(plat::ModuleHandle module) {
+    using LogProc = const char* (*)();
+    using ClearProc = void (*)();
+    auto log = reinterpret_cast<LogProc>(plat::getProcAddress(module, "RecordingDriverLog"));
+    auto clear = reinterpret_cast<ClearProc>(plat::getProcAddress(module, "RecordingDriverClearLog"));
+    if (!log || !clear) return "(no log)";
+    std::string text = log();
+    clear();
+    return text;
+  }
+
+ private:
+  std::vector<plat::ModuleHandle> held_;
+};
+
+}  // namespace ovqtest
