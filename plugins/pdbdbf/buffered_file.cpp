@@ -47,6 +47,7 @@ DbaseStatus BufferedFile::read(uint64_t offset, size_t count, const uint8_t*& by
   } catch (...) {
     return DbaseStatus::noMemory;
   }
+  ++fills_;
   size_t got = 0;
   while (got < want) {
     ssize_t n = ::pread(fd_, window_.data() + got, want - got, static_cast<off_t>(offset + got));

@@ -30,12 +30,16 @@ class BufferedFile {
   // they lie beyond the end of the file.
   DbaseStatus read(uint64_t offset, size_t count, const uint8_t*& bytes);
 
+  // How many times the window was filled from the file.
+  uint64_t windowFills() const { return fills_; }
+
  private:
   int fd_ = -1;
   uint64_t size_ = 0;
   std::vector<uint8_t> window_;
   uint64_t windowStart_ = 0;
   size_t windowLength_ = 0;
+  uint64_t fills_ = 0;
 };
 
 }  // namespace pdbdbf

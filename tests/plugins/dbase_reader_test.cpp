@@ -306,6 +306,24 @@ TEST_F(DbaseReaderTest, ReadsALargeTableInOnePass) {
   EXPECT_EQ(sum, expected);
 }
 
+TEST_F(DbaseReaderTest, ReadsRecordsThroughOneWindowAtATime) {
+  constexpr size_t kRecord = 100, kRecords = 30000;  // about 3 MB
+  std::string bytes(kRecord * kRecords, 'r');
+  std::string path = writeFile("BIG.DAT", bytes);
+  pdbdbf::BufferedFile file;
+  ASSERT_EQ(file.open(path), DbaseStatus::ok);
+  for (size_t n = 0; n < kRecords; ++n) {
+    const uint8_t* record = nullptr;
+    ASSERT_EQ(file.read(n * kRecord, kRecord, record), DbaseStatus::ok);
+    ASSERT_EQ(record[kRecord - 1], 'r');
+  }
+  // Thirty thousand records, a dozen reads of the file: a window ends
+  // where a record does not fit any more, so each holds a little less.
+  EXPECT_LE(file.windowFills(), bytes.size() / pdbdbf::BufferedFile::kWindowSize + 2);
+  const uint8_t* past = nullptr;
+  EXPECT_EQ(file.read(bytes.size() - 10, 11, past), DbaseStatus::integrity);
+}
+
 // ---- Ranges
 
 std::vector<uint8_t> number(double v) {
