@@ -48,7 +48,8 @@ bool DbaseHeader::hasMemos() const {
 bool looksLikeDbaseTable(const uint8_t* bytes, size_t size) {
   if (size < DbaseHeader::kSize) return false;
   if (bytes[0] != DbaseHeader::kPlain && bytes[0] != DbaseHeader::kWithMemo) return false;
-  return bytes[2] >= 1 && bytes[2] <= 12 && bytes[3] >= 1 && bytes[3] <= 31;
+  // The date of the last update; some writers leave it zero.
+  return bytes[2] <= 12 && bytes[3] <= 31;
 }
 
 DbaseStatus readDbaseHeader(const uint8_t* bytes, size_t size, uint64_t fileSize, DbaseHeader& header) {

@@ -460,7 +460,9 @@ PHYSDB_EXPORT uint16_t InitDataFileAndIndexForReadV115(uint32_t handle, PhysDbFi
     if (file->chosenIndex < 0 || static_cast<size_t>(file->chosenIndex) >= file->table.indexes().size())
       return PHYSDB_STATUS_DRIVER_ERROR;
     file->ranges = pdbdbf::RangeFilter{};
-    file->keyLength = keyWords ? keyWords[0] : file->table.indexes()[file->chosenIndex]->keyLength();
+    // Without a key length of the link the lookup key is the index's whole key.
+    uint16_t whole = file->table.indexes()[file->chosenIndex]->keyLength();
+    file->keyLength = keyWords && keyWords[0] ? keyWords[0] : whole;
     file->lookupPosition = DbaseIndex::npos;
     return PHYSDB_STATUS_SUCCESS;
   });
