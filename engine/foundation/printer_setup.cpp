@@ -35,12 +35,12 @@ void PrinterSetup::dropInformationContext() {
   informationContext_ = 0;
 }
 
-plat::HDC PrinterSetup::getInformationContext() {
+plat::HDC PrinterSetup::getInfoContext() {
   if (!informationContext_) informationContext_ = createTwipsContext(false);
   return informationContext_;
 }
 
-plat::HDC PrinterSetup::createDeviceContext() { return createTwipsContext(true); }
+plat::HDC PrinterSetup::createTwipsDC() { return createTwipsContext(true); }
 
 plat::HDC PrinterSetup::createTwipsContext(bool deviceContext) {
   plat::HDC dc = createContext(deviceContext);
@@ -99,7 +99,7 @@ PrinterSetup* makeNamedPrinterSetup(const char* driver, const char* device, cons
                                     const plat::PrinterMode* settings) {
   if (isMissing(driver) || isMissing(device) || isMissing(port)) return makeDefaultPrinterSetup(settings);
   auto* setup = new NamedPrinterSetup(driver, device, port, settings);
-  if (setup->getInformationContext()) return setup;
+  if (setup->getInfoContext()) return setup;
   delete setup;
   return nullptr;
 }

@@ -30,10 +30,10 @@ class PrinterSetup : public LinkedObject {
   // The printer's information context in twips, made on the first request
   // and kept until the setup goes; the caller does not delete it. 0 when
   // none can be made.
-  virtual plat::HDC getInformationContext();
+  virtual plat::HDC getInfoContext();
   // A new device context of the printer in twips, which the caller deletes;
   // 0 when none can be made.
-  virtual plat::HDC createDeviceContext();
+  virtual plat::HDC createTwipsDC();
   // New contexts in twips: an information context or a device context.
   virtual plat::HDC createTwipsContext(bool deviceContext);
   // A new context in the device's own units; 0 when none can be made.
