@@ -47,8 +47,9 @@ bool readDevNames(const uint8_t* data, size_t length, DevNames* out) {
   return true;
 }
 
-GlobalHandle makeDevNamesBlock(const DevNames& names) {
-  std::vector<uint8_t> bytes = devNamesBytes(names);
+GlobalHandle makeDevNamesBlock(const DevNames& names) { return makeGlobalBlock(devNamesBytes(names)); }
+
+GlobalHandle makeGlobalBlock(const std::vector<uint8_t>& bytes) {
   if (bytes.size() > 0xFFFF) return 0;
   GlobalHandle block = globalAlloc(kMemMoveable | kMemZeroInit, static_cast<uint32_t>(bytes.size()));
   void* data = block ? globalLock(block) : nullptr;

@@ -31,6 +31,9 @@ std::vector<uint8_t> devNamesBytes(const DevNames& names);
 // name is copied.
 bool readDevNames(const uint8_t* data, size_t length, DevNames* out);
 
+// A new movable global block holding the bytes; 0 when it cannot be had.
+GlobalHandle makeGlobalBlock(const std::vector<uint8_t>& bytes);
+
 // The same as a new movable global block (0 when it cannot be had), and
 // read back from one (false for a bad handle or bad bytes).
 GlobalHandle makeDevNamesBlock(const DevNames& names);

@@ -40,7 +40,7 @@ TEST_F(PrinterSetupTest, TheDefaultPrinterEntryOfWinIni) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     setDevice(c.entry);
-    std::optional<DefaultPrinterNames> names = readDefaultPrinterNames();
+    std::optional<plat::PrinterNames> names = plat::defaultPrinterNames();
     ASSERT_EQ(names.has_value(), c.device != nullptr);
     if (!names) continue;
     EXPECT_EQ(names->device, c.device);
