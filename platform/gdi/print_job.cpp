@@ -179,7 +179,17 @@ int escape(HDC handle, int code, int inCount, const void* in, void* out) {
       return orientation(handle, *dc, in, out);
     default: break;
   }
-  if (dc->information) return kSpError;
+  switch (code) {
+    case kEscSetAbortProc:
+    case kEscStartDoc:
+    case kEscNewFrame:
+    case kEscNextBand:
+    case kEscEndDoc:
+    case kEscAbortDoc:
+      if (dc->information) return kSpError;
+      break;
+    default: return 0;
+  }
   switch (code) {
     case kEscSetAbortProc: dc->abortProc = in ? *static_cast<const AbortProc*>(in) : nullptr; return 1;
     case kEscStartDoc: {

@@ -9,6 +9,7 @@
 #include "engine/foundation/printer_setup.h"
 #include "engine/foundation/record_stream.h"
 #include "engine/foundation/sized_block.h"
+#include "platform/commdlg/print_dialog.h"
 #include "platform/gdi/journal.h"
 #include "platform/gdi/printer_list.h"
 #include "tests/foundation/printer_record_bytes.h"
@@ -261,6 +262,51 @@ TEST_F(PrinterRecords, MarginsOfThePrinterStandWhereTheSourceSaysSo) {
   EXPECT_EQ(target.top, 300);
   EXPECT_EQ(target.bottom, 0);
   EXPECT_EQ(NULLABORTPROC(0, -4), 1);
+}
+
+TEST_F(PrinterRecords, ThePrintOptionsDialogOffersAndTakesBackTheOptions) {
+  PrinterSetup* setup = makeNamedPrinterSetup("PDF", "Laser", "laser.pdf", nullptr);
+  ASSERT_NE(setup, nullptr);
+  struct Case {
+    PrintJobOptions given;
+    bool pages;
+    uint16_t from, to;
+    uint16_t shownFrom, shownMin, shownMax;
+    PrintJobOptions taken;
+  } cases[] = {
+      // All pages: the range is offered empty; collation not chosen becomes
+      // collated, and the click on the box clears it.
+      {{1, -1, 1, 2, 1}, true, 2, 5, 0xFFFF, 1, 0xFFFF, {2, 5, 3, 0, 1}},
+      {{1, -1, 1, 2, 1}, false, 0, 0, 0xFFFF, 1, 0xFFFF, {1, -1, 3, 0, 1}},
+      // A range: it is the dialog's limits; an empty "to" is the upper limit.
+      {{3, 8, 2, 1, 1}, true, 4, 0xFFFF, 3, 3, 8, {4, 8, 3, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shownFrom);
+    plat::setPrintDialogResponder([&c](const plat::PrintDialogCall& call) {
+      EXPECT_EQ(call.fromPage, c.shownFrom);
+      EXPECT_EQ(call.minPage, c.shownMin);
+      EXPECT_EQ(call.maxPage, c.shownMax);
+      EXPECT_EQ(call.device, "Laser");
+      EXPECT_TRUE(call.controls.isChecked(4200));
+      plat::PrintDialogAnswer a;
+      a.result = plat::PrintDialogAnswer::Result::Ok;
+      a.pages = c.pages;
+      a.fromPage = c.from;
+      a.toPage = c.to;
+      a.copies = 3;
+      a.clicks = {4200};
+      return a;
+    });
+    PrintJobOptions options = c.given;
+    ASSERT_TRUE(setup->runPrintDialog(7, &options));
+    EXPECT_EQ(options.firstPage, c.taken.firstPage);
+    EXPECT_EQ(options.lastPage, c.taken.lastPage);
+    EXPECT_EQ(options.copies, c.taken.copies);
+    EXPECT_EQ(options.collation, c.taken.collation);
+  }
+  plat::resetPrintDialogs();
+  deletePrinterSetup(setup);
 }
 
 }  // namespace
