@@ -264,6 +264,29 @@ TEST_F(PrinterRecords, MarginsOfThePrinterStandWhereTheSourceSaysSo) {
   EXPECT_EQ(NULLABORTPROC(0, -4), 1);
 }
 
+// A mode longer than the 68 bytes the default setup keeps is written cut to
+// them, its size word saying so, and a block too short for the merged fields
+// is refused before anything is written into it.
+TEST_F(PrinterRecords, LongerModesAreCutAndShortBlocksRefused) {
+  plat::PrinterMode longer;
+  longer.size = 72;
+  longer.laterFields = {1, 2, 3, 4};
+  longer.driverExtra = {5, 6};
+  longer.orientation = 2;
+  DefaultPrinterSetup setup(&longer);
+  std::vector<Record> back = written(setup);
+  ASSERT_EQ(back.size(), 1u);
+  ASSERT_EQ(back[0].data.size(), 68u);
+  EXPECT_EQ(back[0].data[36], 68);
+  EXPECT_EQ(back[0].data[38], 0);
+  EXPECT_EQ(back[0].data[44], 2);
+
+  plat::GlobalHandle shortBlock = plat::globalAlloc(plat::kMemMoveable, 50);
+  EXPECT_FALSE(mergeDevModes(shortBlock, longer));
+  EXPECT_TRUE(mergeDevModes(0, longer));
+  plat::globalFree(shortBlock);
+}
+
 TEST_F(PrinterRecords, ThePrintOptionsDialogOffersAndTakesBackTheOptions) {
   PrinterSetup* setup = makeNamedPrinterSetup("PDF", "Laser", "laser.pdf", nullptr);
   ASSERT_NE(setup, nullptr);
