@@ -25,21 +25,27 @@ constexpr size_t kShortFieldsOffset = 44;
 
 std::vector<uint8_t> devModeBytes(const PrinterMode& mode) {
   uint16_t size = std::max(mode.size, kDevModeHeaderSize);
-  std::vector<uint8_t> bytes(kDevModeSize, 0);
-  std::memcpy(bytes.data(), mode.deviceName, sizeof mode.deviceName);
-  putWord(&bytes[32], mode.specVersion);
-  putWord(&bytes[34], mode.driverVersion);
-  putWord(&bytes[36], size);
   size_t extra = std::min<size_t>(mode.driverExtra.size(), 0xFFFF);
-  putWord(&bytes[38], static_cast<uint16_t>(extra));
-  putWord(&bytes[40], static_cast<uint16_t>(mode.fields));
-  putWord(&bytes[42], static_cast<uint16_t>(mode.fields >> 16));
+  uint8_t known[kDevModeSize] = {};
+  std::memcpy(known, mode.deviceName, sizeof mode.deviceName);
+  putWord(&known[32], mode.specVersion);
+  putWord(&known[34], mode.driverVersion);
+  putWord(&known[36], size);
+  putWord(&known[38], static_cast<uint16_t>(extra));
+  putWord(&known[40], static_cast<uint16_t>(mode.fields));
+  putWord(&known[42], static_cast<uint16_t>(mode.fields >> 16));
   for (size_t i = 0; i < std::size(kShortFields); ++i) {
-    putWord(&bytes[kShortFieldsOffset + 2 * i], static_cast<uint16_t>(mode.*kShortFields[i]));
+    putWord(&known[kShortFieldsOffset + 2 * i], static_cast<uint16_t>(mode.*kShortFields[i]));
   }
-  bytes.insert(bytes.end(), mode.laterFields.begin(), mode.laterFields.end());
-  bytes.resize(size, 0);
-  bytes.insert(bytes.end(), mode.driverExtra.begin(), mode.driverExtra.begin() + static_cast<long>(extra));
+  // The public part: the fields this version knows, then those it keeps as
+  // they came, zero where they run short; then the driver's bytes.
+  std::vector<uint8_t> bytes(size_t{size} + extra, 0);
+  std::memcpy(bytes.data(), known, std::min<size_t>(size, kDevModeSize));
+  if (size > kDevModeSize) {
+    size_t later = std::min<size_t>(mode.laterFields.size(), size - kDevModeSize);
+    std::copy_n(mode.laterFields.begin(), later, bytes.begin() + kDevModeSize);
+  }
+  std::copy_n(mode.driverExtra.begin(), extra, bytes.begin() + size);
   return bytes;
 }
 

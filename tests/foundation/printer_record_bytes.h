@@ -54,7 +54,7 @@ struct Mode {
 };
 
 inline std::vector<uint8_t> devMode(const Mode& m) {
-  std::vector<uint8_t> b(68, 0);
+  std::vector<uint8_t> b(68 + m.driverExtra.size(), 0);
   std::memcpy(&b[0], m.deviceName.data(), std::min<size_t>(m.deviceName.size(), 31));
   put16(b, 32, m.specVersion);
   put16(b, 34, m.driverVersion);
@@ -65,7 +65,7 @@ inline std::vector<uint8_t> devMode(const Mode& m) {
   const int16_t words[] = {m.orientation, m.paperSize, m.paperLength, m.paperWidth, m.scale,       m.copies,
                            m.defaultSource, m.printQuality, m.color,   m.duplex,     m.yResolution, m.ttOption};
   for (size_t i = 0; i < std::size(words); ++i) put16(b, 44 + 2 * i, static_cast<uint16_t>(words[i]));
-  b.insert(b.end(), m.driverExtra.begin(), m.driverExtra.end());
+  std::copy(m.driverExtra.begin(), m.driverExtra.end(), b.begin() + 68);
   return b;
 }
 
