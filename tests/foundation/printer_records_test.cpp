@@ -287,6 +287,37 @@ TEST_F(PrinterRecords, LongerModesAreCutAndShortBlocksRefused) {
   plat::globalFree(shortBlock);
 }
 
+TEST_F(PrinterRecords, TheDefaultSetupFollowsTheDefaultPrinterWhenRefreshedAndCloned) {
+  plat::PrinterMode landscape;
+  landscape.orientation = 2;
+  DefaultPrinterSetup setup(&landscape);
+  PrinterSetup* copy = setup.clone();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->isDefault()) << "a default setup with settings clones to the printer it names now";
+  EXPECT_EQ(static_cast<NamedPrinterSetup*>(copy)->getDeviceName(), "Orvanta PDF");
+  EXPECT_EQ(copy->getSettings()->orientation, 2);
+  deletePrinterSetup(copy);
+
+  plat::HDC before = setup.getInfoContext();
+  ASSERT_NE(before, 0u);
+  ASSERT_TRUE(plat::installPrinter("Laser", "PDF", "laser.pdf", true));
+  setup.refresh();
+  EXPECT_EQ(setup.getDeviceName(), "Laser");
+  ASSERT_NE(setup.getSettings(), nullptr);
+  EXPECT_EQ(setup.getSettings()->orientation, 2) << "the old settings merged into the new default's";
+  EXPECT_STREQ(setup.getSettings()->deviceName, "Laser");
+  plat::HDC after = setup.getInfoContext();
+  EXPECT_NE(after, 0u);
+  EXPECT_GT(plat::getDeviceCaps(after, plat::kPhysicalWidth), plat::getDeviceCaps(after, plat::kPhysicalHeight));
+
+  DefaultPrinterSetup plain(nullptr);
+  PrinterSetup* plainCopy = plain.clone();
+  ASSERT_NE(plainCopy, nullptr);
+  EXPECT_TRUE(plainCopy->isDefault()) << "without settings the copy is the default printer's setup";
+  EXPECT_EQ(static_cast<NamedPrinterSetup*>(plainCopy)->getDeviceName(), "Laser");
+  deletePrinterSetup(plainCopy);
+}
+
 TEST_F(PrinterRecords, ThePrintOptionsDialogOffersAndTakesBackTheOptions) {
   PrinterSetup* setup = makeNamedPrinterSetup("PDF", "Laser", "laser.pdf", nullptr);
   ASSERT_NE(setup, nullptr);
