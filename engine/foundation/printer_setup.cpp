@@ -9,6 +9,7 @@
 #include "engine/foundation/message_box.h"
 #include "engine/foundation/record_stream.h"
 #include "engine/foundation/resource_module.h"
+#include "engine/foundation/sized_block.h"
 #include "engine/foundation/twips_mapping.h"
 #include "platform/commdlg/print_dialog.h"
 #include "platform/gdi/device_mode.h"
@@ -360,13 +361,23 @@ PrinterSetup* storedPrinter(const plat::DevNames& names, const plat::PrinterMode
                                common ? &*common : nullptr);
 }
 
+// The next record's bytes, from a stream over a file or over memory.
+bool readRecordBytes(RecordStream& stream, std::vector<uint8_t>* bytes) {
+  uint16_t tag = 0, length = 0;
+  BlockHandle block = kNullBlock;
+  if (stream.readRecord(tag, length, block) != kFileOk) return false;
+  const auto* data = static_cast<const uint8_t*>(blockData(block));
+  bytes->assign(data, data + (data ? length : 0));
+  freeBlock(block);
+  return true;
+}
+
 // Reads a mode record; false when it cannot be read or holds no mode.
 bool readModeRecord(RecordStream& stream, std::optional<plat::PrinterMode>* mode) {
-  uint16_t tag = 0, length = 0;
-  const uint8_t* data = nullptr;
-  if (stream.readRecordInPlace(tag, length, data) != kFileOk) return false;
+  std::vector<uint8_t> bytes;
+  if (!readRecordBytes(stream, &bytes)) return false;
   plat::PrinterMode read;
-  if (!plat::readDevMode(data, length, &read)) return false;
+  if (!plat::readDevMode(bytes.data(), bytes.size(), &read)) return false;
   *mode = std::move(read);
   return true;
 }
@@ -384,10 +395,10 @@ PrinterSetup* readPrinterSetup(RecordStream& stream) {
   }
   if (tag != kPrinterNamesRecord) return makeDefaultPrinterSetup(nullptr);
 
-  const uint8_t* data = nullptr;
+  std::vector<uint8_t> bytes;
   plat::DevNames names;
-  if (stream.readRecordInPlace(tag, length, data) != kFileOk) return nullptr;
-  if (!plat::readDevNames(data, length, &names)) return nullptr;
+  if (!readRecordBytes(stream, &bytes)) return nullptr;
+  if (!plat::readDevNames(bytes.data(), bytes.size(), &names)) return nullptr;
   if (stream.peekRecordHeader(tag, length) == kFileOk && tag == kPrinterModeRecord) {
     if (!readModeRecord(stream, &settings)) return nullptr;
   }

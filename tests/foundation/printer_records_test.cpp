@@ -8,7 +8,9 @@
 
 #include "engine/foundation/printer_setup.h"
 #include "engine/foundation/record_stream.h"
+#include "engine/foundation/file_layer.h"
 #include "engine/foundation/sized_block.h"
+#include "platform/gdi/device_mode.h"
 #include "platform/commdlg/print_dialog.h"
 #include "platform/gdi/journal.h"
 #include "platform/gdi/printer_list.h"
@@ -118,6 +120,30 @@ TEST_F(PrinterRecords, ANamedPrinterRoundTripsWithItsDriverBytes) {
   EXPECT_EQ(margins.top, 216);
   EXPECT_NEAR(margins.right, 144, 3);  // what the page leaves beside the printable width
   EXPECT_NEAR(margins.bottom, 216, 3);
+  deletePrinterSetup(setup);
+}
+
+// A report file is read through a stream over the file, not over memory.
+TEST_F(PrinterRecords, ARecordFileGivesTheSamePrinter) {
+  Bytes names = devNames("PDF", "Laser", "laser.pdf", 0);
+  Bytes mode = devMode(a4Landscape());
+  std::string bytes;
+  for (const Record& r : std::vector<Record>{{0x1015, names}, {0x1016, mode}}) {
+    bytes += static_cast<char>(r.tag & 0xFF);
+    bytes += static_cast<char>(r.tag >> 8);
+    bytes += static_cast<char>(r.data.size() & 0xFF);
+    bytes += static_cast<char>(r.data.size() >> 8);
+    bytes.append(r.data.begin(), r.data.end());
+  }
+  std::string path = writeFile("printer.rpt", bytes);
+  RecordStream* s = nullptr;
+  ASSERT_EQ(openFileRecordStream(path.c_str(), kFileAccessRead, kFileShareDenyWrite, s), kFileOk);
+  PrinterSetup* setup = readPrinterSetup(*s);
+  closeRecordStream(s);
+  ASSERT_NE(setup, nullptr);
+  EXPECT_EQ(static_cast<NamedPrinterSetup*>(setup)->getDeviceName(), "Laser");
+  ASSERT_NE(setup->getSettings(), nullptr);
+  EXPECT_EQ(plat::devModeBytes(*setup->getSettings()), mode);
   deletePrinterSetup(setup);
 }
 
