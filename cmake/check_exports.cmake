@@ -1,6 +1,6 @@
 # Fails when the shared library LIBRARY defines a dynamic symbol that is not
-# one of the engine's PE functions or one of the client site and advise sink
-# functions named below, or when one of those is missing. Keep the names in
+# one of the engine's PE functions or one of the client site, advise sink and
+# abort functions named below, or when one of those is missing. Keep the names in
 # step with engine/ovqlpe.map.
 cmake_policy(SET CMP0057 NEW)
 set(object_exports
@@ -8,7 +8,8 @@ set(object_exports
     CLIENTSITE_GetMoniker CLIENTSITE_GetContainer CLIENTSITE_ShowObject CLIENTSITE_OnShowWindow
     CLIENTSITE_RequestNewObjectLayout
     ADVISESINK_QueryInterface ADVISESINK_AddRef ADVISESINK_Release ADVISESINK_OnDataChange
-    ADVISESINK_OnViewChange ADVISESINK_OnRename ADVISESINK_OnSave ADVISESINK_OnClose)
+    ADVISESINK_OnViewChange ADVISESINK_OnRename ADVISESINK_OnSave ADVISESINK_OnClose
+    NULLABORTPROC)
 
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
@@ -33,7 +34,7 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 if(unexpected)
-  message(FATAL_ERROR "${LIBRARY} exports more than the PE, client site and advise sink functions: ${unexpected}")
+  message(FATAL_ERROR "${LIBRARY} exports more than the PE, client site, advise sink and abort functions: ${unexpected}")
 endif()
 if(exported EQUAL 0)
   message(FATAL_ERROR "${LIBRARY} exports no PE function")

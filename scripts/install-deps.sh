@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev lua5.4 liblua5.4-dev
   libcairo2-dev libfontconfig-dev libfreetype-dev fonts-liberation2
-  python3-olefile
+  python3-olefile poppler-utils
 )
 fuzz_packages=(
   clang libclang-rt-14-dev

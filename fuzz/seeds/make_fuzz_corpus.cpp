@@ -20,6 +20,7 @@
 #include "platform/dcl/dcl.h"
 #include "tests/platform/ole/compound_file_fixture.h"
 #include "tests/report/placed_field_fixture.h"
+#include "tests/foundation/printer_record_bytes.h"
 #include "tests/report/font_record_bytes.h"
 #include "tests/report/drawing_record_layout.h"
 #include "tests/run/sort_fixture.h"
@@ -710,6 +711,40 @@ void dbaseSeeds() {
   seed(t, "index_on_memo", dbaseInput(dbf, "BYNOTES = NOTES\n", dbt));
 }
 
+// ---- Printer records (0x1015 names, 0x1016 device mode), built from their
+// layouts: named, default, installed under another driver, not installed,
+// and damaged offsets and sizes.
+void printerRecordSeeds() {
+  const char* t = "fuzz_printer_records";
+  auto rec = [](uint16_t tag, const Bytes& body) { return record(tag, static_cast<uint16_t>(body.size()), body); };
+  printerbytes::Mode mode;
+  mode.deviceName = "Laser";
+  mode.orientation = 2;
+  mode.paperSize = 9;
+  mode.printQuality = mode.yResolution = 600;
+  mode.driverExtra = printerbytes::pdfMargins(60, 90);
+  Bytes laser = printerbytes::devNames("PDF", "Laser", "laser.pdf", 0);
+  seed(t, "named", rec(0x1015, laser) + rec(0x1016, printerbytes::devMode(mode)));
+  seed(t, "names_only", rec(0x1015, laser));
+  seed(t, "default", rec(0x1016, printerbytes::devMode(mode)));
+  seed(t, "other_driver",
+       rec(0x1015, printerbytes::devNames("PDF", "Old Laser", "old.pdf", 0)) + rec(0x1016, printerbytes::devMode(mode)));
+  seed(t, "not_installed",
+       rec(0x1015, printerbytes::devNames("PDF", "Gone", "gone.pdf", 1)) + rec(0x1016, printerbytes::devMode(mode)));
+  printerbytes::Mode old = mode;
+  old.specVersion = 0x0200;
+  old.printQuality = 0;
+  old.fields = 0x0001;
+  seed(t, "old_driver", rec(0x1015, laser) + rec(0x1016, printerbytes::devMode(old)));
+  Bytes badOffset = laser;
+  printerbytes::put16(badOffset, 2, 0x7FFF);
+  seed(t, "offset_past_end", rec(0x1015, badOffset));
+  Bytes badExtra = printerbytes::devMode(mode);
+  printerbytes::put16(badExtra, 38, 0x4000);
+  seed(t, "extra_past_end", rec(0x1015, laser) + rec(0x1016, badExtra));
+  seed(t, "other_record_first", record(0x1000, "x") + rec(0x1016, printerbytes::devMode(mode)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -732,5 +767,6 @@ int main(int argc, char** argv) {
   drawingSeeds();
   sortFileSeeds();
   dbaseSeeds();
+  printerRecordSeeds();
   return 0;
 }

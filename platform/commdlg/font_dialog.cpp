@@ -122,6 +122,8 @@ bool chooseFont(ChooseFontRecord* record) {
 
 uint32_t commDlgExtendedError() { return state().extendedError; }
 
+void setCommDlgExtendedError(uint32_t error) { state().extendedError = error; }
+
 void setFontDialogResponder(FontDialogResponder responder) { state().dialogs.setResponder(std::move(responder)); }
 
 const std::vector<FontDialogCall>& shownFontDialogs() { return state().dialogs.shown(); }

@@ -92,6 +92,8 @@ using FontDialogResponder = std::function<FontDialogAnswer(const FontDialogCall&
 // commDlgExtendedError, which a success or a cancel sets to 0.
 bool chooseFont(ChooseFontRecord* record);
 uint32_t commDlgExtendedError();
+// The other common dialogs (print_dialog.h) leave their codes here too.
+void setCommDlgExtendedError(uint32_t error);
 
 // An empty responder brings back the default (stderr, cancel).
 void setFontDialogResponder(FontDialogResponder responder);

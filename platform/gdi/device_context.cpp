@@ -9,6 +9,7 @@
 #include "platform/gdi/device_context_state.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/journal.h"
+#include "platform/gdi/metafile.h"
 #include "platform/gdi/print_job.h"
 
 namespace plat {
@@ -66,24 +67,44 @@ bool paperSizeOf(int16_t paper, int* width, int* length) {
   }
 }
 
+int16_t modeField(const PrinterMode& mode, uint32_t bit, int16_t value, int16_t otherwise) {
+  return (mode.fields & bit) ? value : otherwise;
+}
+
+// The PDF driver's margin in its private bytes; -1 when it keeps none.
+int16_t privateMargin(const PrinterMode& mode, size_t at) {
+  if (mode.driverExtra.size() < 4) return -1;
+  return static_cast<int16_t>(mode.driverExtra[at] | (mode.driverExtra[at + 1] << 8));
+}
+
+}  // namespace
+
 bool printerMetrics(const PrinterMode& mode, DeviceMetrics* out) {
   int width = 0, length = 0;
-  if (mode.paperWidth > 0 && mode.paperLength > 0) {
-    width = mode.paperWidth;
-    length = mode.paperLength;
-  } else if (!paperSizeOf(mode.paperSize, &width, &length)) {
+  int16_t paperWidth = modeField(mode, kDmPaperWidth, mode.paperWidth, 0);
+  int16_t paperLength = modeField(mode, kDmPaperLength, mode.paperLength, 0);
+  if (paperWidth > 0 && paperLength > 0) {
+    width = paperWidth;
+    length = paperLength;
+  } else if (!paperSizeOf(modeField(mode, kDmPaperSize, mode.paperSize, kPaperLetter), &width, &length)) {
     return false;
   }
-  if (mode.dpiX <= 0 || mode.dpiY <= 0) return false;
-  if (mode.orientation == kOrientLandscape) std::swap(width, length);
+  int16_t quality = modeField(mode, kDmPrintQuality, mode.printQuality, 300);
+  int dpiX = quality > 0 ? quality : 300;
+  int16_t yResolution = modeField(mode, kDmYResolution, mode.yResolution, 0);
+  int dpiY = yResolution > 0 ? yResolution : dpiX;
+  if (modeField(mode, kDmOrientation, mode.orientation, kOrientPortrait) == kOrientLandscape) {
+    std::swap(width, length);
+  }
   DeviceMetrics m;
   m.technology = kDtRasPrinter;
-  m.dpiX = mode.dpiX;
-  m.dpiY = mode.dpiY;
+  m.dpiX = dpiX;
+  m.dpiY = dpiY;
   m.physicalWidth = mulDiv(width, m.dpiX, 254);
   m.physicalHeight = mulDiv(length, m.dpiY, 254);
-  m.offsetX = mode.marginX >= 0 ? mode.marginX : m.dpiX / 4;
-  m.offsetY = mode.marginY >= 0 ? mode.marginY : m.dpiY / 4;
+  int16_t marginX = privateMargin(mode, 0), marginY = privateMargin(mode, 2);
+  m.offsetX = marginX >= 0 ? marginX : m.dpiX / 4;
+  m.offsetY = marginY >= 0 ? marginY : m.dpiY / 4;
   m.horzRes = m.physicalWidth - 2 * m.offsetX;
   m.vertRes = m.physicalHeight - 2 * m.offsetY;
   if (m.horzRes <= 0 || m.vertRes <= 0) return false;
@@ -96,6 +117,10 @@ bool printerMetrics(const PrinterMode& mode, DeviceMetrics* out) {
   return true;
 }
 
+namespace {
+
+}  // namespace
+
 void startState(DeviceContext& dc) {
   dc.state = DcState{};
   HGDIOBJ pen = getStockObject(kBlackPen), brush = getStockObject(kWhiteBrush), font = getStockObject(kSystemFont);
@@ -104,6 +129,8 @@ void startState(DeviceContext& dc) {
   dc.state.font = font;
   holdStateObjects(dc.state, 1);
 }
+
+namespace {
 
 HDC makeContext(const char* driver, const char* device, const char* output, const PrinterMode* mode,
                 bool information) {
@@ -117,9 +144,12 @@ HDC makeContext(const char* driver, const char* device, const char* output, cons
     if (!information) dc->bitmap = screenBitmap();
   } else {
     if (!driver && !device) return 0;
+    if (printerFailure() == PrinterFailure::NoContext) return 0;
     dc->kind = DcKind::Printer;
     if (!printerMetrics(mode ? *mode : PrinterMode{}, &dc->metrics)) return 0;
     dc->port = output ? output : "";
+    dc->mode = mode ? *mode : PrinterMode{};
+    dc->device = device ? device : "";
   }
   DeviceContext* raw = dc.get();
   HDC handle = addDC(std::move(dc));
@@ -203,6 +233,7 @@ bool deleteDC(HDC handle) {
   DeviceContext* dc = findDC(handle);
   if (!dc) return false;
   if (dc->pdf) abortDoc(handle);
+  if (dc->recording) cairo_surface_destroy(dc->recording);
   holdStateObjects(dc->state, -1);
   for (const DcState& s : dc->saved) holdStateObjects(s, -1);
   GdiObject* bitmap = findObject(dc->bitmap);
@@ -237,7 +268,7 @@ int getDeviceCaps(HDC handle, int index) {
     case kAspectXY: return m.aspectXY;
     case kLogPixelsX: return m.dpiX;
     case kLogPixelsY: return m.dpiY;
-    case kRasterCaps: return kRcBitBlt | kRcBitmap64 | kRcStretchBlt;
+    case kRasterCaps: return kRcBitBlt | kRcBitmap64 | kRcStretchBlt | (dc->kind == DcKind::Printer ? kRcBanding : 0);
     case kPhysicalWidth: return m.physicalWidth;
     case kPhysicalHeight: return m.physicalHeight;
     case kPhysicalOffsetX: return m.offsetX;
@@ -288,6 +319,8 @@ void resetGdi() {
   for (HGDIOBJ o : allObjects()) removeObject(o);
   display() = DisplayState{};
   clearGdiJournal();
+  resetMetafiles();
+  setPrinterFailure(PrinterFailure::None);
 }
 
 int liveDCCount() { return static_cast<int>(allDCs().size()); }

@@ -5,6 +5,7 @@
 // contexts of the display or a printer, which measure but never draw.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/gdi_types.h"
@@ -36,18 +37,55 @@ constexpr int16_t kPaperA3 = 8;
 constexpr int16_t kOrientPortrait = 1;
 constexpr int16_t kOrientLandscape = 2;
 
-// How a printer context is set up. A paper length and width (tenths of a
-// millimetre) other than 0 override the paper size; a margin of -1 is the
-// printer's unprintable quarter inch. Defaults: Letter, portrait, 300 dpi.
+// Field-mask bits of a printer mode: a field takes part only when its bit is
+// set.
+constexpr uint32_t kDmOrientation = 0x0001;
+constexpr uint32_t kDmPaperSize = 0x0002;
+constexpr uint32_t kDmPaperLength = 0x0004;
+constexpr uint32_t kDmPaperWidth = 0x0008;
+constexpr uint32_t kDmScale = 0x0010;
+constexpr uint32_t kDmCopies = 0x0100;
+constexpr uint32_t kDmDefaultSource = 0x0200;
+constexpr uint32_t kDmPrintQuality = 0x0400;
+constexpr uint32_t kDmColor = 0x0800;
+constexpr uint32_t kDmDuplex = 0x1000;
+constexpr uint32_t kDmYResolution = 0x2000;
+constexpr uint32_t kDmTTOption = 0x4000;
+
+// Print qualities below 0 (the driver's resolution levels).
+constexpr int16_t kQualityHigh = -4;
+
+// How a printer context is set up: a device mode as the system's version 3.1
+// defines it (device_mode.h reads and writes its bytes). A paper length and
+// width (tenths of a millimetre) other than 0 override the paper size; a
+// print quality above 0 is the horizontal resolution in dots per inch and the
+// y resolution the vertical one; a level below 0 prints at 300 dots per inch.
+// The PDF driver's private bytes, when there are at least four, hold its
+// unprintable margins across and down (16-bit device pixels each; -1: a
+// quarter inch). Defaults: Letter, portrait, 300 dpi.
 struct PrinterMode {
+  char deviceName[32] = {};
+  uint16_t specVersion = 0x030A;
+  uint16_t driverVersion = 0x0100;
+  uint16_t size = 68;  // bytes of the public part
+  uint32_t fields = kDmOrientation | kDmPaperSize | kDmPaperLength | kDmPaperWidth | kDmScale | kDmCopies |
+                    kDmPrintQuality | kDmYResolution;
   int16_t orientation = kOrientPortrait;
   int16_t paperSize = kPaperLetter;
   int16_t paperLength = 0;
   int16_t paperWidth = 0;
-  int16_t dpiX = 300;
-  int16_t dpiY = 300;
-  int16_t marginX = -1;  // device pixels
-  int16_t marginY = -1;
+  int16_t scale = 100;
+  int16_t copies = 1;
+  int16_t defaultSource = 0;
+  int16_t printQuality = 300;
+  int16_t color = 1;
+  int16_t duplex = 1;
+  int16_t yResolution = 300;
+  int16_t ttOption = 0;
+  // Public bytes past the 68 this version knows, kept as they came.
+  std::vector<uint8_t> laterFields;
+  // The driver's private bytes; their count is the mode's driver-extra size.
+  std::vector<uint8_t> driverExtra;
 };
 
 // Driver "DISPLAY" (any case) gives the screen; any other driver gives a

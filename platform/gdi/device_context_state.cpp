@@ -101,6 +101,7 @@ void holdStateObjects(const DcState& state, int delta) {
 cairo_surface_t* targetSurface(DeviceContext& dc) {
   if (dc.information) return nullptr;
   if (dc.kind == DcKind::Printer) return dc.inPage ? dc.pdf : nullptr;
+  if (dc.kind == DcKind::Metafile) return dc.recording;
   GdiObject* bitmap = findObject(dc.bitmap, ObjectKind::Bitmap);
   return bitmap ? bitmap->surface : nullptr;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/device_context.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/gdi/mapping.h"
 
@@ -31,7 +32,7 @@ struct DeviceMetrics {
   int bitsPixel = 24;
 };
 
-enum class DcKind { Display, Surface, Memory, Printer };
+enum class DcKind { Display, Surface, Memory, Printer, Metafile };
 
 struct DcState {
   Mapping mapping;
@@ -61,7 +62,22 @@ struct DeviceContext {
   cairo_surface_t* pdf = nullptr;
   bool inPage = false;
   int pages = 0;
+  // Printer: the mode it was made with, its device name, and the state of
+  // the escapes (print_job.cpp).
+  PrinterMode mode;
+  std::string device;
+  int (*abortProc)(HDC, int) = nullptr;
+  bool bandGiven = false;  // the page's one band has been handed out
+  // Metafile: the drawing recorded so far (metafile.cpp).
+  cairo_surface_t* recording = nullptr;
 };
+
+// A new context's state: the stock pen, brush and font selected.
+void startState(DeviceContext& dc);
+
+// A printer's metrics under a mode; false for a paper or resolution the
+// printer does not have.
+bool printerMetrics(const PrinterMode& mode, DeviceMetrics* out);
 
 enum class ObjectKind { Pen, Brush, Font, Bitmap, Region };
 

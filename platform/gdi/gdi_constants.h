@@ -171,5 +171,20 @@ constexpr uint8_t kTmpfDevice = 0x08;
 
 // Print job results.
 constexpr int kSpError = -1;
+constexpr int kSpAppAbort = -2;
+constexpr int kSpUserAbort = -3;
+constexpr int kSpOutOfDisk = -4;
+constexpr int kSpOutOfMemory = -5;
+
+// Printer escapes.
+constexpr int kEscNewFrame = 1;
+constexpr int kEscAbortDoc = 2;
+constexpr int kEscNextBand = 3;
+constexpr int kEscSetAbortProc = 9;
+constexpr int kEscStartDoc = 10;
+constexpr int kEscEndDoc = 11;
+constexpr int kEscGetPhysPageSize = 12;
+constexpr int kEscGetPrintingOffset = 13;
+constexpr int kEscGetSetPrintOrient = 30;
 
 }  // namespace plat

@@ -26,6 +26,67 @@ std::string outputFile(const DeviceContext& dc, const DocInfo* info) {
   return path;
 }
 
+PrinterFailure& failure() {
+  static PrinterFailure f = PrinterFailure::None;
+  return f;
+}
+
+// The spooler's result for the page that ends now; the abort procedure is
+// asked first, with the spooler's trouble when there is some.
+int spoolerResult(DeviceContext& dc, HDC handle) {
+  int trouble = 0;
+  if (failure() == PrinterFailure::OutOfDisk) trouble = kSpOutOfDisk;
+  if (failure() == PrinterFailure::UserAbort) trouble = kSpUserAbort;
+  if (dc.abortProc && !dc.abortProc(handle, trouble)) return kSpAppAbort;
+  return trouble;
+}
+
+int orientation(HDC handle, DeviceContext& dc, const void* in, void* out) {
+  if (in) {
+    const auto* block = static_cast<const uint8_t*>(in);
+    PrinterMode mode = dc.mode;
+    mode.orientation = static_cast<int16_t>(block[0] | (block[1] << 8));
+    mode.fields |= kDmOrientation;
+    DeviceMetrics metrics;
+    if (dc.pdf || !printerMetrics(mode, &metrics)) return kSpError;
+    dc.mode = mode;
+    dc.metrics = metrics;
+    recordGdiCall("SetPrintOrient", handle, {mode.orientation});
+  }
+  if (out) {
+    auto* block = static_cast<uint8_t*>(out);
+    std::fill(block, block + 20, 0);
+    int16_t current = (dc.mode.fields & kDmOrientation) ? dc.mode.orientation : kOrientPortrait;
+    block[0] = static_cast<uint8_t>(current);
+    block[1] = static_cast<uint8_t>(current >> 8);
+  }
+  return 1;
+}
+
+int newFrame(HDC handle, DeviceContext& dc) {
+  if (!dc.inPage && startPage(handle) <= 0) return kSpError;
+  int trouble = spoolerResult(dc, handle);
+  if (trouble < 0) {
+    abortDoc(handle);
+    return trouble;
+  }
+  return endPage(handle);
+}
+
+int nextBand(HDC handle, DeviceContext& dc, void* out) {
+  if (!dc.pdf) return kSpError;
+  auto* band = static_cast<Rect*>(out);
+  if (!dc.inPage || !dc.bandGiven) {
+    if (!dc.inPage && startPage(handle) <= 0) return kSpError;
+    dc.bandGiven = true;
+    if (band) *band = Rect{0, 0, dc.metrics.horzRes, dc.metrics.vertRes};
+    return 1;
+  }
+  if (band) *band = Rect{};
+  dc.bandGiven = false;
+  return newFrame(handle, dc);
+}
+
 int nextJobNumber() {
   static int job = 0;
   job = job >= 32767 ? 1 : job + 1;
@@ -54,6 +115,7 @@ int startDoc(HDC handle, const DocInfo* info) {
   dc->output = path;
   dc->pages = 0;
   dc->inPage = false;
+  dc->bandGiven = false;
   recordGdiCall("StartDoc", handle, {}, name);
   return nextJobNumber();
 }
@@ -71,6 +133,7 @@ int endPage(HDC handle) {
   if (!dc || !dc->pdf || !dc->inPage) return kSpError;
   cairo_surface_show_page(dc->pdf);
   dc->inPage = false;
+  dc->bandGiven = false;
   ++dc->pages;
   recordGdiCall("EndPage", handle, {dc->pages});
   return cairo_surface_status(dc->pdf) == CAIRO_STATUS_SUCCESS ? 1 : kSpError;
@@ -99,6 +162,51 @@ int abortDoc(HDC handle) {
   recordGdiCall("AbortDoc", handle, {dc->pages});
   return 1;
 }
+
+int escape(HDC handle, int code, int inCount, const void* in, void* out) {
+  DeviceContext* dc = findDC(handle);
+  if (!dc || dc->kind != DcKind::Printer) return 0;
+  const DeviceMetrics& m = dc->metrics;
+  switch (code) {
+    case kEscGetPhysPageSize:
+      if (out) *static_cast<Point*>(out) = Point{m.physicalWidth, m.physicalHeight};
+      return 1;
+    case kEscGetPrintingOffset:
+      if (out) *static_cast<Point*>(out) = Point{m.offsetX, m.offsetY};
+      return 1;
+    case kEscGetSetPrintOrient:
+      if (in && inCount < 4) return kSpError;
+      return orientation(handle, *dc, in, out);
+    default: break;
+  }
+  switch (code) {
+    case kEscSetAbortProc:
+    case kEscStartDoc:
+    case kEscNewFrame:
+    case kEscNextBand:
+    case kEscEndDoc:
+    case kEscAbortDoc:
+      if (dc->information) return kSpError;
+      break;
+    default: return 0;
+  }
+  switch (code) {
+    case kEscSetAbortProc: dc->abortProc = in ? *static_cast<const AbortProc*>(in) : nullptr; return 1;
+    case kEscStartDoc: {
+      DocInfo info;
+      info.docName = static_cast<const char*>(in);
+      return startDoc(handle, &info);
+    }
+    case kEscNewFrame: return newFrame(handle, *dc);
+    case kEscNextBand: return nextBand(handle, *dc, out);
+    case kEscEndDoc: return endDoc(handle);
+    case kEscAbortDoc: return abortDoc(handle);
+    default: return 0;
+  }
+}
+
+void setPrinterFailure(PrinterFailure f) { failure() = f; }
+PrinterFailure printerFailure() { return failure(); }
 
 int printedPageCount(HDC handle) {
   DeviceContext* dc = printerOf(handle);

@@ -22,6 +22,26 @@ int endDoc(HDC dc);
 // Ends the document without finishing it; its partial file is removed.
 int abortDoc(HDC dc);
 
+// The printing escapes on a printer context: start and end of a document, a
+// new frame (the page ends), the next band, aborting, the abort procedure
+// (`in` points at the procedure), the physical page size and the printing
+// offset (`out` receives a Point in device pixels) and the orientation
+// (`in`, when given, a 20-byte block whose first 32-bit word is the new
+// orientation; `out`, when given, receives the current one the same way).
+// The page is one band: the first NEXTBAND of a page gives the page's
+// printable rectangle, the next an empty one and ends the page. Results are
+// the spooler's: > 0 success, kSpError, kSpAppAbort (the abort procedure
+// said stop), kSpUserAbort, kSpOutOfDisk, kSpOutOfMemory; 0 for an escape
+// the printer does not know.
+using AbortProc = int (*)(HDC dc, int code);
+int escape(HDC dc, int code, int inCount, const void* in, void* out);
+
+// Failures that tests make happen: no printer context can be made; the
+// spooler runs out of disk or the user aborts at the next page end.
+enum class PrinterFailure { None, NoContext, OutOfDisk, UserAbort };
+void setPrinterFailure(PrinterFailure failure);
+PrinterFailure printerFailure();
+
 // Pages ended in the running (or last) document; the file it writes to.
 int printedPageCount(HDC dc);
 std::string printOutputPath(HDC dc);

@@ -40,7 +40,7 @@ TEST_F(PrinterSetupTest, TheDefaultPrinterEntryOfWinIni) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entry);
     setDevice(c.entry);
-    std::optional<DefaultPrinterNames> names = readDefaultPrinterNames();
+    std::optional<plat::PrinterNames> names = plat::defaultPrinterNames();
     ASSERT_EQ(names.has_value(), c.device != nullptr);
     if (!names) continue;
     EXPECT_EQ(names->device, c.device);
@@ -57,14 +57,14 @@ TEST_F(PrinterSetupTest, AMissingNameStandsForTheDefaultPrinter) {
   EXPECT_TRUE(setup->isDefault());
   EXPECT_EQ(setup->isA(), 7021);
 
-  plat::HDC ic = setup->getInformationContext();
+  plat::HDC ic = setup->getInfoContext();
   ASSERT_NE(ic, 0u);
-  EXPECT_EQ(setup->getInformationContext(), ic);
+  EXPECT_EQ(setup->getInfoContext(), ic);
   EXPECT_TRUE(plat::isInformationContext(ic));
   EXPECT_EQ(plat::getDeviceCaps(ic, plat::kTechnology), plat::kDtRasPrinter);
   EXPECT_EQ(inchInPixels(ic), 300);  // twips at zoom 100
 
-  plat::HDC dc = setup->createDeviceContext();
+  plat::HDC dc = setup->createTwipsDC();
   ASSERT_NE(dc, 0u);
   EXPECT_NE(dc, ic);
   EXPECT_FALSE(plat::isInformationContext(dc));
@@ -74,22 +74,22 @@ TEST_F(PrinterSetupTest, AMissingNameStandsForTheDefaultPrinter) {
   // The default setup follows WIN.INI: without a default printer no new
   // context can be made, while the kept one stays.
   ASSERT_TRUE(plat::writeProfileString("windows", "device", nullptr));
-  EXPECT_EQ(setup->createDeviceContext(), 0u);
-  EXPECT_EQ(setup->getInformationContext(), ic);
+  EXPECT_EQ(setup->createTwipsDC(), 0u);
+  EXPECT_EQ(setup->getInfoContext(), ic);
   deletePrinterSetup(setup);
   deletePrinterSetup(nullptr);
 }
 
 TEST_F(PrinterSetupTest, ANamedPrinterIsKeptOnlyWhenItCanBeReached) {
   plat::PrinterMode fine;
-  fine.dpiX = fine.dpiY = 600;
+  fine.printQuality = fine.yResolution = 600;
   PrinterSetup* setup = makeNamedPrinterSetup("PDF", "Fine Printer", "fine.pdf", &fine);
   ASSERT_NE(setup, nullptr);
   EXPECT_FALSE(setup->isDefault());
   EXPECT_EQ(setup->isA(), 7022);
-  EXPECT_EQ(inchInPixels(setup->getInformationContext()), 600);
+  EXPECT_EQ(inchInPixels(setup->getInfoContext()), 600);
   ASSERT_NE(setup->getSettings(), nullptr);
-  EXPECT_EQ(setup->getSettings()->dpiX, 600);
+  EXPECT_EQ(setup->getSettings()->printQuality, 600);
   deletePrinterSetup(setup);
 
   plat::PrinterMode broken;

@@ -279,7 +279,7 @@ TEST_F(Components, FieldsHoldTheirDefinition) {
 
     // The sample's parts in order, "$" + "XXXX" + "%", in the field's font.
     int16_t width = 0, wanted = 0;
-    plat::HDC ic = printer->getInformationContext();
+    plat::HDC ic = printer->getInfoContext();
     ASSERT_EQ(field.measureWidth(kPrinterDevice, ic, width), 1);
     TextRunComponent same(fontA, 0, nullptr);
     same.insertString(0, "$XXXX%");
@@ -328,7 +328,7 @@ TEST_F(Components, AFieldWhoseDefinitionGoesLeavesItsLine) {
 }
 
 TEST_F(Components, RunsMeasureTheirCharactersOrSayWhyNot) {
-  plat::HDC ic = printer->getInformationContext();
+  plat::HDC ic = printer->getInfoContext();
   TextRunComponent empty(fontA, 0, nullptr);
   int16_t width = 0;
   EXPECT_EQ(empty.measureWidth(kPrinterDevice, ic, width), 0);

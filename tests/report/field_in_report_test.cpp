@@ -96,7 +96,7 @@ class PlacedFields : public texttest::TextTest {
   }
   // The width of the text in the font on the printer, as the layout takes it.
   int16_t printerWidth(LogicalFont* font, const std::string& text) {
-    plat::HDC ic = printer->getInformationContext();
+    plat::HDC ic = printer->getInfoContext();
     plat::HGDIOBJ old = plat::selectObject(ic, font->getFontHandle());
     plat::Size size;
     EXPECT_TRUE(plat::getTextExtent(ic, text.data(), static_cast<int>(text.size()), &size));
@@ -191,7 +191,7 @@ TEST_F(PlacedFields, TextFieldsMeasureFromSamplesOfTheirLength) {
     const std::string sample(c.letters, 'X');
     EXPECT_EQ(sampleBody(*f), sample);
     int16_t width = 0;
-    ASSERT_EQ(f->measureWidth(kPrinterDevice, printer->getInformationContext(), width), 1);
+    ASSERT_EQ(f->measureWidth(kPrinterDevice, printer->getInfoContext(), width), 1);
     EXPECT_EQ(width, printerWidth(fontA, sample) + pixelWidthInTwips(4));
 
     // The border's room on both sides is added.
@@ -200,7 +200,7 @@ TEST_F(PlacedFields, TextFieldsMeasureFromSamplesOfTheirLength) {
     border.rightLine = kBorderSingle;
     border.dropShadow = 1;
     f->setBorder(border);
-    ASSERT_EQ(f->measureWidth(kPrinterDevice, printer->getInformationContext(), width), 1);
+    ASSERT_EQ(f->measureWidth(kPrinterDevice, printer->getInfoContext(), width), 1);
     EXPECT_EQ(width, printerWidth(fontA, sample) + 80 + 100 + pixelWidthInTwips(4));
   }
 }

@@ -85,9 +85,9 @@ TEST_F(FontTest, FontsAreSharedByTheirDescription) {
 // 10 points are measured at a character height of 200 twips on the printer's
 // information context, and the display set is the printer's.
 TEST_F(FontTest, FontsAreMeasuredOnThePrinterInTwips) {
-  plat::HDC ic = printer->getInformationContext();
+  plat::HDC ic = printer->getInfoContext();
   ASSERT_NE(ic, 0u);
-  EXPECT_EQ(printer->getInformationContext(), ic);  // kept
+  EXPECT_EQ(printer->getInfoContext(), ic);  // kept
 
   struct Case {
     const char* face;
@@ -109,16 +109,16 @@ TEST_F(FontTest, FontsAreMeasuredOnThePrinterInTwips) {
   // On a printer of 1440 dots per inch a twip is a dot: the character height
   // is exactly 200.
   plat::PrinterMode twipDots;
-  twipDots.dpiX = twipDots.dpiY = 1440;
+  twipDots.printQuality = twipDots.yResolution = 1440;
   PrinterSetup* fine = makeNamedPrinterSetup("PDF", "Fine Printer", "fine.pdf", &twipDots);
   ASSERT_NE(fine, nullptr);
   FontManager fineFonts(fine);
   LogicalFont* fineTen = fineFonts.getDefaultFont();
-  plat::TextMetric exact = measured(fine->getInformationContext(), "Times New Roman", -200, 400, 0x12);
+  plat::TextMetric exact = measured(fine->getInfoContext(), "Times New Roman", -200, 400, 0x12);
   EXPECT_EQ(exact.height - exact.internalLeading, 200);
   expectMetrics(*fineTen, exact);
   EXPECT_NE(fineTen->getHeight(kFontMetricsPrinter),
-            measured(fine->getInformationContext(), "Times New Roman", -201, 400, 0x12).height);
+            measured(fine->getInfoContext(), "Times New Roman", -201, 400, 0x12).height);
   deletePrinterSetup(fine);
 
   LogicalFont* ten = fonts->getDefaultFont();
@@ -138,14 +138,14 @@ TEST_F(FontTest, FontsAreReMeasuredWhenThePrinterChanges) {
 
   // A coarse printer of 72 dots per inch: one dot is 20 twips.
   plat::PrinterMode coarse;
-  coarse.dpiX = coarse.dpiY = 72;
+  coarse.printQuality = coarse.yResolution = 72;
   PrinterSetup* other = makeNamedPrinterSetup("PDF", "Coarse Printer", "coarse.pdf", &coarse);
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(fonts->setPrinter(other), 1);
   EXPECT_EQ(fonts->getPrinter(), other);
   for (LogicalFont* font : {arial, times}) {
     SCOPED_TRACE(font->getFaceName());
-    expectMetrics(*font, measured(other->getInformationContext(), font->getFaceName(), -200, 400,
+    expectMetrics(*font, measured(other->getInfoContext(), font->getFaceName(), -200, 400,
                                   static_cast<uint8_t>(font->getFamily() | 2)));
     EXPECT_EQ(font->getHeight(kFontMetricsPrinter) % 20, 0);
   }
@@ -238,7 +238,7 @@ TEST_F(FontTest, OldFaceNamesCountAsTheNewOnesFromWindows310) {
                  std::to_string(c.version.minor));
     plat::setWindowsVersion(c.version);
     LogicalFont* font = fonts->getFont(c.face, kSwiss, kVariable, 0, 10, false, false, false, 400);
-    ASSERT_EQ(font->updateMetrics(printer->getInformationContext()), 1);
+    ASSERT_EQ(font->updateMetrics(printer->getInfoContext()), 1);
     FontRecord record;
     if (!c.handleFace) {
       EXPECT_EQ(font->toFontRecordFromHandle(&record), 0);

@@ -168,7 +168,7 @@ TEST_F(TextLines, LinesStayWithinSixteenBitPositions) {
 }
 
 TEST_F(TextLines, LayoutPlacesComponentsOneAfterAnother) {
-  plat::HDC ic = printer->getInformationContext();
+  plat::HDC ic = printer->getInfoContext();
   TestLine line(fontA, 0, nullptr);
   line.insertTextWithTabs(0, "ab\tc", 4, fontA, 0);
   // The printer follows the display's tabs: without a display layout it fails.

@@ -27,7 +27,7 @@ void FontManager::dropSystemFont() {
   systemFont_ = nullptr;
 }
 
-plat::HDC FontManager::getPrinterIC() const { return printer_ ? printer_->getInformationContext() : 0; }
+plat::HDC FontManager::getPrinterIC() const { return printer_ ? printer_->getInfoContext() : 0; }
 
 int16_t FontManager::getTypeFaceCount() const { return static_cast<int16_t>(faces_.count()); }
 
@@ -37,7 +37,7 @@ TypeFace* FontManager::getTypeFaceAt(int16_t index) const {
 }
 
 LogicalFont* FontManager::chooseFont(plat::WindowHandle owner, LogicalFont* font, plat::ColorRef* colour) {
-  plat::HDC dc = printer_ ? printer_->createDeviceContext() : 0;
+  plat::HDC dc = printer_ ? printer_->createTwipsDC() : 0;
   if (!dc) {
     showErrorMessage(kFontErrorNoPrinter);
     return nullptr;

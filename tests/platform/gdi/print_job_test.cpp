@@ -45,7 +45,7 @@ TEST_F(Printing, PrinterCapabilitiesDefaultToLetterAt300Dpi) {
   plat::PrinterMode a4;
   a4.paperSize = plat::kPaperA4;
   a4.orientation = plat::kOrientLandscape;
-  a4.dpiX = a4.dpiY = 600;
+  a4.printQuality = a4.yResolution = 600;
   plat::HDC wide = plat::createIC("PDF", "Orvanta PDF", "out.pdf", &a4);
   EXPECT_EQ(plat::getDeviceCaps(wide, plat::kPhysicalWidth), 7016);  // 297 mm at 600 dpi
   EXPECT_EQ(plat::getDeviceCaps(wide, plat::kPhysicalHeight), 4961);

@@ -1,0 +1,108 @@
+// Metafiles: drawing recorded on a metafile context plays back into other
+// contexts, an inch for an inch or stretched onto a rectangle, from memory
+// and from its file on disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/gdi/bitmaps.h"
+#include "platform/gdi/drawing.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/metafile.h"
+#include "platform/gdi/raster_ops.h"
+#include "tests/platform/gdi/gdi_fixture.h"
+
+namespace {
+
+constexpr plat::ColorRef kRed = plat::rgb(255, 0, 0);
+constexpr plat::ColorRef kWhite = plat::rgb(255, 255, 255);
+
+class Metafiles : public gditest::GdiTest {
+ protected:
+  void TearDown() override {
+    EXPECT_EQ(plat::liveMetafileCount(), 0);
+    GdiTest::TearDown();
+  }
+
+  // A red square of `size` display pixels at the corner.
+  static plat::HMETAFILE redSquare(int32_t size) {
+    plat::HDC dc = plat::createMetaFile(0);
+    plat::HBRUSH brush = plat::createSolidBrush(kRed);
+    plat::HPEN pen = plat::createPen(0, 1, kRed);
+    plat::HGDIOBJ oldBrush = plat::selectObject(dc, brush);
+    plat::HGDIOBJ oldPen = plat::selectObject(dc, pen);
+    plat::rectangle(dc, 0, 0, size, size);
+    plat::selectObject(dc, oldBrush);
+    plat::selectObject(dc, oldPen);
+    plat::deleteObject(brush);
+    plat::deleteObject(pen);
+    return plat::closeMetaFile(dc);
+  }
+
+  // A white canvas of the given size on a memory context like `like`.
+  struct Canvas {
+    plat::HDC dc = 0;
+    plat::HBITMAP bitmap = 0;
+    plat::HGDIOBJ old = 0;
+    Canvas(plat::HDC like, int size) {
+      dc = plat::createCompatibleDC(like);
+      bitmap = plat::createCompatibleBitmap(dc, size, size);
+      old = plat::selectObject(dc, bitmap);
+      plat::patBlt(dc, 0, 0, size, size, 0x00FF0062);
+    }
+    ~Canvas() {
+      plat::selectObject(dc, old);
+      plat::deleteObject(bitmap);
+      plat::deleteDC(dc);
+    }
+  };
+};
+
+TEST_F(Metafiles, PlayBackAnInchForAnInchOrStretched) {
+  plat::HMETAFILE square = redSquare(48);  // half an inch on the display
+  {
+    Canvas screen(0, 100);
+    ASSERT_TRUE(plat::playMetaFileInRect(screen.dc, square, {0, 0, 48, 48}, {0, 0, 24, 24}));
+    EXPECT_EQ(plat::getPixel(screen.dc, 20, 20), kRed);
+    EXPECT_EQ(plat::getPixel(screen.dc, 30, 30), kWhite);
+  }
+  plat::HDC printer = plat::createIC("PDF", "Orvanta PDF", "x.pdf", nullptr);
+  {
+    Canvas fine(printer, 200);  // 300 dots per inch
+    ASSERT_TRUE(plat::playMetaFile(fine.dc, square));
+    EXPECT_EQ(plat::getPixel(fine.dc, 140, 140), kRed);
+    EXPECT_EQ(plat::getPixel(fine.dc, 160, 160), kWhite);
+  }
+  plat::deleteDC(printer);
+  EXPECT_FALSE(plat::playMetaFile(0, square));
+  EXPECT_TRUE(plat::deleteMetaFile(square));
+  EXPECT_FALSE(plat::deleteMetaFile(square));
+}
+
+TEST_F(Metafiles, ADiskCopyPlaysLikeTheOriginalAndComesBack) {
+  plat::HMETAFILE square = redSquare(30);
+  std::string file = root() + "/square.mf";
+  plat::HMETAFILE disk = plat::copyMetaFile(square, file.c_str());
+  ASSERT_NE(disk, 0u);
+  EXPECT_TRUE(plat::isDiskMetaFile(disk));
+  EXPECT_TRUE(std::filesystem::exists(file));
+  plat::HMETAFILE back = plat::copyMetaFile(disk, nullptr);
+  ASSERT_NE(back, 0u);
+  EXPECT_FALSE(plat::isDiskMetaFile(back));
+  for (plat::HMETAFILE m : {square, disk, back}) {
+    Canvas screen(0, 60);
+    ASSERT_TRUE(plat::playMetaFile(screen.dc, m));
+    EXPECT_EQ(plat::getPixel(screen.dc, 29, 29), kRed);
+    EXPECT_EQ(plat::getPixel(screen.dc, 31, 31), kWhite);
+  }
+  std::filesystem::remove(file);
+  {
+    Canvas screen(0, 60);
+    EXPECT_FALSE(plat::playMetaFile(screen.dc, disk)) << "its file is gone";
+  }
+  EXPECT_EQ(plat::copyMetaFile(square, (root() + "/no/such/dir/x.mf").c_str()), 0u);
+  for (plat::HMETAFILE m : {square, disk, back}) plat::deleteMetaFile(m);
+}
+
+}  // namespace
