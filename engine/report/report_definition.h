@@ -7,7 +7,11 @@
 #include "engine/foundation/linked_object.h"
 #include "engine/report/group_spec.h"
 
+class BoxInReport;
 class FieldManager;
+class FontManager;
+class LineInReport;
+class PrinterSetup;
 class ReportSection;
 
 class ReportDefinition : public LinkedObject {
@@ -29,4 +33,16 @@ class ReportDefinition : public LinkedObject {
   // field and condition, and the same direction unless ignored).
   virtual bool findGroupMatching(const GroupSpec& spec, ReportSection*& header, ReportSection*& footer,
                                  bool ignoreDirection) = 0;
+  // The fonts of the report; its printer setup, on whose information
+  // context the fonts are measured and the lines laid out for printing.
+  virtual FontManager* getFontManager() = 0;
+  virtual PrinterSetup* getPrinter() = 0;
+  // The file version the report was read from (3.0.0 for a new report):
+  // kFileVersionSize bytes, the major number first.
+  virtual void getFileVersion(uint8_t* version) = 0;
+  // The report's lines and boxes in drawing order; null when out of range.
+  virtual int16_t getNLines() = 0;
+  virtual LineInReport* getNthLine(int16_t index) = 0;
+  virtual int16_t getNBoxes() = 0;
+  virtual BoxInReport* getNthBox(int16_t index) = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/database/field_services.h"
 #include "engine/foundation/block_string.h"
+#include "engine/foundation/engine_module.h"
 #include "engine/foundation/record_stream.h"
 #include "engine/foundation/string_helpers.h"
 #include "engine/report/field_manager.h"
@@ -126,6 +127,8 @@ class FakeSection : public ReportSection {
   bool isGroupBand() const override { return group_; }
   TextLine* createLine(LogicalFont*, plat::ColorRef) override { return nullptr; }
   const GroupSpec* getGroupSpec() const override { return group_ ? &spec : nullptr; }
+  ReportDefinition* getOwner() const override { return nullptr; }
+  FontManager* getFontManager() const override { return nullptr; }
   GroupSpec spec;
 
  private:
@@ -165,7 +168,22 @@ class FakeReport : public ReportDefinition {
     return false;
   }
 
+  FontManager* getFontManager() override { return fonts; }
+  PrinterSetup* getPrinter() override { return printer; }
+  void getFileVersion(uint8_t* version) override { std::memcpy(version, fileVersion, kFileVersionSize); }
+  int16_t getNLines() override { return static_cast<int16_t>(lines.size()); }
+  LineInReport* getNthLine(int16_t index) override {
+    return index >= 0 && index < getNLines() ? lines[index] : nullptr;
+  }
+  int16_t getNBoxes() override { return static_cast<int16_t>(boxes.size()); }
+  BoxInReport* getNthBox(int16_t index) override { return index >= 0 && index < getNBoxes() ? boxes[index] : nullptr; }
+
   FieldManager* manager = nullptr;
+  FontManager* fonts = nullptr;
+  PrinterSetup* printer = nullptr;
+  uint8_t fileVersion[kFileVersionSize] = {3, 0, 0, 0, 0};
+  std::vector<LineInReport*> lines;
+  std::vector<BoxInReport*> boxes;
   std::vector<ReportSection*> sections;
   bool busy = false;
   int discarded = 0;
