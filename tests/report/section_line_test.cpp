@@ -81,8 +81,7 @@ class SectionLines : public texttest::TextTest {
                           const std::string& fieldName) {
     return join({placedtest::record(kPlacedFieldFormatTag,
                                     placedtest::placedFormatBody(offset, width, placedtest::sampleFormat())),
-                 fontARecord(), record(0x1007, linetest::words({0, index, recordOffset})),
-                 record(0x1008, text(fieldName + std::string(1, '\0')))});
+                 fontARecord(), linetest::databaseFieldRecords(index, recordOffset, fieldName)});
   }
   static Bytes fontBRecord() {
     return record(0x100a, fonttest::fontRecordBytes("Times New Roman", 0x10, 2, 0, 14, 0, 700));
