@@ -7,8 +7,12 @@
 #include "engine/foundation/linked_object.h"
 #include "engine/report/group_spec.h"
 
+class BoxInReport;
 class FieldManager;
 class PointerArray;
+class FontManager;
+class LineInReport;
+class PrinterSetup;
 class ReportSection;
 
 class ReportDefinition : public LinkedObject {
@@ -36,4 +40,16 @@ class ReportDefinition : public LinkedObject {
   // Adds new copies of the group sort fields (SortField, each naming a
   // summary) to the list; the caller owns them.
   virtual void copyGroupSortFields(PointerArray& list) = 0;
+  // The fonts of the report; its printer setup, on whose information
+  // context the fonts are measured and the lines laid out for printing.
+  virtual FontManager* getFontManager() = 0;
+  virtual PrinterSetup* getPrinter() = 0;
+  // The file version the report was read from (3.0.0 for a new report):
+  // kFileVersionSize bytes, the major number first.
+  virtual void getFileVersion(uint8_t* version) = 0;
+  // The report's lines and boxes in drawing order; null when out of range.
+  virtual int16_t getNLines() = 0;
+  virtual LineInReport* getNthLine(int16_t index) = 0;
+  virtual int16_t getNBoxes() = 0;
+  virtual BoxInReport* getNthBox(int16_t index) = 0;
 };

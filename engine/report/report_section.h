@@ -17,8 +17,15 @@ constexpr int16_t kGrandTotalArea = 6000;
 constexpr int16_t kPageFooterArea = 7000;
 constexpr int16_t kSummaryPageArea = 8000;
 
+class FontManager;
+class ReportDefinition;
+
 class ReportSection : public Section {
  public:
+  // The report the band belongs to; null outside a report.
+  virtual ReportDefinition* getOwner() const = 0;
+  // The owner's font manager; null without an owner.
+  virtual FontManager* getFontManager() const = 0;
   virtual int16_t getCode() const = 0;
   // The band's position in the report's band order, -1 outside a report.
   virtual int16_t getIndex() const = 0;

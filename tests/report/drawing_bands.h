@@ -35,6 +35,8 @@ class TestBand : public ReportSection {
   int16_t getIndex() const override { return report_->indexOfSection(this); }
   bool isGroupBand() const override { return false; }
   const GroupSpec* getGroupSpec() const override { return nullptr; }
+  ReportDefinition* getOwner() const override { return report_; }
+  FontManager* getFontManager() const override { return report_->getFontManager(); }
   TextLine* createLine(LogicalFont* font, plat::ColorRef color) override { return new PlainLine(font, color, this); }
   void lineChanged() override { ++changes; }
   int changes = 0;

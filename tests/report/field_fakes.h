@@ -9,6 +9,7 @@
 #include "engine/database/field_services.h"
 #include "engine/foundation/block_string.h"
 #include "engine/foundation/pointer_array.h"
+#include "engine/foundation/engine_module.h"
 #include "engine/foundation/record_stream.h"
 #include "engine/foundation/string_helpers.h"
 #include "engine/report/field_manager.h"
@@ -133,6 +134,8 @@ class FakeSection : public ReportSection {
   TextLine* getNthLine(int16_t index) const override {
     return index >= 0 && index < getNLines() ? lines[static_cast<size_t>(index)] : nullptr;
   }
+  ReportDefinition* getOwner() const override { return nullptr; }
+  FontManager* getFontManager() const override { return nullptr; }
   GroupSpec spec;
   std::vector<TextLine*> lines;
 
@@ -183,7 +186,22 @@ class FakeReport : public ReportDefinition {
     for (SortField* field : groupSortFields) list.add(new SortField(field->getField(), field->getDirection()));
   }
 
+  FontManager* getFontManager() override { return fonts; }
+  PrinterSetup* getPrinter() override { return printer; }
+  void getFileVersion(uint8_t* version) override { std::memcpy(version, fileVersion, kFileVersionSize); }
+  int16_t getNLines() override { return static_cast<int16_t>(lines.size()); }
+  LineInReport* getNthLine(int16_t index) override {
+    return index >= 0 && index < getNLines() ? lines[index] : nullptr;
+  }
+  int16_t getNBoxes() override { return static_cast<int16_t>(boxes.size()); }
+  BoxInReport* getNthBox(int16_t index) override { return index >= 0 && index < getNBoxes() ? boxes[index] : nullptr; }
+
   FieldManager* manager = nullptr;
+  FontManager* fonts = nullptr;
+  PrinterSetup* printer = nullptr;
+  uint8_t fileVersion[kFileVersionSize] = {3, 0, 0, 0, 0};
+  std::vector<LineInReport*> lines;
+  std::vector<BoxInReport*> boxes;
   std::vector<ReportSection*> sections;
   std::vector<std::pair<ReportSection*, ReportSection*>> groups;
   std::vector<SortField*> groupSortFields;
