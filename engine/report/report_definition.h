@@ -7,8 +7,14 @@
 #include "engine/foundation/linked_object.h"
 #include "engine/report/group_spec.h"
 
+class BoxInReport;
 class FieldManager;
+class FontManager;
+class LineInReport;
 class ReportSection;
+namespace plat::ole {
+class Storage;
+}
 
 class ReportDefinition : public LinkedObject {
  public:
@@ -29,4 +35,28 @@ class ReportDefinition : public LinkedObject {
   // field and condition, and the same direction unless ignored).
   virtual bool findGroupMatching(const GroupSpec& spec, ReportSection*& header, ReportSection*& footer,
                                  bool ignoreDirection) = 0;
+
+  // What the bands ask of their report. A report that keeps no fonts,
+  // storage, lines or boxes of its own answers none.
+  virtual FontManager* getFontManager() { return nullptr; }
+  // The compound file the report was read from; its OLE objects live there.
+  virtual plat::ole::Storage* getStorage() { return nullptr; }
+  virtual void setModified() {}
+  // A band's line heights or visibility changed from the line after the
+  // given one on.
+  virtual void sectionLayoutChanged(ReportSection* /*band*/, int16_t /*lineIndex*/) {}
+  // 0 a standard report, 1 and 2 with details in columns, 3 a cross-tab.
+  virtual int16_t getReportKind() const { return 0; }
+  virtual void setReportKind(int16_t /*kind*/) {}
+  // The group of a group band counted from the outermost (0), -1 for others.
+  virtual int16_t getGroupIndexOfSection(const ReportSection* /*band*/) { return -1; }
+  // The saved records no longer match the groups.
+  virtual void resetSortedData() {}
+  // The report's lines and boxes in drawing order; deleting one destroys it.
+  virtual int16_t getNLines() { return 0; }
+  virtual LineInReport* getNthLine(int16_t /*index*/) { return nullptr; }
+  virtual bool deleteNthLine(int16_t /*index*/) { return false; }
+  virtual int16_t getNBoxes() { return 0; }
+  virtual BoxInReport* getNthBox(int16_t /*index*/) { return nullptr; }
+  virtual bool deleteNthBox(int16_t /*index*/) { return false; }
 };

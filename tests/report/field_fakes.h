@@ -120,7 +120,7 @@ class FakeDatabase : public FieldServices {
 
 class FakeSection : public ReportSection {
  public:
-  FakeSection(int16_t code, bool group) : code_(code), group_(group) {}
+  FakeSection(int16_t code, bool group) : ReportSection(code, nullptr), code_(code), group_(group) {}
   int16_t getCode() const override { return code_; }
   int16_t getIndex() const override { return -1; }
   bool isGroupBand() const override { return group_; }
