@@ -11,6 +11,7 @@ class BoxInReport;
 class FieldManager;
 class FontManager;
 class LineInReport;
+class PrinterSetup;
 class ReportSection;
 namespace plat::ole {
 class Storage;
@@ -35,10 +36,24 @@ class ReportDefinition : public LinkedObject {
   // field and condition, and the same direction unless ignored).
   virtual bool findGroupMatching(const GroupSpec& spec, ReportSection*& header, ReportSection*& footer,
                                  bool ignoreDirection) = 0;
+  // The fonts of the report; its printer setup, on whose information
+  // context the fonts are measured and the lines laid out for printing.
+  virtual FontManager* getFontManager() = 0;
+  virtual PrinterSetup* getPrinter() = 0;
+  // The file version the report was read from (3.0.0 for a new report):
+  // kFileVersionSize bytes, the major number first.
+  virtual void getFileVersion(uint8_t* version) = 0;
+  // The report's lines and boxes in drawing order; null when out of range.
+  virtual int16_t getNLines() = 0;
+  virtual LineInReport* getNthLine(int16_t index) = 0;
+  virtual int16_t getNBoxes() = 0;
+  virtual BoxInReport* getNthBox(int16_t index) = 0;
+  // Removes and destroys a line or box; false when out of range.
+  virtual bool deleteNthLine(int16_t index) = 0;
+  virtual bool deleteNthBox(int16_t index) = 0;
 
-  // What the bands ask of their report. A report that keeps no fonts,
-  // storage, lines or boxes of its own answers none.
-  virtual FontManager* getFontManager() { return nullptr; }
+  // What the bands ask of their report besides. A report without a compound
+  // file or groups answers none.
   // The compound file the report was read from; its OLE objects live there.
   virtual plat::ole::Storage* getStorage() { return nullptr; }
   virtual void setModified() {}
@@ -52,11 +67,4 @@ class ReportDefinition : public LinkedObject {
   virtual int16_t getGroupIndexOfSection(const ReportSection* /*band*/) { return -1; }
   // The saved records no longer match the groups.
   virtual void resetSortedData() {}
-  // The report's lines and boxes in drawing order; deleting one destroys it.
-  virtual int16_t getNLines() { return 0; }
-  virtual LineInReport* getNthLine(int16_t /*index*/) { return nullptr; }
-  virtual bool deleteNthLine(int16_t /*index*/) { return false; }
-  virtual int16_t getNBoxes() { return 0; }
-  virtual BoxInReport* getNthBox(int16_t /*index*/) { return nullptr; }
-  virtual bool deleteNthBox(int16_t /*index*/) { return false; }
 };

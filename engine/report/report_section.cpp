@@ -8,7 +8,9 @@
 #include "engine/report/graphics/line_in_report.h"
 #include "engine/report/lines/text_line.h"
 #include "engine/report/report_definition.h"
+#include "engine/report/placed/field_in_report.h"
 #include "engine/report/sections/graphic_in_report.h"
+#include "engine/report/sections/section_line.h"
 
 ReportSection::ReportSection(int16_t code, ReportDefinition* owner)
     : code_(code), format_(defaultSectionFormat(code)), owner_(owner) {}
@@ -123,6 +125,19 @@ void ReportSection::lineChanged() {
   if (owner_) owner_->setModified();
 }
 
+TextLine* ReportSection::createLine(LogicalFont* font, plat::ColorRef color) {
+  return new SectionLine(font, color, this);
+}
+
+void ReportSection::updateForDevice() {
+  for (int16_t i = 0; i < getNLines(); ++i) {
+    auto* line = dynamic_cast<SectionLine*>(getNthLine(i));
+    if (!line) continue;
+    FieldInReport* field = nullptr;
+    for (int16_t f = 0; line->getNthField(f, field); ++f) field->invalidateWidths();
+  }
+}
+
 int16_t ReportSection::writeHeader(RecordStream* stream) {
   BandHeader header;
   header.lineCount = getNLines();
@@ -188,7 +203,17 @@ bool ReportSection::readBody(RecordStream* stream, const SectionFormat& format, 
   return readLines(stream, lineCount) && readGraphics(stream, graphicsCount);
 }
 
-bool ReportSection::readLines(RecordStream* /*stream*/, int16_t count) { return count == 0; }
+bool ReportSection::readLines(RecordStream* stream, int16_t count) {
+  for (int16_t i = 0; i < count; ++i) {
+    SectionLine* line = readSectionLine(stream, this);
+    if (!line) return false;
+    if (!placeLine(getNLines(), line)) {
+      delete line;
+      return false;
+    }
+  }
+  return true;
+}
 
 bool ReportSection::readGraphics(RecordStream* stream, int16_t count) {
   plat::ole::Storage* storage = owner_ ? owner_->getStorage() : nullptr;

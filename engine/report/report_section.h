@@ -46,6 +46,8 @@ class ReportSection : public Section {
   // The report's lines and boxes on the line move off it first.
   int16_t deleteLine(int16_t index) override;
   void lineChanged() override;
+  // A new section line.
+  TextLine* createLine(LogicalFont* font, plat::ColorRef color) override;
   int16_t writeHeader(RecordStream* stream) override;
 
   virtual int16_t getLinesHeightOnly(int16_t device) { return Section::getLinesHeight(device); }
@@ -73,6 +75,8 @@ class ReportSection : public Section {
   virtual bool graphicAt(int16_t device, int16_t x, int16_t y, GraphicInReport*& graphic);
   virtual bool bringGraphicToFront(GraphicHolder* graphic);
   virtual bool sendGraphicToBack(GraphicHolder* graphic);
+  // Every line forgets the layout of its fields.
+  virtual void updateForDevice();
   // An empty line at the end in the default text font.
   virtual int16_t appendLine();
   // Takes the format, then reads the lines and graphics that follow.
