@@ -177,6 +177,9 @@ class FakeReport : public ReportDefinition {
   }
   int16_t getNBoxes() override { return static_cast<int16_t>(boxes.size()); }
   BoxInReport* getNthBox(int16_t index) override { return index >= 0 && index < getNBoxes() ? boxes[index] : nullptr; }
+  int16_t getReportKind() const override { return reportKind; }
+  void setReportKind(int16_t kind) override { reportKind = kind; }
+  void setModified() override { ++modified; }
   // The drawings are the test's: deleting one only takes it out.
   bool deleteNthLine(int16_t index) override { return takeOut(lines, index); }
   bool deleteNthBox(int16_t index) override { return takeOut(boxes, index); }
@@ -196,6 +199,8 @@ class FakeReport : public ReportDefinition {
   std::vector<LineInReport*> lines;
   std::vector<BoxInReport*> boxes;
   std::vector<DrawingInReport*> deletedDrawings;
+  int16_t reportKind = 0;
+  int modified = 0;
   std::vector<ReportSection*> sections;
   bool busy = false;
   int discarded = 0;
