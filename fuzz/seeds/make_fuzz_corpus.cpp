@@ -22,6 +22,7 @@
 #include "tests/report/placed_field_fixture.h"
 #include "tests/report/font_record_bytes.h"
 #include "tests/report/drawing_record_layout.h"
+#include "tests/report/section_line_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -616,6 +617,46 @@ void drawingSeeds() {
        d::boxShapeRecord() + line + Bytes{0x29, 0x10, 60, 0, 1, 2, 3});            // no line 5; cut short
 }
 
+// ---- Section lines: record 0x1003, the component groups, then the placed
+// fields' groups (0x1006 [0x1017], the font, [0x102a], the definition) over
+// the target's database fields orders.amount, name, price, date, memo, paid.
+
+void sectionLineSeeds() {
+  namespace sl = linetest;
+  namespace pf = placedtest;
+  const char* t = "fuzz_section_line";
+  const Bytes arial = fontRecord("Arial", 0x20, 2, 10, 0, 400);
+  const Bytes times = fontRecord("Times New Roman", 0x10, 2, 14, 3, 700);
+  const Bytes red = record(0x102a, 4, Bytes{0xFF, 0, 0, 0});
+  auto field = [&](int16_t x, int16_t width, const Bytes& format, const Bytes& extra, const std::string& name) {
+    return pf::record(0x1006, pf::placedFormatBody(x, width, format)) + extra + arial +
+           sl::databaseFieldRecords(0, 0, name);
+  };
+  const Bytes amount = field(1440, 1000, pf::sampleFormat(), {}, "orders.amount");
+  const Bytes name = field(3000, 2000, pf::sampleFormat(), {}, "orders.name");
+  const Bytes bordered =
+      field(500, 0x8000, pf::sampleFormat(), pf::record(0x1017, pf::borderBody({1, 2, 3, 4, 1, 0, 1}, 0xFF, 0)),
+            "orders.price");
+  const Bytes textFields = sl::lineHeader(3, 2) + sl::runGroup("Hello", arial) + sl::tabGroup(arial) +
+                           sl::lineEndGroup(arial) + amount + name;
+  seed(t, "run_tab_and_two_fields", textFields);
+  seed(t, "three_lines", sl::lineHeader(1, 0) + sl::lineEndGroup(times) + textFields + sl::lineHeader(2, 1) +
+                             sl::runGroup("x", times) + red + sl::lineEndGroup(arial) + bordered);
+  seed(t, "older_format_field", sl::lineHeader(1, 1) + sl::lineEndGroup(arial) +
+                                    field(0, 1440, pf::sampleOlderFormat(), {}, "orders.date"));
+  seed(t, "fields_only", sl::lineHeader(1, 3) + sl::lineEndGroup(arial) + bordered + amount +
+                             field(100, 500, pf::sampleFormat(), {}, "orders.memo"));
+  seed(t, "no_stored_line_end", sl::lineHeader(1, 0) + sl::runGroup("abc", times));
+  seed(t, "line_end_first", sl::lineHeader(2, 0) + sl::lineEndGroup(arial) + sl::runGroup("a", arial));
+  seed(t, "line_end_twice", sl::lineHeader(3, 0) + sl::runGroup("a", arial) + sl::lineEndGroup(arial) +
+                                sl::lineEndGroup(arial));
+  seed(t, "short_header", record(0x1003, 2, word(1)) + sl::lineEndGroup(arial));
+  seed(t, "field_counted_missing", sl::lineHeader(1, 2) + sl::lineEndGroup(arial) + amount);
+  seed(t, "unknown_field", sl::lineHeader(1, 1) + sl::lineEndGroup(arial) +
+                               field(0, 100, pf::sampleFormat(), {}, "orders.missing"));
+  seed(t, "field_cut_off", sl::lineHeader(1, 1) + sl::lineEndGroup(arial) + Bytes(amount.begin(), amount.begin() + 50));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -636,5 +677,6 @@ int main(int argc, char** argv) {
   pictureSeeds();
   textLineSeeds();
   drawingSeeds();
+  sectionLineSeeds();
   return 0;
 }
