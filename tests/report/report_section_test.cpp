@@ -18,6 +18,7 @@
 #include "engine/report/sections/group_sections.h"
 #include "engine/report/sections/section_factory.h"
 #include "tests/report/field_fakes.h"
+#include "tests/report/band_record_layout.h"
 #include "tests/report/font_record_bytes.h"
 #include "tests/report/picture_fixture.h"
 #include "tests/report/text_fixture.h"
@@ -45,14 +46,9 @@ Records textLine(const std::string& text) {
       .raw(0x100a, fontA());
 }
 
-// Band header 0x1002 cut to the length: lines, code, seven format words,
-// graphics.
+// Band header 0x1002 cut to the length.
 Records bandHeader(size_t length, int lines, int code, std::initializer_list<int> format, int graphics = 0) {
-  std::string all = Records().words(0, {lines, code}).bytes.substr(4);
-  for (int f : format) all += Records().words(0, {f}).bytes.substr(4);
-  all += Records().words(0, {graphics}).bytes.substr(4);
-  all.resize(length, '\0');
-  return Records().raw(0x1002, all);
+  return Records().raw(0x1002, bandlayout::asText(bandlayout::bandHeaderBody(length, lines, code, format, graphics)));
 }
 
 class ReportBands : public texttest::TextTest {
