@@ -300,6 +300,19 @@ TEST_F(SectionLines, LaysOutOnTheDisplayAndThePrinter) {
   EXPECT_EQ(f->getRawOffset(kDisplayDevice), 2880);
   EXPECT_NE(run->getRawWidth(kDisplayDevice), kUnknownMetric);
 
+  // A field that cannot be measured (no definition, no sample) stops the
+  // fields' layout: the fields after it stay unknown.
+  FieldInReport* unmeasurable = place(*line, 0, nullptr);
+  FieldInReport* after = place(*line, 4000, amount);
+  f->invalidateWidths();
+  EXPECT_EQ(line->measureLayout(kPrinterDevice), 0);
+  EXPECT_EQ(f->getRawWidth(kPrinterDevice), expectedWidth);
+  EXPECT_EQ(unmeasurable->getRawWidth(kPrinterDevice), kUnknownMetric);
+  EXPECT_EQ(after->getRawWidth(kPrinterDevice), kUnknownMetric);
+  line->removeField(unmeasurable, 1);
+  EXPECT_EQ(line->measureLayout(kPrinterDevice), 1);
+  EXPECT_NE(after->getRawWidth(kPrinterDevice), kUnknownMetric);
+
   // Any other device is refused with the font manager's message.
   plat::resetMessageBoxes();
   EXPECT_EQ(line->measureLayout(2), 0);
