@@ -215,6 +215,14 @@ class RecordingGraphic : public Graphic {
     return 1;
   }
   int16_t writeBody(RecordStream*) override { return 1; }
+  void getNaturalSize(int16_t& width, int16_t& height) override {
+    if (noSize) {
+      width = height = 0;
+    } else {
+      Graphic::getNaturalSize(width, height);
+    }
+  }
+  bool noSize = false;
   struct Call {
     plat::HDC dc = 0;
     int16_t sample = -1;
@@ -251,6 +259,18 @@ TEST_F(GraphicsInSections, DrawnAtItsRectangleMovedAndRedrawnThroughTheReport) {
   EXPECT_EQ(graphic->drawn.sample, 1);
   EXPECT_EQ(graphic->drawn.box, (plat::Rect{110, 20, 710, 20}));
   EXPECT_EQ(graphic->drawn.crop.bottom, 4);
+
+  // A graphic without a natural size is placed but never rescaled.
+  auto* empty = new RecordingGraphic;
+  empty->noSize = true;
+  GraphicInReport unsized(1, 0, 0, empty, &band);
+  const int16_t size[2] = {100, 100};
+  const CropRecord change = {10, 10, 10, 10};
+  unsized.setScale(size, nullptr, 1);
+  unsized.movePlacementAndCrop(nullptr, 1, &change, 1);
+  unsized.getPlacementRecord(p);
+  EXPECT_EQ(p.scaledWidth, 100);
+  EXPECT_EQ(p.crop.left, 0);
 
   ReportListener listener;
   linkObjects(&report, &listener);
