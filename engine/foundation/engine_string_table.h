@@ -298,6 +298,21 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {947, "No summarized field in cross-tab."},
     {948, "Print destination is not export."},
     {1024, "Orvanta Reports: Error Loading Report"},
+    // Names of the report's bands (report_section.cpp, group_sections.cpp):
+    // long names by area, the short group name, then the group texts.
+    {4332, "Title page"},
+    {4333, "Page header"},
+    {4334, "Group header #%1d"},
+    {4335, "Details"},
+    {4336, "Group footer #%1d"},
+    {4337, "Grand total"},
+    {4338, "Page footer"},
+    {4339, "Summary page"},
+    {4340, "#%1d"},
+    {4349, "?"},
+    {4350, "Group #%1d"},
+    {4351, "%1s: %2s (%3s) - %4s"},
+    {4352, "%1s: %2s - %3s"},
     // Boolean texts (false, true) of the five output types, then the names
     // of the types for a chooser.
     {8192, "False"},
@@ -340,6 +355,26 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {9237, "Nov"},
     {9238, "December"},
     {9239, "Dec"},
+    // Display names of the date and boolean group conditions, in the order
+    // of their codes (group_condition_names.cpp loads them).
+    {10496, "daily"},
+    {10497, "weekly"},
+    {10498, "biweekly"},
+    {10499, "semimonthly"},
+    {10500, "monthly"},
+    {10501, "quarterly"},
+    {10502, "semiannually"},
+    {10503, "annually"},
+    {10752, "on change to yes or no."},
+    {10753, "on change to yes."},
+    {10754, "on change to no."},
+    {10755, "on every yes."},
+    {10756, "on every no."},
+    {10757, "on next is yes."},
+    {10758, "on next is no."},
+    // The letters of a group's sort direction: ascending, descending.
+    {13568, "A"},
+    {13569, "D"},
     // Product strings and the help file name.
     {kStringIniSectionName, "Orvanta Reports"},
     {kStringHelpFileName, "qlw.hlp"},

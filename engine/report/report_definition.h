@@ -14,6 +14,9 @@ class FontManager;
 class LineInReport;
 class PrinterSetup;
 class ReportSection;
+namespace plat::ole {
+class Storage;
+}
 
 class ReportDefinition : public LinkedObject {
  public:
@@ -52,4 +55,23 @@ class ReportDefinition : public LinkedObject {
   virtual LineInReport* getNthLine(int16_t index) = 0;
   virtual int16_t getNBoxes() = 0;
   virtual BoxInReport* getNthBox(int16_t index) = 0;
+  // Removes and destroys a line or box; false when out of range.
+  virtual bool deleteNthLine(int16_t index) = 0;
+  virtual bool deleteNthBox(int16_t index) = 0;
+
+  // What the bands ask of their report besides. A report without a compound
+  // file or groups answers none.
+  // The compound file the report was read from; its OLE objects live there.
+  virtual plat::ole::Storage* getStorage() { return nullptr; }
+  virtual void setModified() {}
+  // A band's line heights or visibility changed from the line after the
+  // given one on.
+  virtual void sectionLayoutChanged(ReportSection* /*band*/, int16_t /*lineIndex*/) {}
+  // 0 a standard report, 1 and 2 with details in columns, 3 a cross-tab.
+  virtual int16_t getReportKind() const { return 0; }
+  virtual void setReportKind(int16_t /*kind*/) {}
+  // The group of a group band counted from the outermost (0), -1 for others.
+  virtual int16_t getGroupIndexOfSection(const ReportSection* /*band*/) { return -1; }
+  // The saved records no longer match the groups.
+  virtual void resetSortedData() {}
 };

@@ -22,6 +22,7 @@
 #include "tests/report/placed_field_fixture.h"
 #include "tests/foundation/printer_record_bytes.h"
 #include "tests/report/font_record_bytes.h"
+#include "tests/report/band_record_layout.h"
 #include "tests/report/drawing_record_layout.h"
 #include "tests/run/sort_fixture.h"
 #include "tests/support/dbase_fixture.h"
@@ -786,6 +787,51 @@ void sectionLineSeeds() {
   seed(t, "field_cut_off", sl::lineHeader(1, 1) + sl::lineEndGroup(arial) + Bytes(amount.begin(), amount.begin() + 50));
 }
 
+// ---- Report bands: band headers of each length with their lines and
+// graphics, group pairs with and without a condition field, the
+// details-in-columns layouts of each kind, and graphic placements.
+
+void bandSeeds() {
+  namespace bl = bandlayout;
+  namespace sl = linetest;
+  const char* t = "fuzz_band_records";
+  const Bytes arial = fontRecord("Arial", 0x20, 2, 10, 0, 400);
+  const Bytes line = sl::lineHeader(2, 0) + sl::runGroup("Total", arial) + sl::lineEndGroup(arial);
+  auto band = [&](size_t length, int code, int graphics) {
+    return record(0x1002, static_cast<uint16_t>(length),
+                  bl::bandHeaderBody(length, 1, code, {1, 0, 1, 0, 1, 0, 1}, graphics)) +
+           line;
+  };
+  Bytes dib = packedDib(4);
+  const Bytes picture = pictureRecords(dib, static_cast<uint32_t>(dib.size()), 1, "LOGO.BMP");
+  auto placed = [&](int excluded, int naturalW, int naturalH, std::initializer_list<int> crop) {
+    return record(0x101b, 30, bl::placementBody(excluded, naturalW, naturalH, naturalW, naturalH, crop,
+                                                {60, 120, 60 + naturalW, 120 + naturalH})) +
+           picture;
+  };
+  seed(t, "header_14_bytes", band(14, 7000, 0));
+  seed(t, "header_18_bytes", band(18, 2000, 0));
+  seed(t, "header_19_bytes", band(19, 1000, 0));
+  seed(t, "header_20_bytes_with_graphics", band(20, 4000, 2) + placed(0, 1440, 720, {0, 0, 0, 0}) +
+                                                placed(1, 720, 720, {10, 20, 30, 40}));
+  seed(t, "header_24_bytes", band(24, 8000, 0));
+  seed(t, "foreign_codes", band(20, 3000, 0) + band(20, 4500, 0) + band(20, 5000, 0));
+  const Bytes when = record(0x1007, 6, word(0) + word(0) + word(0)) + record(0x1008, "orders.date");
+  const Bytes paid = record(0x1007, 6, word(0) + word(0) + word(0)) + record(0x1008, "orders.paid");
+  seed(t, "group_on_date", record(0x1012, 8, bl::groupSpecBody(4, 1)) + when + band(20, 3000, 0) + band(20, 5000, 0));
+  seed(t, "group_on_boolean",
+       record(0x1012, 8, bl::groupSpecBody(2, 0)) + paid + band(18, 3000, 0) + band(14, 5000, 0));
+  seed(t, "group_without_field", record(0x1012, 8, bl::groupSpecBody(0, 0)) + band(20, 3000, 0) + band(20, 5000, 0));
+  seed(t, "group_swapped", record(0x1012, 8, bl::groupSpecBody(0, 0)) + band(20, 5000, 0) + band(20, 3000, 0));
+  const Bytes layout = record(0x1023, 10, bl::columnLayoutBody(2880, 720, 120, 60, 1));
+  seed(t, "columns_kind_2", layout);
+  seed(t, "columns_kind_1", layout + record(0x1027, std::string("across\0down\0", 12)));
+  seed(t, "columns_no_text_1", layout + record(0x1027, std::string(1, '\0')));
+  seed(t, "columns_damaged", record(0x1023, 8, bl::columnLayoutBody(1, 2, 3, 4, 0)) + layout + record(0x1027, ""));
+  seed(t, "placements", placed(0, 1440, 1440, {0, 0, 0, 0}) + placed(0, 0, 720, {0, 0, 0, 0}) +
+                            placed(0, 720, 720, {360, 0, 360, 0}) + record(0x101b, 28, Bytes(28, 1)) + picture);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -810,5 +856,6 @@ int main(int argc, char** argv) {
   dbaseSeeds();
   printerRecordSeeds();
   sectionLineSeeds();
+  bandSeeds();
   return 0;
 }

@@ -14,6 +14,8 @@
 #include "engine/foundation/string_helpers.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/field_record.h"
+#include "engine/report/graphics/box_in_report.h"
+#include "engine/report/graphics/line_in_report.h"
 #include "engine/report/formula_field_definition.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
@@ -124,7 +126,7 @@ class FakeDatabase : public FieldServices {
 
 class FakeSection : public ReportSection {
  public:
-  FakeSection(int16_t code, bool group) : code_(code), group_(group) {}
+  FakeSection(int16_t code, bool group) : ReportSection(code, nullptr), code_(code), group_(group) {}
   int16_t getCode() const override { return code_; }
   int16_t getIndex() const override { return -1; }
   bool isGroupBand() const override { return group_; }
@@ -195,6 +197,21 @@ class FakeReport : public ReportDefinition {
   }
   int16_t getNBoxes() override { return static_cast<int16_t>(boxes.size()); }
   BoxInReport* getNthBox(int16_t index) override { return index >= 0 && index < getNBoxes() ? boxes[index] : nullptr; }
+  int16_t getGroupIndexOfSection(const ReportSection* band) override { return band->isGroupBand() ? groupIndex : -1; }
+  int16_t getReportKind() const override { return reportKind; }
+  void setReportKind(int16_t kind) override { reportKind = kind; }
+  void setModified() override { ++modified; }
+  // The drawings are the test's: deleting one only takes it out.
+  bool deleteNthLine(int16_t index) override { return takeOut(lines, index); }
+  bool deleteNthBox(int16_t index) override { return takeOut(boxes, index); }
+
+  template <typename Drawing>
+  bool takeOut(std::vector<Drawing*>& list, int16_t index) {
+    if (index < 0 || index >= static_cast<int16_t>(list.size())) return false;
+    deletedDrawings.push_back(list[index]);
+    list.erase(list.begin() + index);
+    return true;
+  }
 
   FieldManager* manager = nullptr;
   FontManager* fonts = nullptr;
@@ -202,6 +219,11 @@ class FakeReport : public ReportDefinition {
   uint8_t fileVersion[kFileVersionSize] = {3, 0, 0, 0, 0};
   std::vector<LineInReport*> lines;
   std::vector<BoxInReport*> boxes;
+  std::vector<DrawingInReport*> deletedDrawings;
+  int16_t reportKind = 0;
+  // The group every group band belongs to.
+  int16_t groupIndex = 0;
+  int modified = 0;
   std::vector<ReportSection*> sections;
   std::vector<std::pair<ReportSection*, ReportSection*>> groups;
   std::vector<SortField*> groupSortFields;

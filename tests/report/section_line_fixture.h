@@ -15,7 +15,7 @@ namespace linetest {
 class LineBand : public ReportSection {
  public:
   LineBand(ReportDefinition* report, LogicalFont* textFont, LogicalFont* fieldFont)
-      : report_(report), textFont_(textFont), fieldFont_(fieldFont) {}
+      : ReportSection(kDetailsArea, report), report_(report), textFont_(textFont), fieldFont_(fieldFont) {}
   int16_t getCode() const override { return kDetailsArea; }
   int16_t getIndex() const override { return report_ ? report_->indexOfSection(this) : -1; }
   bool isGroupBand() const override { return false; }
