@@ -179,6 +179,20 @@ TEST_F(GraphicsInSections, ScalingCroppingAndPlacing) {
   EXPECT_GT(section().changes, 0);
 }
 
+// Margins read from a file may extend the graphic by as much as 16 bits
+// hold on each side: the rescaled placement is cut to 16 bits, the product
+// behind it does not overflow.
+TEST_F(GraphicsInSections, RescaleOfTheWidestExtensionIsCut) {
+  addLines({{300, 240}});
+  std::unique_ptr<GraphicInReport> g =
+      read({0, 0, 0, 32767, 32767, 32767, 32767, -32768, -32768, -32768, -32768, 0, 0, 1440, 1440});
+  ASSERT_NE(g, nullptr);
+  g->setScale(nullptr, nullptr, 1);
+  GraphicPlacement p;
+  g->getPlacementRecord(p);
+  EXPECT_EQ(p.placement, (plat::Rect{0, 0, 32767, 32767}));
+}
+
 TEST_F(GraphicsInSections, DisplayAndPrinterLayouts) {
   addLines({{300, 240}, {300, 240}});
   ReadStream in(pictureRecord().bytes);

@@ -18,7 +18,7 @@ using drawing_bytes::readWord;
 using drawing_bytes::writeWord;
 
 // Placements and sizes are stored as 16-bit values.
-int16_t stored(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+int16_t stored(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 int16_t signedAt(const uint8_t* bytes, int offset) { return static_cast<int16_t>(readWord(bytes + offset)); }
 
@@ -134,8 +134,10 @@ void GraphicInReport::setScale(const int16_t* size, const CropRecord* crop, int1
   if (crop && cropFits(*crop)) record_.crop = *crop;
   if (rescale && hasNaturalSize()) {
     const GraphicPlacement& r = record_;
-    int32_t width = (int32_t{r.naturalWidth} - r.crop.left - r.crop.right) * r.scaledWidth / r.naturalWidth;
-    int32_t height = (int32_t{r.naturalHeight} - r.crop.top - r.crop.bottom) * r.scaledHeight / r.naturalHeight;
+    // Negative margins may each extend the graphic by 32768: the product
+    // is formed wide and only the result cut to 16 bits.
+    int64_t width = (int64_t{r.naturalWidth} - r.crop.left - r.crop.right) * r.scaledWidth / r.naturalWidth;
+    int64_t height = (int64_t{r.naturalHeight} - r.crop.top - r.crop.bottom) * r.scaledHeight / r.naturalHeight;
     record_.placement.right = stored(record_.placement.left + width);
     record_.placement.bottom = stored(record_.placement.top + height);
     refreshDisplayRect();
