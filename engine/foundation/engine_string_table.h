@@ -271,6 +271,8 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {947, "No summarized field in cross-tab."},
     {948, "Print destination is not export."},
     {1024, "Orvanta Reports: Error Loading Report"},
+    // Shown for saved data read today (report_definition.h).
+    {4435, "Today"},
     // Boolean texts (false, true) of the five output types, then the names
     // of the types for a chooser.
     {8192, "False"},
