@@ -16,7 +16,6 @@
 #include "engine/report/sections/group_sections.h"
 #include "engine/report/sections/section_factory.h"
 #include "engine/report/sort_field.h"
-#include "engine/report/summary_field_definition.h"
 #include "platform/ole/storage.h"
 
 namespace {
@@ -40,14 +39,6 @@ void releaseSelectionFormula(FormulaFieldDefinition*& formula) {
   if (!held) return;
   held->release();
   if (held->getUseCount() == 0) delete held;
-}
-
-// Whether a group-sort entry names a summary of the group's header or footer.
-bool sortEntryBelongsTo(const SortField* entry, const ReportSection* header, const ReportSection* footer) {
-  FieldDefinition* field = entry ? entry->getField() : nullptr;
-  if (!field || !field->isSummaryField()) return false;
-  ReportSection* band = static_cast<SummaryFieldDefinition*>(field)->getSection();
-  return band && (band == header || band == footer);
 }
 
 }  // namespace
@@ -257,7 +248,7 @@ bool ReportDefinition::addSubtotalSection(const GroupSpec& spec, ReportSection*&
 void ReportDefinition::deleteGroupSortEntriesOf(const ReportSection* header, const ReportSection* footer) {
   for (int i = groupSortList_.count() - 1; i >= 0; --i) {
     auto* entry = static_cast<SortField*>(groupSortList_.at(i));
-    if (!sortEntryBelongsTo(entry, header, footer)) continue;
+    if (!sortEntryNamesSummaryOf(entry, header, footer)) continue;
     deleteNthGroupSortField(static_cast<int16_t>(i));
   }
 }

@@ -324,3 +324,9 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   int32_t printDate_ = -1;
   plat::ole::Storage* storage_;
 };
+
+// Whether the entry names a summary of the header's or the footer's band.
+bool sortEntryNamesSummaryOf(const SortField* entry, const ReportSection* header, const ReportSection* footer);
+// After reading: the group-sort entries in the order of their groups,
+// outermost first; entries of no group are shown in a warning and deleted.
+void fixGroupSortFields(ReportDefinition* report, PointerArray& list);

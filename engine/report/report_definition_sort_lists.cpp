@@ -5,10 +5,12 @@
 // once, so it is removed only when the last entry naming it leaves.
 #include <new>
 
+#include "engine/foundation/message_box.h"
 #include "engine/foundation/object_link_registry.h"
 #include "engine/report/field_definition.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/sort_field.h"
+#include "engine/report/summary_field_definition.h"
 
 SortField* ReportDefinition::entryAt(const PointerArray& list, int16_t n) {
   return n >= 0 && n < list.count() ? static_cast<SortField*>(list.at(n)) : nullptr;
@@ -100,4 +102,35 @@ void ReportDefinition::ownerChanged(LinkedObject* owner, uint16_t event, void* d
   auto* field = static_cast<FieldDefinition*>(owner);
   dropSortEntries(field, sortList_);
   dropSortEntries(field, groupSortList_);
+}
+
+bool sortEntryNamesSummaryOf(const SortField* entry, const ReportSection* header, const ReportSection* footer) {
+  FieldDefinition* field = entry->getField();
+  if (!field || !field->isSummaryField()) return false;
+  const ReportSection* band = static_cast<SummaryFieldDefinition*>(field)->getSection();
+  return band && (band == header || band == footer);
+}
+
+void fixGroupSortFields(ReportDefinition* report, PointerArray& list) {
+  PointerArray pending(list);
+  list.detachAll();
+  int16_t groups = report->getNGroups();
+  for (int16_t n = 0; n < groups; ++n) {
+    ReportSection* header = nullptr;
+    ReportSection* footer = nullptr;
+    if (!report->getNthGroup(n, header, footer)) continue;
+    for (int i = 0; i < pending.count();) {
+      auto* entry = static_cast<SortField*>(pending.at(i));
+      if (!sortEntryNamesSummaryOf(entry, header, footer)) {
+        ++i;
+        continue;
+      }
+      pending.detachAt(i);
+      list.add(entry);
+    }
+  }
+  if (pending.count() == 0) return;
+  // Entries of no group (a summary of the grand total) cannot sort groups.
+  showWarning(0, "fixGroupSortFields", "Not all sort fields found!");
+  pending.destroyAll();
 }
