@@ -88,8 +88,6 @@ class SectionLine : public TextLine {
   virtual int16_t readComponents(RecordStream* stream, int16_t count);
   virtual int16_t readFields(RecordStream* stream, int16_t count);
 
-  ReportSection* getBand() const { return band_; }
-
  private:
   FieldInReport* field(int16_t index) const;
   // setTextFont (every component) and setFieldFont (every field).
