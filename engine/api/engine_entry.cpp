@@ -16,6 +16,7 @@
 #include "engine/formula/functions/user_function_registry.h"
 #include "engine/formula/functions/user_function_registry_templates.h"
 #include "engine/formula/functions/user_function_templates.h"
+#include "engine/report/group_condition_names.h"
 #include "ovqlpe.h"
 
 namespace {
@@ -69,7 +70,8 @@ void installEngineModuleHooks() {
   hooks.deleteAllJobs = &deleteAllJobs;
   hooks.initDatabaseLayer = &initDatabaseLayer;
   hooks.termDatabaseLayer = &termDatabaseLayer;
-  // The condition names of the report sections join here once they exist.
+  hooks.loadConditionNames = &loadConditionNames;
+  hooks.freeConditionNames = &freeConditionNames;
   setEngineModuleHooks(hooks);
   // The OLE binding keeps each task's OLE state in the task's entry.
   setTaskOleStateStore(&clientTaskOleState, &setClientTaskOleState);

@@ -313,6 +313,23 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {9237, "Nov"},
     {9238, "December"},
     {9239, "Dec"},
+    // Display names of the date and boolean group conditions, in the order
+    // of their codes (group_condition_names.cpp loads them).
+    {10496, "daily"},
+    {10497, "weekly"},
+    {10498, "biweekly"},
+    {10499, "semimonthly"},
+    {10500, "monthly"},
+    {10501, "quarterly"},
+    {10502, "semiannually"},
+    {10503, "annually"},
+    {10752, "on change to yes or no."},
+    {10753, "on change to yes."},
+    {10754, "on change to no."},
+    {10755, "on every yes."},
+    {10756, "on every no."},
+    {10757, "on next is yes."},
+    {10758, "on next is no."},
     // Product strings and the help file name.
     {kStringIniSectionName, "Orvanta Reports"},
     {kStringHelpFileName, "qlw.hlp"},

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/api/engine_entry.h"
 #include "engine/api/engine_error_code.h"
@@ -15,11 +16,14 @@
 #include "engine/foundation/block_string.h"
 #include "engine/foundation/field_value_type.h"
 #include "engine/foundation/engine_module.h"
+#include "engine/foundation/engine_strings.h"
 #include "engine/foundation/resource_module.h"
+#include "engine/report/group_condition_names.h"
 #include "engine/report/formula_field_definition_base.h"
 #include "ovqlpe.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/system.h"
+#include "platform/user/message_box.h"
 #include "platform/user/message_ids.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_classes.h"
@@ -101,6 +105,26 @@ TEST_F(EngineEntryTest, AModuleThatCannotBeBuiltUndoesTheOpen) {
   EXPECT_EQ(clientTaskTable().count(), 0);
   EXPECT_EQ(engineOpenCount(), 0);
   EXPECT_EQ(PECloseEngine(), 0);
+  EXPECT_EQ(PEOpenEngine(), 1);
+}
+
+TEST_F(EngineEntryTest, OpeningLoadsTheConditionNamesAndClosingFreesThem) {
+  ASSERT_EQ(PEOpenEngine(), 1);
+  EXPECT_STREQ(dateConditionDisplayName(1), "weekly");
+  EXPECT_EQ(PECloseEngine(), 1);
+  EXPECT_EQ(dateConditionDisplayName(1), nullptr);
+
+  // Without one of the names the module is not built and the open fails.
+  std::vector<plat::StringResource> strings;
+  for (const plat::StringResource& s : engineStringTable()) {
+    if (s.id != 10500) strings.push_back(s);
+  }
+  plat::setModuleStrings(engineBuiltinModule(), strings.data(), strings.size());
+  EXPECT_EQ(PEOpenEngine(), 0);
+  EXPECT_EQ(engineModule(), nullptr);
+  EXPECT_EQ(EngineModule(kEngineModuleName).status(), kModuleNoConditionNames);
+  EXPECT_EQ(plat::shownMessageBoxes().back().text, "can't load message 0x2904");
+  plat::setModuleStrings(engineBuiltinModule(), engineStringTable().data(), engineStringTable().size());
   EXPECT_EQ(PEOpenEngine(), 1);
 }
 

@@ -30,17 +30,10 @@ class PlainLine : public TextLine {
 // changes it is told of.
 class TestBand : public ReportSection {
  public:
-  explicit TestBand(ReportDefinition* report) : report_(report) {}
-  int16_t getCode() const override { return kDetailsArea; }
-  int16_t getIndex() const override { return report_->indexOfSection(this); }
-  bool isGroupBand() const override { return false; }
-  const GroupSpec* getGroupSpec() const override { return nullptr; }
+  explicit TestBand(ReportDefinition* report) : ReportSection(kDetailsArea, report) {}
   TextLine* createLine(LogicalFont* font, plat::ColorRef color) override { return new PlainLine(font, color, this); }
   void lineChanged() override { ++changes; }
   int changes = 0;
-
- private:
-  ReportDefinition* report_;
 };
 
 // A band at the end of the report with text lines of these heights in the

@@ -9,10 +9,13 @@
 #include "engine/database/field_services.h"
 #include "engine/foundation/block_string.h"
 #include "engine/foundation/pointer_array.h"
+#include "engine/foundation/engine_module.h"
 #include "engine/foundation/record_stream.h"
 #include "engine/foundation/string_helpers.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/field_record.h"
+#include "engine/report/graphics/box_in_report.h"
+#include "engine/report/graphics/line_in_report.h"
 #include "engine/report/formula_field_definition.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
@@ -123,7 +126,7 @@ class FakeDatabase : public FieldServices {
 
 class FakeSection : public ReportSection {
  public:
-  FakeSection(int16_t code, bool group) : code_(code), group_(group) {}
+  FakeSection(int16_t code, bool group) : ReportSection(code, nullptr), code_(code), group_(group) {}
   int16_t getCode() const override { return code_; }
   int16_t getIndex() const override { return -1; }
   bool isGroupBand() const override { return group_; }
@@ -183,7 +186,39 @@ class FakeReport : public ReportDefinition {
     for (SortField* field : groupSortFields) list.add(new SortField(field->getField(), field->getDirection()));
   }
 
+  FontManager* getFontManager() override { return fonts; }
+  PrinterSetup* getPrinter() override { return printer; }
+  void getFileVersion(uint8_t* version) override { std::memcpy(version, fileVersion, kFileVersionSize); }
+  int16_t getNLines() override { return static_cast<int16_t>(lines.size()); }
+  LineInReport* getNthLine(int16_t index) override {
+    return index >= 0 && index < getNLines() ? lines[index] : nullptr;
+  }
+  int16_t getNBoxes() override { return static_cast<int16_t>(boxes.size()); }
+  BoxInReport* getNthBox(int16_t index) override { return index >= 0 && index < getNBoxes() ? boxes[index] : nullptr; }
+  int16_t getReportKind() const override { return reportKind; }
+  void setReportKind(int16_t kind) override { reportKind = kind; }
+  void setModified() override { ++modified; }
+  // The drawings are the test's: deleting one only takes it out.
+  bool deleteNthLine(int16_t index) override { return takeOut(lines, index); }
+  bool deleteNthBox(int16_t index) override { return takeOut(boxes, index); }
+
+  template <typename Drawing>
+  bool takeOut(std::vector<Drawing*>& list, int16_t index) {
+    if (index < 0 || index >= static_cast<int16_t>(list.size())) return false;
+    deletedDrawings.push_back(list[index]);
+    list.erase(list.begin() + index);
+    return true;
+  }
+
   FieldManager* manager = nullptr;
+  FontManager* fonts = nullptr;
+  PrinterSetup* printer = nullptr;
+  uint8_t fileVersion[kFileVersionSize] = {3, 0, 0, 0, 0};
+  std::vector<LineInReport*> lines;
+  std::vector<BoxInReport*> boxes;
+  std::vector<DrawingInReport*> deletedDrawings;
+  int16_t reportKind = 0;
+  int modified = 0;
   std::vector<ReportSection*> sections;
   std::vector<std::pair<ReportSection*, ReportSection*>> groups;
   std::vector<SortField*> groupSortFields;

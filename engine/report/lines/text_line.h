@@ -144,7 +144,7 @@ class TextLine : public LinkedObject {
   EmbeddedComponent* detachComponent(int16_t index);
   uint16_t getHeightMode() const { return heightMode_; }
 
- private:
+ protected:
   struct DeviceMetrics {
     int16_t lineOffset = kUnknownMetric;
     int16_t ascent = kUnknownMetric;
@@ -153,6 +153,11 @@ class TextLine : public LinkedObject {
     int16_t fontDescent = kUnknownMetric;
   };
 
+  // The cached metrics of the device as they stand, for a derived line's
+  // computeMetrics; null for an unknown device.
+  DeviceMetrics* metricsOf(int16_t device) { return isLayoutDevice(device) ? &metrics_[device] : nullptr; }
+
+ private:
   EmbeddedComponent* component(int16_t index) const;
   // Whether count more components and length more positions still fit.
   bool hasRoomFor(int32_t count, int32_t length) const;

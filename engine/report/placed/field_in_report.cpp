@@ -19,6 +19,7 @@
 #include "engine/report/placed/field_sample_value.h"
 #include "engine/report/placed/placed_field_records.h"
 #include "engine/report/sections/section.h"
+#include "engine/report/sections/section_line.h"
 #include "engine/report/summary_field_definition.h"
 #include "platform/kernel/memory.h"
 
@@ -225,6 +226,16 @@ int16_t FieldInReport::takeFormatFrom(const FieldInReport& other) {
 int16_t FieldInReport::wrapsText() const {
   const int16_t type = valueType();
   return (type == kValueString && format_.wordWrap == 2) || type == kValuePersistentMemo ? 1 : 0;
+}
+
+int16_t FieldInReport::bringToFront() {
+  auto* line = dynamic_cast<SectionLine*>(getOwnerLine());
+  return line ? line->bringFieldToFront(this) : 0;
+}
+
+int16_t FieldInReport::sendToBack() {
+  auto* line = dynamic_cast<SectionLine*>(getOwnerLine());
+  return line ? line->sendFieldToBack(this) : 0;
 }
 
 int16_t FieldInReport::formatValue(const void* value, FormattedValueParts& parts, int16_t symbolWanted,

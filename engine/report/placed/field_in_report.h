@@ -111,6 +111,10 @@ class FieldInReport : public FieldValueComponent {
   virtual uint16_t getRunFlag() const { return runFlag_; }
   virtual void setRunIndex(int16_t index) { runIndex_ = index; }
   virtual int16_t getRunIndex() const { return runIndex_; }
+  // Moves the field in front of (behind) the other fields of its section
+  // line; 0 when it is already there or has no section line.
+  virtual int16_t bringToFront();
+  virtual int16_t sendToBack();
   // The value formatted with the definition's type under the given format,
   // or the field's own when it is null.
   virtual int16_t formatValue(const void* value, FormattedValueParts& parts, int16_t symbolWanted,

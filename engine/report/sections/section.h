@@ -101,6 +101,11 @@ class Section : public LinkedObject {
 
   int16_t getStoredMinimumHeight() const { return minimumHeight_; }
 
+ protected:
+  // Adds the line at the index; 0 (line not taken) when the array is full.
+  // A derived area places the lines it reads with it.
+  int16_t placeLine(int16_t index, TextLine* line);
+
  private:
   struct DeviceHeights {
     int16_t position = kUnknownMetric;
@@ -115,8 +120,6 @@ class Section : public LinkedObject {
   // failure.
   int16_t setLinesFont(LineFontSetter setter, const char* face, int16_t family, int16_t pitch, int16_t charSet,
                        int16_t pointSize, int16_t italic, int16_t underline, int16_t strikeout, int16_t weight);
-  // Adds the line at the index; 0 (line not taken) when the array is full.
-  int16_t placeLine(int16_t index, TextLine* line);
   // Maps y from the layout of device `from` to the other one.
   int16_t mapBetweenDevices(int16_t y, int16_t from, int16_t& beyondEnd);
 
