@@ -271,6 +271,10 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {947, "No summarized field in cross-tab."},
     {948, "Print destination is not export."},
     {1024, "Orvanta Reports: Error Loading Report"},
+    // Cross-tab band names and the text of its total labels.
+    {4413, "Cross-Tab"},
+    {4414, "CT"},
+    {4432, "Total"},
     // Boolean texts (false, true) of the five output types, then the names
     // of the types for a chooser.
     {8192, "False"},
