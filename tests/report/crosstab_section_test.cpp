@@ -52,6 +52,14 @@ class CrossTabs : public texttest::TextTest {
     EXPECT_NE(band, nullptr);
     return band;
   }
+  // Amount summarized by region across and year down.
+  std::unique_ptr<CrossTabSection> regionByYear() {
+    auto band = newCrossTab();
+    band->setSummarizedField(amount);
+    band->addColumnGroup(GroupSpec{region, 0, 0}, 0, 0);
+    band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
+    return band;
+  }
   static std::string written(CrossTabSection& band) {
     WriteStream out;
     EXPECT_EQ(band.writeTo(out.get()), 1);
@@ -148,13 +156,7 @@ TEST_F(CrossTabs, RemovingAGroupTakesTheLinesItOwns) {
   band->addColumnGroup(GroupSpec{region, 0, 0}, 0, 0);
   band->addColumnGroup(GroupSpec{year, 0, 0}, 0, 0);
   band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
-  const std::string one = [&] {
-    auto single = newCrossTab();
-    single->setSummarizedField(amount);
-    single->addColumnGroup(GroupSpec{region, 0, 0}, 0, 0);
-    single->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
-    return shape(*single);
-  }();
+  const std::string one = shape(*regionByYear());
   band->removeColumnGroup(0);
   EXPECT_EQ(band->getNColumnGroups(), 1);
   EXPECT_TRUE(band->matrixFitsGroups());
@@ -231,10 +233,7 @@ TEST_F(CrossTabs, OlderRecordAppliesItsFields) {
 }
 
 TEST_F(CrossTabs, DamagedRecordsAreRefused) {
-  auto band = newCrossTab();
-  band->setSummarizedField(amount);
-  band->addColumnGroup(GroupSpec{region, 0, 0}, 0, 0);
-  band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
+  auto band = regionByYear();
   const std::string good = written(*band);
   struct Case {
     const char* what;
