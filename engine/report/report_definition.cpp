@@ -7,6 +7,7 @@
 #include "engine/foundation/message_box.h"
 #include "engine/foundation/printer_setup.h"
 #include "engine/report/field_manager.h"
+#include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/fonts/font_manager.h"
 #include "engine/report/formula_field_definition.h"
 #include "engine/report/graphics/box_in_report.h"
@@ -194,6 +195,13 @@ void ReportDefinition::insertSection(ReportSection* band, int16_t index) {
   }
 }
 
+ReportSection* ReportDefinition::makeSingleBand(int16_t code) {
+  if (code != kDetailsArea) return createSection(code, this);
+  // The details band of a cross-tab report is its cross-tab.
+  if (kind_ == kCrossTabReport) return createCrossTabSection(this);
+  return createDetailSection(this);
+}
+
 bool ReportDefinition::addSection(int16_t code) {
   if (code == kGroupHeaderArea || code == kGroupFooterArea) {
     showInternalError(0, "Subtotal sections should be added with ReportDefinition::addSubtotalSection");
@@ -204,7 +212,7 @@ bool ReportDefinition::addSection(int16_t code) {
     showInternalError(0, "Attempt to add more than one section of type %d", code);
     return false;
   }
-  ReportSection* band = code == kDetailsArea ? createDetailSection(this) : createSection(code, this);
+  ReportSection* band = makeSingleBand(code);
   if (!band) return false;
   int16_t position = getNSections();
   findSectionAtOrAfterCode(static_cast<int16_t>(code + 1), position);

@@ -44,6 +44,9 @@ constexpr uint16_t kSavedMemosRecord = 0x102f;
 // String resource shown for data read today.
 constexpr uint16_t kStringToday = 4435;
 
+// Report kind whose details band is a cross-tab.
+constexpr int16_t kCrossTabReport = 3;
+
 // Left, right, top, bottom, in twips.
 struct ReportMargins {
   int16_t left = kMarginFromPrinter;
@@ -279,6 +282,7 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
 
   bool setText(std::optional<std::string>& text, const char* value);
   void insertSection(ReportSection* band, int16_t index);
+  ReportSection* makeSingleBand(int16_t code);
   void deleteGroupSortEntriesOf(const ReportSection* header, const ReportSection* footer);
   static plat::Object* asObject(const LineInReport* line);
   static plat::Object* asObject(const BoxInReport* box);

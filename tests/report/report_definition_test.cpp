@@ -14,8 +14,10 @@
 #include "engine/foundation/field_value_type.h"
 #include "engine/foundation/file_layer.h"
 #include "engine/foundation/object_link_registry.h"
+#include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/report_section.h"
+#include "engine/report/sections/detail_section.h"
 #include "engine/report/sections/group_sections.h"
 #include "engine/report/sort_field.h"
 #include "engine/report/sort_manager_services.h"
@@ -198,6 +200,16 @@ TEST_F(ReportDefinitionTest, RefusedBandsLeaveTheListAlone) {
   EXPECT_FALSE(report->removeSection(nullptr));
   EXPECT_EQ(report->getNthSection(1), nullptr);
   EXPECT_EQ(report->getNthSection(-1), nullptr);
+}
+
+TEST_F(ReportDefinitionTest, TheDetailsOfACrossTabReportAreItsCrossTab) {
+  report->setReportKind(kCrossTabReport);
+  ASSERT_TRUE(report->addSection(kDetailsArea));
+  EXPECT_EQ(report->getNthSection(0)->isA(), CrossTabSection::kClassId);
+  report->setReportKind(0);
+  ASSERT_TRUE(report->removeSection(report->getNthSection(0)));
+  ASSERT_TRUE(report->addSection(kDetailsArea));
+  EXPECT_EQ(report->getNthSection(0)->isA(), DetailSection::kClassId);
 }
 
 TEST_F(ReportDefinitionTest, MarginsMergeWithThePrinters) {
