@@ -79,7 +79,13 @@ void ReportDefinition::setFileVersion(const uint8_t* version) {
 }
 
 bool ReportDefinition::setPrinter(PrinterSetup* printer) {
-  if (fonts_ && !fonts_->setPrinter(printer)) return false;
+  if (fonts_ && !fonts_->setPrinter(printer)) {
+    // The fonts keep the printer they were given even when they cannot
+    // measure on it; the refused one stays the caller's, so they go back
+    // to the report's own.
+    fonts_->setPrinter(printer_);
+    return false;
+  }
   if (printer != printer_) deletePrinterSetup(printer_);
   printer_ = printer;
   invalidateSectionLayouts();

@@ -14,6 +14,7 @@
 #include "engine/foundation/field_value_type.h"
 #include "engine/foundation/file_layer.h"
 #include "engine/foundation/object_link_registry.h"
+#include "engine/foundation/printer_setup.h"
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/report_section.h"
@@ -210,6 +211,21 @@ TEST_F(ReportDefinitionTest, TheDetailsOfACrossTabReportAreItsCrossTab) {
   ASSERT_TRUE(report->removeSection(report->getNthSection(0)));
   ASSERT_TRUE(report->addSection(kDetailsArea));
   EXPECT_EQ(report->getNthSection(0)->isA(), DetailSection::kClassId);
+}
+
+TEST_F(ReportDefinitionTest, APrinterTheFontsCannotMeasureOnIsRefused) {
+  PrinterSetup* own = report->getPrinter();
+  // No printer: the fonts cannot measure.
+  plat::resetMessageBoxes();
+  EXPECT_FALSE(report->setPrinter(nullptr));
+  EXPECT_EQ(report->getPrinter(), own);
+  EXPECT_EQ(report->getFontManager()->getPrinter(), own);
+  // A printer the fonts take replaces the old one, which is deleted.
+  PrinterSetup* other = makeNamedPrinterSetup(nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_TRUE(report->setPrinter(other));
+  EXPECT_EQ(report->getPrinter(), other);
+  EXPECT_EQ(report->getFontManager()->getPrinter(), other);
 }
 
 TEST_F(ReportDefinitionTest, MarginsMergeWithThePrinters) {
@@ -484,6 +500,23 @@ TEST_F(SavedDataFiles, RecordsOfEverySizeAreCarriedInTheReportAndBack) {
     ASSERT_EQ(readCompressedRecordsToFile(in.get(), kSavedRecordsRecord, target.getSavedRecordsHandle()), 1);
     EXPECT_EQ(fileBytes(target.getSavedRecordsHandle()) == bytes, true);
   }
+}
+
+TEST_F(SavedDataFiles, TheMemosFileFollowsTheRecordsAndGoesWithThem) {
+  report->setSaveData();
+  saveRecords(*report, "records");
+  std::string memos = writeFile("memos.tmp", "memo texts");
+  report->setSavedMemosFileName(memos.c_str());
+  WriteStream out;
+  ASSERT_TRUE(report->writeSavedData(out.get()));
+  EXPECT_EQ(tags(out.bytes()), (std::vector<uint16_t>{kSavedRecordsRecord, kSavedMemosRecord}));
+  // Written again from the start of each file, now both open.
+  WriteStream again;
+  ASSERT_TRUE(report->writeSavedData(again.get()));
+  EXPECT_EQ(again.bytes(), out.bytes());
+  report->discardSavedData();
+  EXPECT_EQ(fileExists(memos.c_str()), 0);
+  EXPECT_EQ(report->getSavedMemosHandle(), -1);
 }
 
 TEST_F(SavedDataFiles, NothingIsWrittenUnlessTheDataIsToBeSaved) {
