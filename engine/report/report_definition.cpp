@@ -230,6 +230,9 @@ bool ReportDefinition::addSection(int16_t code) {
 bool ReportDefinition::removeSection(ReportSection* band) {
   int16_t index = indexOfSection(band);
   if (index < 0) return false;
+  // A group band alone would leave its partner pointing at a deleted band
+  // and the headers and footers unpaired: the group goes as a whole.
+  if (band->isGroupBand()) return removeSubtotalSection(band);
   sections_.detachAt(index);
   delete band;
   sectionLayoutChanged(getNthSection(0), 0);

@@ -212,6 +212,7 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   // A single band of the code, in its place; group codes and a second band
   // of a code are refused with an internal error.
   virtual bool addSection(int16_t code);
+  // A group band takes its whole group with it.
   virtual bool removeSection(ReportSection* band);
   // The group of the spec (an existing one when equal but for direction),
   // else a new innermost group.

@@ -175,6 +175,12 @@ TEST_F(ReportDefinitionTest, BandsStayInOrderAsGroupsComeAndGoWithoutADetailsBan
   EXPECT_EQ(codes(), (std::vector<int16_t>{1000, 2000, 3000, 3000, 5000, 5000, 6000, 7000, 8000}));
   expectPairedGroups();
   EXPECT_EQ(report->getSectionByCode(kGroupFooterArea, 1), footer);
+
+  // A group band removed as a single band takes its partner along.
+  ASSERT_TRUE(report->removeSection(header));
+  EXPECT_EQ(codes(), (std::vector<int16_t>{1000, 2000, 3000, 5000, 6000, 7000, 8000}));
+  EXPECT_EQ(report->getSectionByCode(kGroupFooterArea, 0), innerFooter);
+  expectPairedGroups();
 }
 
 TEST_F(ReportDefinitionTest, RefusedBandsLeaveTheListAlone) {
