@@ -14,6 +14,7 @@
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/summary_field_definition.h"
+#include "tests/report/crosstab_record_layout.h"
 #include "tests/report/field_fakes.h"
 #include "tests/report/text_fixture.h"
 
@@ -271,6 +272,24 @@ TEST_F(CrossTabs, CurrentRecordReadsBackToTheSameBytes) {
   EXPECT_EQ(group(read->getColumnGroups(), 0)->getOptionWord(), 3);
   EXPECT_EQ(group(read->getColumnGroups(), 0)->getLabelField(), read->getCell(0, 1));
   EXPECT_EQ(written(*read), bytes);
+}
+
+TEST_F(CrossTabs, RecordsFromTheLayoutReadAndWriteBackTheSameBytes) {
+  const crosstabtest::Bytes stored = crosstabtest::oneColumnGroup(180);
+  ReadStream in(std::string(stored.begin(), stored.end()));
+  std::unique_ptr<CrossTabSection> read(readCrossTabSection(in.get(), &report));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->getLeftX(), 180);
+  EXPECT_EQ(read->getNLines(), 2);
+  EXPECT_EQ(shape(*read), "L.T/_._");
+  CrossTabGroup* g = group(read->getColumnGroups(), 0);
+  EXPECT_EQ(g->getLabelField(), read->getCell(0, 0));
+  EXPECT_EQ(g->getTotalLabelField(), read->getCell(0, 2));
+  EXPECT_EQ(g->getOptionWord(), 5);
+  EXPECT_EQ(g->getSpec().direction, 1);
+  EXPECT_EQ(read->getCell(0, 0)->getStoredWidth(), 1200);
+  EXPECT_EQ(read->getCell(0, 2)->getStoredWidth(), 720);
+  EXPECT_EQ(written(*read), std::string(stored.begin(), stored.end()));
 }
 
 TEST_F(CrossTabs, OlderRecordAppliesItsFields) {
