@@ -14,6 +14,7 @@
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/summary_field_definition.h"
+#include "tests/report/crosstab_record_layout.h"
 #include "tests/report/field_fakes.h"
 #include "tests/report/text_fixture.h"
 
@@ -169,6 +170,66 @@ TEST_F(CrossTabs, RemovingAGroupTakesTheLinesItOwns) {
   EXPECT_EQ(band->getNMatrixColumns(), 1);
 }
 
+// A file's records, split by tag and length.
+std::vector<std::pair<uint16_t, std::string>> splitRecords(const std::string& bytes) {
+  std::vector<std::pair<uint16_t, std::string>> out;
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[at + i]); };
+    const uint16_t tag = static_cast<uint16_t>(byte(0) | byte(1) << 8);
+    const uint16_t length = static_cast<uint16_t>(byte(2) | byte(3) << 8);
+    out.emplace_back(tag, bytes.substr(at + 4, length));
+    at += 4 + length;
+  }
+  return out;
+}
+
+std::string joinRecords(const std::vector<std::pair<uint16_t, std::string>>& records) {
+  std::string out;
+  for (const auto& [tag, body] : records) out += Records().raw(tag, body).bytes;
+  return out;
+}
+
+TEST_F(CrossTabs, AGroupWithoutTotalsOwnsOneColumn) {
+  // Stored: region outermost with totals, year inside it without: the
+  // matrix has columns data, year's "...", region's "..." and total.
+  auto band = newCrossTab();
+  band->setSummarizedField(amount);
+  band->addColumnGroup(GroupSpec{region, 0, 0}, 0, 0);
+  band->addColumnGroup(GroupSpec{year, 0, 0}, 0, 1);
+  auto records = splitRecords(written(*band));
+  std::vector<std::pair<uint16_t, std::string>> stored;
+  int column = 0;
+  int groups = 0;
+  bool inDroppedCell = false;
+  for (auto& [tag, body] : records) {
+    if (tag == 0x1030) body = Records().words(0, {3, 4}).bytes.substr(4);
+    if (tag == 0x1032) {
+      // Year's total column (2 of 5) goes.
+      inDroppedCell = column % 5 == 2;
+      ++column;
+    }
+    if (tag == 0x1031) {
+      inDroppedCell = false;
+      if (++groups == 2) body[12] = 0;  // year: hasTotal 0
+    }
+    if (!inDroppedCell) stored.emplace_back(tag, body);
+  }
+  ReadStream in(joinRecords(stored));
+  std::unique_ptr<CrossTabSection> read(readCrossTabSection(in.get(), &report));
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->matrixFitsGroups());
+  EXPECT_EQ(group(read->getColumnGroups(), 1)->hasTotal(), 0);
+  EXPECT_EQ(group(read->getColumnGroups(), 0)->getEllipsisPosition(), 2);
+  // Removing year leaves region's "..." and total columns.
+  read->removeColumnGroup(1);
+  EXPECT_TRUE(read->matrixFitsGroups());
+  EXPECT_EQ(read->getNMatrixColumns(), 3);
+  auto regionOnly = newCrossTab();
+  regionOnly->setSummarizedField(amount);
+  regionOnly->addColumnGroup(GroupSpec{region, 0, 0}, 0, 0);
+  EXPECT_EQ(shape(*read), shape(*regionOnly));
+}
+
 TEST_F(CrossTabs, PivotedTwiceIsTheOriginal) {
   auto band = newCrossTab();
   band->setSummarizedField(amount);
@@ -211,6 +272,24 @@ TEST_F(CrossTabs, CurrentRecordReadsBackToTheSameBytes) {
   EXPECT_EQ(group(read->getColumnGroups(), 0)->getOptionWord(), 3);
   EXPECT_EQ(group(read->getColumnGroups(), 0)->getLabelField(), read->getCell(0, 1));
   EXPECT_EQ(written(*read), bytes);
+}
+
+TEST_F(CrossTabs, RecordsFromTheLayoutReadAndWriteBackTheSameBytes) {
+  const crosstabtest::Bytes stored = crosstabtest::oneColumnGroup(180);
+  ReadStream in(std::string(stored.begin(), stored.end()));
+  std::unique_ptr<CrossTabSection> read(readCrossTabSection(in.get(), &report));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->getLeftX(), 180);
+  EXPECT_EQ(read->getNLines(), 2);
+  EXPECT_EQ(shape(*read), "L.T/_._");
+  CrossTabGroup* g = group(read->getColumnGroups(), 0);
+  EXPECT_EQ(g->getLabelField(), read->getCell(0, 0));
+  EXPECT_EQ(g->getTotalLabelField(), read->getCell(0, 2));
+  EXPECT_EQ(g->getOptionWord(), 5);
+  EXPECT_EQ(g->getSpec().direction, 1);
+  EXPECT_EQ(read->getCell(0, 0)->getStoredWidth(), 1200);
+  EXPECT_EQ(read->getCell(0, 2)->getStoredWidth(), 720);
+  EXPECT_EQ(written(*read), std::string(stored.begin(), stored.end()));
 }
 
 TEST_F(CrossTabs, OlderRecordAppliesItsFields) {

@@ -64,6 +64,7 @@ class CrossTabCellField : public FieldInReport {
   virtual void setX(int16_t x);
   // The display width (after one measuring, else kDefaultCellWidth), kept
   // as the stored width.
+  using FieldInReport::getWidth;
   virtual int16_t getWidth();
   virtual void setWidth(int16_t width);
   // The stored width, or getWidth when it is not set.

@@ -91,6 +91,8 @@ class CrossTabSection : public DetailSection {
   virtual CrossTabTotalLabelField* makeTotalLabelField();
   virtual int16_t writeHeader(RecordStream* stream) override;
   virtual int16_t writeGroups(RecordStream* stream);
+  // The matrix and the groups after the band's own records.
+  using ReportSection::readBody;
   virtual bool readBody(RecordStream* stream);
   virtual bool readOldBody(RecordStream* stream, uint16_t columnGroups, uint16_t rowGroups);
   virtual bool readGroups(RecordStream* stream);
