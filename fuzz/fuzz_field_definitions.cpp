@@ -17,7 +17,7 @@
 #include "engine/report/field_definition_reader.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/sort_field.h"
-#include "fuzz/support/fuzz_platform.h"
+#include "fuzz/support/fuzz_report.h"
 #include "fuzz/support/record_stream_inputs.h"
 #include "platform/user/message_box.h"
 #include "tests/report/field_fakes.h"
@@ -97,18 +97,9 @@ class Report {
   FieldManager manager_;
 };
 
-void addFields(fieldtest::FakeDatabase& db) {
-  db.add("orders", "amount", kValueNumber, 8);
-  db.add("orders", "name", kValueString, 30);
-  db.add("orders", "price", kValueCurrency, 8);
-  db.add("orders", "date", kValueDate, 4);
-  db.add("orders", "memo", kValueMemo, 4);
-  db.add("orders", "paid", kValueBoolean, 2, 0);
-}
-
 void roundTrip(Records kind, RecordStream* in) {
   fieldtest::FakeDatabase db;
-  addFields(db);
+  ovqfuzz::addOrderFields(db);
   Bands bands;
   std::optional<std::string> first = Report(db, bands).readAndWrite(kind, in, &bands.group);
   if (!first || first->empty()) return;

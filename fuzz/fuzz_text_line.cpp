@@ -17,10 +17,9 @@
 #include "engine/report/lines/line_end_component.h"
 #include "engine/report/lines/text_block.h"
 #include "engine/report/lines/text_line.h"
-#include "fuzz/support/fuzz_platform.h"
+#include "fuzz/support/fuzz_report.h"
 #include "fuzz/support/record_stream_inputs.h"
 #include "platform/kernel/memory.h"
-#include "platform/kernel/profile.h"
 #include "platform/user/message_box.h"
 
 namespace {
@@ -84,17 +83,6 @@ void useLine(FuzzLine& line, FontManager& fonts) {
   plat::globalFree(text);
 }
 
-PrinterSetup* printer() {
-  static PrinterSetup* setup = [] {
-    ovqfuzz::platformRoot();
-    // The reader's warnings are answered at once.
-    plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
-    plat::writeProfileString("windows", "device", "PDF Printer,PDF,fuzz.pdf");
-    return makeNamedPrinterSetup(nullptr, nullptr, nullptr, nullptr);
-  }();
-  return setup;
-}
-
 void roundTrip(RecordStream* stream, FontManager& fonts) {
   std::vector<uint8_t> first, second;
   {
@@ -120,7 +108,7 @@ void roundTrip(RecordStream* stream, FontManager& fonts) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  PrinterSetup* setup = printer();
+  PrinterSetup* setup = ovqfuzz::reportPrinter();
   if (!setup) __builtin_trap();
   // A manager per input, so the faces the inputs name do not pile up.
   FontManager fonts(setup);

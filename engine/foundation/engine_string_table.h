@@ -271,6 +271,21 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {947, "No summarized field in cross-tab."},
     {948, "Print destination is not export."},
     {1024, "Orvanta Reports: Error Loading Report"},
+    // Names of the report's bands (report_section.cpp, group_sections.cpp):
+    // long names by area, the short group name, then the group texts.
+    {4332, "Title page"},
+    {4333, "Page header"},
+    {4334, "Group header #%1d"},
+    {4335, "Details"},
+    {4336, "Group footer #%1d"},
+    {4337, "Grand total"},
+    {4338, "Page footer"},
+    {4339, "Summary page"},
+    {4340, "#%1d"},
+    {4349, "?"},
+    {4350, "Group #%1d"},
+    {4351, "%1s: %2s (%3s) - %4s"},
+    {4352, "%1s: %2s - %3s"},
     // Cross-tab band names and the text of its total labels.
     {4413, "Cross-Tab"},
     {4414, "CT"},
@@ -334,6 +349,9 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {10756, "on every no."},
     {10757, "on next is yes."},
     {10758, "on next is no."},
+    // The letters of a group's sort direction: ascending, descending.
+    {13568, "A"},
+    {13569, "D"},
     // Product strings and the help file name.
     {kStringIniSectionName, "Orvanta Reports"},
     {kStringHelpFileName, "qlw.hlp"},

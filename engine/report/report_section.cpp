@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/foundation/engine_settings.h"
+#include "engine/foundation/message_box.h"
 #include "engine/foundation/twips_mapping.h"
 #include "engine/report/fonts/font_manager.h"
 #include "engine/report/graphics/box_in_report.h"
@@ -81,15 +83,15 @@ void ReportSection::setMinimumHeight(int16_t height) {
   if (owner_) owner_->sectionLayoutChanged(this, 0);
 }
 
-LogicalFont* ReportSection::getDefaultFieldFont() {
+LogicalFont* ReportSection::areaFont(const FontSettingsRecord* record) {
   FontManager* fonts = getFontManager();
-  return fonts ? fonts->getDefaultFont() : nullptr;
+  if (!fonts) return nullptr;
+  return record ? fonts->getFontFromRecord(*record) : fonts->getDefaultFont();
 }
 
-LogicalFont* ReportSection::getDefaultTextFont() {
-  FontManager* fonts = getFontManager();
-  return fonts ? fonts->getDefaultFont() : nullptr;
-}
+LogicalFont* ReportSection::getDefaultFieldFont() { return areaFont(defaultFieldFontSettings(code_)); }
+
+LogicalFont* ReportSection::getDefaultTextFont() { return areaFont(defaultTextFontSettings(code_)); }
 
 void ReportSection::moveDrawingsOffLine(TextLine* line) {
   if (!owner_) return;
@@ -155,6 +157,28 @@ void ReportSection::setFormat(const SectionFormat& format) {
     if (owner_) owner_->sectionLayoutChanged(this, 0);
   }
   lineChanged();
+}
+
+namespace {
+
+// The long names' strings, one per area in code order (4332-4339).
+constexpr uint16_t kFirstBandNameString = 4332;
+constexpr uint16_t kGroupShortNameString = 4340;
+
+}  // namespace
+
+char* ReportSection::getLongName() {
+  if (code_ < kTitleArea || code_ > kSummaryPageArea || code_ % 1000 != 0) return nullptr;
+  const int16_t group = owner_ ? static_cast<int16_t>(owner_->getGroupIndexOfSection(this) + 1) : int16_t{1};
+  const MessageArg args[] = {group};
+  return formatResourceString(static_cast<uint16_t>(kFirstBandNameString + code_ / 1000 - 1), args);
+}
+
+char* ReportSection::getShortName() {
+  if (code_ != kGroupHeaderArea && code_ != kGroupFooterArea) return getLongName();
+  const int16_t group = owner_ ? static_cast<int16_t>(owner_->getGroupIndexOfSection(this) + 1) : int16_t{1};
+  const MessageArg args[] = {group};
+  return formatResourceString(kGroupShortNameString, args);
 }
 
 int16_t ReportSection::getIndex() const { return owner_ ? owner_->indexOfSection(this) : int16_t{-1}; }

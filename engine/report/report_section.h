@@ -10,6 +10,7 @@
 #include "engine/report/sections/section.h"
 
 class FontManager;
+struct FontSettingsRecord;
 class GraphicInReport;
 class ReportDefinition;
 
@@ -58,6 +59,11 @@ class ReportSection : public Section {
   virtual int16_t getLeastHeightWithGraphics(int16_t device);
   virtual int16_t getLayoutLeastHeight() const { return layoutLeastHeight_; }
   virtual void setLayoutLeastHeight(int16_t height) { layoutLeastHeight_ = height; }
+  // A new heap text naming the band (free it with plat::heapFree); group
+  // bands carry their group's number. Null for a code of no area.
+  virtual char* getLongName();
+  // The same; a group band's is "#" and its number.
+  virtual char* getShortName();
   virtual int16_t getCode() const { return code_; }
   virtual bool isDetailBand() const { return false; }
   virtual bool isGroupBand() const { return false; }
@@ -85,6 +91,9 @@ class ReportSection : public Section {
   virtual bool readGraphics(RecordStream* stream, int16_t count);
 
  private:
+  // The font the owner's manager makes of the area's default font record,
+  // or its default font for an area without one.
+  LogicalFont* areaFont(const FontSettingsRecord* record);
   // The report's drawings anchored in this band, compared by pointer: the
   // band may already have left the report's band list.
   void deleteAnchoredDrawings();

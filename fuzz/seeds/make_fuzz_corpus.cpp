@@ -24,6 +24,8 @@
 #include "tests/report/crosstab_record_layout.h"
 #include "tests/report/drawing_record_layout.h"
 #include "tests/run/sort_fixture.h"
+#include "tests/report/band_record_layout.h"
+#include "tests/report/section_line_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -700,6 +702,91 @@ void crossTabSeeds() {
                                    c::matrixRecord(1, 1) + c::record(0x1032, c::words({0})) + c::record(0x1038));
 }
 
+// ---- Section lines: record 0x1003, the component groups, then the placed
+// fields' groups (0x1006 [0x1017], the font, [0x102a], the definition) over
+// the target's database fields orders.amount, name, price, date, memo, paid.
+
+void sectionLineSeeds() {
+  namespace sl = linetest;
+  namespace pf = placedtest;
+  const char* t = "fuzz_section_line";
+  const Bytes arial = fontRecord("Arial", 0x20, 2, 10, 0, 400);
+  const Bytes times = fontRecord("Times New Roman", 0x10, 2, 14, 3, 700);
+  const Bytes red = record(0x102a, 4, Bytes{0xFF, 0, 0, 0});
+  auto field = [&](int16_t x, int16_t width, const Bytes& format, const Bytes& extra, const std::string& name) {
+    return pf::record(0x1006, pf::placedFormatBody(x, width, format)) + extra + arial +
+           sl::databaseFieldRecords(0, 0, name);
+  };
+  const Bytes amount = field(1440, 1000, pf::sampleFormat(), {}, "orders.amount");
+  const Bytes name = field(3000, 2000, pf::sampleFormat(), {}, "orders.name");
+  const Bytes bordered =
+      field(500, 0x8000, pf::sampleFormat(), pf::record(0x1017, pf::borderBody({1, 2, 3, 4, 1, 0, 1}, 0xFF, 0)),
+            "orders.price");
+  const Bytes textFields = sl::lineHeader(3, 2) + sl::runGroup("Hello", arial) + sl::tabGroup(arial) +
+                           sl::lineEndGroup(arial) + amount + name;
+  seed(t, "run_tab_and_two_fields", textFields);
+  seed(t, "three_lines", sl::lineHeader(1, 0) + sl::lineEndGroup(times) + textFields + sl::lineHeader(2, 1) +
+                             sl::runGroup("x", times) + red + sl::lineEndGroup(arial) + bordered);
+  seed(t, "older_format_field", sl::lineHeader(1, 1) + sl::lineEndGroup(arial) +
+                                    field(0, 1440, pf::sampleOlderFormat(), {}, "orders.date"));
+  seed(t, "fields_only", sl::lineHeader(1, 3) + sl::lineEndGroup(arial) + bordered + amount +
+                             field(100, 500, pf::sampleFormat(), {}, "orders.memo"));
+  seed(t, "no_stored_line_end", sl::lineHeader(1, 0) + sl::runGroup("abc", times));
+  seed(t, "line_end_first", sl::lineHeader(2, 0) + sl::lineEndGroup(arial) + sl::runGroup("a", arial));
+  seed(t, "line_end_twice", sl::lineHeader(3, 0) + sl::runGroup("a", arial) + sl::lineEndGroup(arial) +
+                                sl::lineEndGroup(arial));
+  seed(t, "short_header", record(0x1003, 2, word(1)) + sl::lineEndGroup(arial));
+  seed(t, "field_counted_missing", sl::lineHeader(1, 2) + sl::lineEndGroup(arial) + amount);
+  seed(t, "unknown_field", sl::lineHeader(1, 1) + sl::lineEndGroup(arial) +
+                               field(0, 100, pf::sampleFormat(), {}, "orders.missing"));
+  seed(t, "field_cut_off", sl::lineHeader(1, 1) + sl::lineEndGroup(arial) + Bytes(amount.begin(), amount.begin() + 50));
+}
+
+// ---- Report bands: band headers of each length with their lines and
+// graphics, group pairs with and without a condition field, the
+// details-in-columns layouts of each kind, and graphic placements.
+
+void bandSeeds() {
+  namespace bl = bandlayout;
+  namespace sl = linetest;
+  const char* t = "fuzz_band_records";
+  const Bytes arial = fontRecord("Arial", 0x20, 2, 10, 0, 400);
+  const Bytes line = sl::lineHeader(2, 0) + sl::runGroup("Total", arial) + sl::lineEndGroup(arial);
+  auto band = [&](size_t length, int code, int graphics) {
+    return record(0x1002, static_cast<uint16_t>(length),
+                  bl::bandHeaderBody(length, 1, code, {1, 0, 1, 0, 1, 0, 1}, graphics)) +
+           line;
+  };
+  Bytes dib = packedDib(4);
+  const Bytes picture = pictureRecords(dib, static_cast<uint32_t>(dib.size()), 1, "LOGO.BMP");
+  auto placed = [&](int excluded, int naturalW, int naturalH, std::initializer_list<int> crop) {
+    return record(0x101b, 30, bl::placementBody(excluded, naturalW, naturalH, naturalW, naturalH, crop,
+                                                {60, 120, 60 + naturalW, 120 + naturalH})) +
+           picture;
+  };
+  seed(t, "header_14_bytes", band(14, 7000, 0));
+  seed(t, "header_18_bytes", band(18, 2000, 0));
+  seed(t, "header_19_bytes", band(19, 1000, 0));
+  seed(t, "header_20_bytes_with_graphics", band(20, 4000, 2) + placed(0, 1440, 720, {0, 0, 0, 0}) +
+                                                placed(1, 720, 720, {10, 20, 30, 40}));
+  seed(t, "header_24_bytes", band(24, 8000, 0));
+  seed(t, "foreign_codes", band(20, 3000, 0) + band(20, 4500, 0) + band(20, 5000, 0));
+  const Bytes when = record(0x1007, 6, word(0) + word(0) + word(0)) + record(0x1008, "orders.date");
+  const Bytes paid = record(0x1007, 6, word(0) + word(0) + word(0)) + record(0x1008, "orders.paid");
+  seed(t, "group_on_date", record(0x1012, 8, bl::groupSpecBody(4, 1)) + when + band(20, 3000, 0) + band(20, 5000, 0));
+  seed(t, "group_on_boolean",
+       record(0x1012, 8, bl::groupSpecBody(2, 0)) + paid + band(18, 3000, 0) + band(14, 5000, 0));
+  seed(t, "group_without_field", record(0x1012, 8, bl::groupSpecBody(0, 0)) + band(20, 3000, 0) + band(20, 5000, 0));
+  seed(t, "group_swapped", record(0x1012, 8, bl::groupSpecBody(0, 0)) + band(20, 5000, 0) + band(20, 3000, 0));
+  const Bytes layout = record(0x1023, 10, bl::columnLayoutBody(2880, 720, 120, 60, 1));
+  seed(t, "columns_kind_2", layout);
+  seed(t, "columns_kind_1", layout + record(0x1027, std::string("across\0down\0", 12)));
+  seed(t, "columns_no_text_1", layout + record(0x1027, std::string(1, '\0')));
+  seed(t, "columns_damaged", record(0x1023, 8, bl::columnLayoutBody(1, 2, 3, 4, 0)) + layout + record(0x1027, ""));
+  seed(t, "placements", placed(0, 1440, 1440, {0, 0, 0, 0}) + placed(0, 0, 720, {0, 0, 0, 0}) +
+                            placed(0, 720, 720, {360, 0, 360, 0}) + record(0x101b, 28, Bytes(28, 1)) + picture);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -722,5 +809,7 @@ int main(int argc, char** argv) {
   drawingSeeds();
   sortFileSeeds();
   crossTabSeeds();
+  sectionLineSeeds();
+  bandSeeds();
   return 0;
 }

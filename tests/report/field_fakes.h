@@ -195,6 +195,7 @@ class FakeReport : public ReportDefinition {
   }
   int16_t getNBoxes() override { return static_cast<int16_t>(boxes.size()); }
   BoxInReport* getNthBox(int16_t index) override { return index >= 0 && index < getNBoxes() ? boxes[index] : nullptr; }
+  int16_t getGroupIndexOfSection(const ReportSection* band) override { return band->isGroupBand() ? groupIndex : -1; }
   int16_t getReportKind() const override { return reportKind; }
   void setReportKind(int16_t kind) override { reportKind = kind; }
   void setModified() override { ++modified; }
@@ -218,6 +219,8 @@ class FakeReport : public ReportDefinition {
   std::vector<BoxInReport*> boxes;
   std::vector<DrawingInReport*> deletedDrawings;
   int16_t reportKind = 0;
+  // The group every group band belongs to.
+  int16_t groupIndex = 0;
   int modified = 0;
   std::vector<ReportSection*> sections;
   std::vector<std::pair<ReportSection*, ReportSection*>> groups;

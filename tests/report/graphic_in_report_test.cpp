@@ -6,6 +6,7 @@
 #include "engine/foundation/object_link_registry.h"
 #include "engine/report/graphics/graphic_reader.h"
 #include "engine/report/graphics/picture_graphic.h"
+#include "engine/report/report_section.h"
 #include "engine/report/sections/graphic_in_report.h"
 #include "tests/report/field_fakes.h"
 #include "tests/report/picture_fixture.h"
@@ -202,6 +203,81 @@ TEST_F(GraphicsInSections, DisplayAndPrinterLayouts) {
   const int before = section().changes;
   notifyDependents(picture, kEventGraphicDataChanged, nullptr);
   EXPECT_EQ(section().changes, before + 1);
+}
+
+// A graphic that keeps what it is asked to draw.
+class RecordingGraphic : public Graphic {
+ public:
+  GraphicKind getKind() const override { return GraphicKind::Picture; }
+  char* getName(int16_t) override { return nullptr; }
+  int16_t draw(plat::HDC dc, int16_t sample, const plat::Rect& box, const CropRecord& crop) override {
+    drawn = {dc, sample, box, crop};
+    return 1;
+  }
+  int16_t writeBody(RecordStream*) override { return 1; }
+  void getNaturalSize(int16_t& width, int16_t& height) override {
+    if (noSize) {
+      width = height = 0;
+    } else {
+      Graphic::getNaturalSize(width, height);
+    }
+  }
+  bool noSize = false;
+  struct Call {
+    plat::HDC dc = 0;
+    int16_t sample = -1;
+    plat::Rect box;
+    CropRecord crop;
+  } drawn;
+};
+
+// Hears what the report's dependents are told.
+class ReportListener : public LinkedObject {
+ public:
+  void ownerChanged(LinkedObject*, uint16_t event, void* data) override {
+    lastEvent = event;
+    lastData = data;
+  }
+  uint16_t lastEvent = 0;
+  void* lastData = nullptr;
+};
+
+TEST_F(GraphicsInSections, DrawnAtItsRectangleMovedAndRedrawnThroughTheReport) {
+  fieldtest::FakeReport report;
+  report.fonts = fonts.get();
+  ReportSection band(kTitleArea, &report);
+  auto* graphic = new RecordingGraphic;
+  GraphicInReport g(1, 0, 0, graphic, &band);
+  GraphicPlacement p;
+  g.getPlacementRecord(p);
+  EXPECT_EQ(p.naturalWidth, Graphic::kDefaultSide);
+  p.crop = {1, 2, 3, 4};
+  p.placement = {100, 0, 700, 0};
+  ASSERT_EQ(g.setPlacementRecord(p), 1);
+  ASSERT_EQ(g.draw(5, 1, 10, 20), 1);
+  EXPECT_EQ(graphic->drawn.dc, 5u);
+  EXPECT_EQ(graphic->drawn.sample, 1);
+  EXPECT_EQ(graphic->drawn.box, (plat::Rect{110, 20, 710, 20}));
+  EXPECT_EQ(graphic->drawn.crop.bottom, 4);
+
+  // A graphic without a natural size is placed but never rescaled.
+  auto* empty = new RecordingGraphic;
+  empty->noSize = true;
+  GraphicInReport unsized(1, 0, 0, empty, &band);
+  const int16_t size[2] = {100, 100};
+  const CropRecord change = {10, 10, 10, 10};
+  unsized.setScale(size, nullptr, 1);
+  unsized.movePlacementAndCrop(nullptr, 1, &change, 1);
+  unsized.getPlacementRecord(p);
+  EXPECT_EQ(p.scaledWidth, 100);
+  EXPECT_EQ(p.crop.left, 0);
+
+  ReportListener listener;
+  linkObjects(&report, &listener);
+  notifyDependents(graphic, kEventGraphicRedraw, nullptr);
+  EXPECT_EQ(listener.lastEvent, kEventGraphicRedraw);
+  EXPECT_EQ(listener.lastData, &g);
+  unlinkObjects(&report, &listener);
 }
 
 }  // namespace

@@ -13,11 +13,13 @@
 #include "engine/report/field_manager.h"
 #include "engine/report/graphics/line_in_report.h"
 #include "engine/report/group_condition_names.h"
+#include "platform/kernel/memory.h"
 #include "engine/report/sections/detail_section.h"
 #include "engine/report/sections/graphic_in_report.h"
 #include "engine/report/sections/group_sections.h"
 #include "engine/report/sections/section_factory.h"
 #include "tests/report/field_fakes.h"
+#include "tests/report/band_record_layout.h"
 #include "tests/report/font_record_bytes.h"
 #include "tests/report/picture_fixture.h"
 #include "tests/report/text_fixture.h"
@@ -45,14 +47,9 @@ Records textLine(const std::string& text) {
       .raw(0x100a, fontA());
 }
 
-// Band header 0x1002 cut to the length: lines, code, seven format words,
-// graphics.
+// Band header 0x1002 cut to the length.
 Records bandHeader(size_t length, int lines, int code, std::initializer_list<int> format, int graphics = 0) {
-  std::string all = Records().words(0, {lines, code}).bytes.substr(4);
-  for (int f : format) all += Records().words(0, {f}).bytes.substr(4);
-  all += Records().words(0, {graphics}).bytes.substr(4);
-  all.resize(length, '\0');
-  return Records().raw(0x1002, all);
+  return Records().raw(0x1002, bandlayout::asText(bandlayout::bandHeaderBody(length, lines, code, format, graphics)));
 }
 
 class ReportBands : public texttest::TextTest {
@@ -220,6 +217,35 @@ TEST_F(ReportBands, AGroupPairWithItsConditionField) {
   EXPECT_EQ(footer->getGroupSpec()->conditionField, nullptr);
 }
 
+TEST_F(ReportBands, NamesOfBandsAndGroups) {
+  ASSERT_TRUE(loadConditionNames());
+  auto text = [](char* t) {
+    std::string s = t ? t : "(none)";
+    plat::heapFree(t);
+    return s;
+  };
+  std::unique_ptr<ReportSection> header(createSection(kPageHeaderArea, &report));
+  std::unique_ptr<DetailSection> details(createDetailSection(&report));
+  EXPECT_EQ(text(header->getLongName()), "Page header");
+  EXPECT_EQ(text(details->getShortName()), "Details");
+  EXPECT_EQ(text(ReportSection(4500, &report).getLongName()), "(none)");
+
+  FieldDefinition* when = manager->findField("orders.when");
+  ASSERT_NE(when, nullptr);
+  GroupHeaderSection* h = nullptr;
+  GroupFooterSection* f = nullptr;
+  ASSERT_TRUE(createGroupPair(&report, GroupSpec{when, 4, 1}, h, f));
+  std::unique_ptr<GroupHeaderSection> ownHeader(h);
+  std::unique_ptr<GroupFooterSection> ownFooter(f);
+  EXPECT_EQ(text(h->getGroupDescription()), "Group #1: orders.when (monthly) - D");
+  EXPECT_EQ(text(h->getLongName()), "Group header #1: orders.when (monthly) - D");
+  EXPECT_EQ(text(f->getShortName()), "#1: orders.when - D");
+  report.groupIndex = 1;
+  f->setGroupSpec(GroupSpec{});
+  EXPECT_EQ(text(f->getLongName()), "Group footer #2: ? - A");
+  freeConditionNames();
+}
+
 TEST_F(ReportBands, GroupPairsThatCannotBeRead) {
   Records head = bandHeader(20, 1, 3000, {1, 0, 0, 0, 0, 0, 0}).append(textLine("h"));
   Records foot = bandHeader(20, 1, 5000, {1, 0, 0, 0, 0, 0, 0}).append(textLine("f"));
@@ -353,6 +379,26 @@ TEST_F(ReportBands, ABandTakesItsDrawingsEvenOutOfTheReportsList) {
   EXPECT_EQ(report.lines, std::vector<LineInReport*>{elsewhere.get()});
   kept.reset();
   EXPECT_TRUE(report.lines.empty());
+}
+
+TEST_F(ReportBands, DeletingATextLineMovesOrDeletesTheDrawingsOnIt) {
+  std::unique_ptr<ReportSection> header(createSection(kPageHeaderArea, &report));
+  std::unique_ptr<ReportSection> title(createSection(kTitleArea, &report));
+  report.sections = {title.get(), header.get()};
+  TextLine* middle = header->getNthLine(1);
+  TextLine* last = header->getNthLine(2);
+  TextLine* only = title->getNthLine(0);
+  auto moves = std::make_unique<LineInReport>(DrawingAnchor{header.get(), middle, 0, 0},
+                                              DrawingAnchor{header.get(), middle, 600, 0}, nullptr);
+  auto stuck = std::make_unique<LineInReport>(DrawingAnchor{title.get(), only, 0, 0},
+                                              DrawingAnchor{title.get(), only, 600, 0}, nullptr);
+  report.lines = {moves.get(), stuck.get()};
+  ASSERT_EQ(header->deleteLine(1), 1);
+  EXPECT_EQ(moves->getStartLine(), last);
+  EXPECT_EQ(moves->getEndLine(), last);
+  ASSERT_EQ(title->deleteLine(0), 1);
+  EXPECT_EQ(report.deletedDrawings, std::vector<DrawingInReport*>{stuck.get()});
+  report.lines.clear();
 }
 
 }  // namespace

@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "engine/foundation/field_value_type.h"
+#include "engine/foundation/object_link_registry.h"
+#include "engine/report/graphics/box_in_report.h"
+#include "engine/report/graphics/box_shape.h"
+#include "engine/report/graphics/line_in_report.h"
+#include "engine/report/graphics/line_shape.h"
 #include "engine/foundation/twips_mapping.h"
 #include "engine/report/placed/field_in_report.h"
 #include "engine/report/placed/placed_field_records.h"
@@ -32,6 +37,18 @@ class CrossTabField : public FieldInReport {
  public:
   using FieldInReport::FieldInReport;
   int16_t isCrossTabField() const override { return 1; }
+};
+
+// Drawings that count how often they are told to normalize again.
+template <typename Drawing, typename ShapeKind>
+class Counting : public Drawing {
+ public:
+  Counting(const DrawingAnchor& start, const DrawingAnchor& end) : Drawing(start, end, new ShapeKind) {}
+  void refreshAnchors() override {
+    ++refreshes;
+    Drawing::refreshAnchors();
+  }
+  int refreshes = 0;
 };
 
 class SectionLines : public texttest::TextTest {
@@ -81,8 +98,7 @@ class SectionLines : public texttest::TextTest {
                           const std::string& fieldName) {
     return join({placedtest::record(kPlacedFieldFormatTag,
                                     placedtest::placedFormatBody(offset, width, placedtest::sampleFormat())),
-                 fontARecord(), record(0x1007, linetest::words({0, index, recordOffset})),
-                 record(0x1008, text(fieldName + std::string(1, '\0')))});
+                 fontARecord(), linetest::databaseFieldRecords(index, recordOffset, fieldName)});
   }
   static Bytes fontBRecord() {
     return record(0x100a, fonttest::fontRecordBytes("Times New Roman", 0x10, 2, 0, 14, 0, 700));
@@ -284,6 +300,19 @@ TEST_F(SectionLines, LaysOutOnTheDisplayAndThePrinter) {
   EXPECT_EQ(f->getRawOffset(kDisplayDevice), 2880);
   EXPECT_NE(run->getRawWidth(kDisplayDevice), kUnknownMetric);
 
+  // A field that cannot be measured (no definition, no sample) stops the
+  // fields' layout: the fields after it stay unknown.
+  FieldInReport* unmeasurable = place(*line, 0, nullptr);
+  FieldInReport* after = place(*line, 4000, amount);
+  f->invalidateWidths();
+  EXPECT_EQ(line->measureLayout(kPrinterDevice), 0);
+  EXPECT_EQ(f->getRawWidth(kPrinterDevice), expectedWidth);
+  EXPECT_EQ(unmeasurable->getRawWidth(kPrinterDevice), kUnknownMetric);
+  EXPECT_EQ(after->getRawWidth(kPrinterDevice), kUnknownMetric);
+  line->removeField(unmeasurable, 1);
+  EXPECT_EQ(line->measureLayout(kPrinterDevice), 1);
+  EXPECT_NE(after->getRawWidth(kPrinterDevice), kUnknownMetric);
+
   // Any other device is refused with the font manager's message.
   plat::resetMessageBoxes();
   EXPECT_EQ(line->measureLayout(2), 0);
@@ -348,6 +377,43 @@ TEST_F(SectionLines, FontsAreSetOnTheTextAndOnTheFieldsApart) {
   SectionLine orphan(fontA, 0, &alone);
   EXPECT_EQ(orphan.setTextFont("Arial", 0x20, 2, 0, 10, 0, 0, 0, 400), 0);
   EXPECT_EQ(orphan.setFieldFont("Arial", 0x20, 2, 0, 10, 0, 0, 0, 400), 0);
+}
+
+TEST_F(SectionLines, AFieldWhoseDefinitionGoesLeavesTheLine) {
+  auto line = newLine();
+  place(*line, 0, amount);
+  FieldInReport* kept = place(*line, 1440, name);
+  place(*line, 2880, amount);
+  notifyDependents(amount, kEventOwnerDestroyed, nullptr);
+  EXPECT_EQ(fieldsOf(*line), std::vector<FieldInReport*>{kept});
+}
+
+TEST_F(SectionLines, NewMetricsRefreshTheDrawingsAnchoredOnTheLine) {
+  report.sections.push_back(band.get());
+  ASSERT_EQ(band->insertLine(0, fontA, 0), 1);
+  ASSERT_EQ(band->insertLine(1, fontA, 0), 1);
+  auto* first = static_cast<SectionLine*>(band->getNthLine(0));
+  TextLine* second = band->getNthLine(1);
+  ASSERT_EQ(first->isA(), SectionLine::kClassId);
+  const DrawingAnchor onFirst{band.get(), first, 0, 0}, onSecond{band.get(), second, 600, 0};
+  Counting<LineInReport, LineShape> startsHere(onFirst, onSecond);
+  Counting<BoxInReport, BoxShape> endsHere(onSecond, {band.get(), first, 1200, 0});
+  Counting<LineInReport, LineShape> elsewhere(onSecond, {band.get(), second, 1200, 0});
+  report.lines = {&startsHere, &elsewhere};
+  report.boxes = {&endsHere};
+
+  first->insertString(0, "taller", fontB, 0);
+  first->getHeight(kPrinterDevice);
+  const int refreshed = startsHere.refreshes;
+  EXPECT_GT(refreshed, 0);
+  EXPECT_GT(endsHere.refreshes, 0);
+  EXPECT_EQ(elsewhere.refreshes, 0);
+  // Known metrics are not computed again.
+  first->getHeight(kPrinterDevice);
+  EXPECT_EQ(startsHere.refreshes, refreshed);
+  report.lines.clear();
+  report.boxes.clear();
+  report.sections.clear();
 }
 
 }  // namespace

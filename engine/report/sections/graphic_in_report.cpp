@@ -102,6 +102,8 @@ int16_t GraphicInReport::writeBody(RecordStream* stream) {
   return g && stream ? g->writeTo(stream) : 0;
 }
 
+bool GraphicInReport::hasNaturalSize() const { return record_.naturalWidth > 0 && record_.naturalHeight > 0; }
+
 bool GraphicInReport::cropFits(const CropRecord& crop) const {
   return crop.left + crop.right < record_.naturalWidth && crop.top + crop.bottom < record_.naturalHeight;
 }
@@ -130,7 +132,7 @@ void GraphicInReport::setScale(const int16_t* size, const CropRecord* crop, int1
     record_.scaledHeight = size[1];
   }
   if (crop && cropFits(*crop)) record_.crop = *crop;
-  if (rescale) {
+  if (rescale && hasNaturalSize()) {
     const GraphicPlacement& r = record_;
     int32_t width = (int32_t{r.naturalWidth} - r.crop.left - r.crop.right) * r.scaledWidth / r.naturalWidth;
     int32_t height = (int32_t{r.naturalHeight} - r.crop.top - r.crop.bottom) * r.scaledHeight / r.naturalHeight;
@@ -177,7 +179,7 @@ void GraphicInReport::movePlacementAndCrop(const plat::Rect* rect, int16_t isPri
     record_.placement = isPrinter ? moved : toPrinterRect(moved);
     refreshDisplayRect();
   }
-  if (cropChange) {
+  if (cropChange && hasNaturalSize()) {
     const GraphicPlacement& r = record_;
     auto across = [&](int16_t change) { return int32_t{change} * r.scaledWidth / r.naturalWidth; };
     auto down = [&](int16_t change) { return int32_t{change} * r.scaledHeight / r.naturalHeight; };

@@ -82,6 +82,9 @@ class GraphicInReport : public GraphicHolder {
   int16_t beyondEnd() const { return beyondEnd_; }
 
  private:
+  // Scaling divides by the natural size: a graphic that answers none (its
+  // record is refused when read) is never rescaled.
+  bool hasNaturalSize() const;
   // A crop that leaves something of the natural graphic.
   bool cropFits(const CropRecord& crop) const;
   // Scaled size := natural size × placement size / visible natural size.

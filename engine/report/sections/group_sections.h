@@ -20,6 +20,10 @@ class GroupSection : public ReportSection {
   bool isGroupBand() const override { return true; }
   // The pair: record 0x1012, the condition field, the header, the footer.
   int16_t writeTo(RecordStream* stream) override;
+  // The group's description with the band's long name for "Group #n".
+  char* getLongName() override;
+  // "#n: field - direction".
+  char* getShortName() override;
 
   virtual GroupHeaderSection* getHeader() const = 0;
   virtual GroupFooterSection* getFooter() const = 0;
@@ -29,6 +33,10 @@ class GroupSection : public ReportSection {
   // Same condition field and condition, and the same direction unless
   // ignored.
   virtual bool matchesGroupSpec(const GroupSpec& spec, bool ignoreDirection) const;
+  // "Group #n: field (condition) - direction" for a date or boolean field,
+  // "Group #n: field - direction" for others; "?" without a field. A new
+  // heap text, null when a string is missing.
+  virtual char* getGroupDescription();
   virtual void setHeader(GroupHeaderSection* /*header*/) {}
 
   // The band alone (band header, lines, graphics), as the pair writes it.
@@ -36,6 +44,11 @@ class GroupSection : public ReportSection {
 
  protected:
   GroupSection(int16_t code, ReportDefinition* owner) : ReportSection(code, owner) {}
+
+ private:
+  // The description's texts around the given group name (a new heap text,
+  // freed here); withCondition false leaves the condition out.
+  char* describe(char* groupName, bool withCondition);
 };
 
 class GroupFooterSection : public GroupSection {
