@@ -361,7 +361,9 @@ void ReportDefinition::setMargins(const ReportMargins& margins) {
   setModified();
 }
 
-bool ReportDefinition::fetchPrinterMargins(ReportMargins& /*out*/) { return false; }
+bool ReportDefinition::fetchPrinterMargins(ReportMargins& out) {
+  return printer_ && printer_->getMinimumMargins(&out);
+}
 
 bool ReportDefinition::getPrinterMargins(ReportMargins& out) {
   bool answered = fetchPrinterMargins(out);
@@ -372,15 +374,10 @@ bool ReportDefinition::getPrinterMargins(ReportMargins& out) {
 }
 
 bool ReportDefinition::getMargins(ReportMargins& out) {
-  const int16_t* stored[] = {&margins_.left, &margins_.right, &margins_.top, &margins_.bottom};
-  int16_t* merged[] = {&out.left, &out.right, &out.top, &out.bottom};
-  bool result = true;
-  bool anyFromPrinter = false;
-  for (const int16_t* margin : stored) anyFromPrinter = anyFromPrinter || *margin == kMarginFromPrinter;
-  if (anyFromPrinter) result = getPrinterMargins(out);
-  for (int i = 0; i < 4; ++i) {
-    if (*stored[i] != kMarginFromPrinter) *merged[i] = *stored[i];
-  }
+  bool anyFromPrinter = margins_.left == kMarginFromPrinter || margins_.right == kMarginFromPrinter ||
+                        margins_.top == kMarginFromPrinter || margins_.bottom == kMarginFromPrinter;
+  bool result = anyFromPrinter ? getPrinterMargins(out) : true;
+  mergeMargins(out, margins_);
   return result;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/database/field_services.h"
 #include "engine/foundation/linked_object.h"
 #include "engine/foundation/pointer_array.h"
+#include "engine/foundation/printer_setup.h"
 #include "engine/report/group_spec.h"
 #include "engine/report/report_saved_data.h"
 
@@ -35,7 +36,7 @@ class Storage;
 }
 
 // A stored margin of this value takes the printer's own.
-constexpr int16_t kMarginFromPrinter = static_cast<int16_t>(0x8000);
+constexpr int16_t kMarginFromPrinter = kPrinterMargin;
 // A printer margin of 0 is taken as this many twips.
 constexpr int16_t kLeastPrinterMargin = 360;
 // Tags of the saved records and saved memos files carried in the report.
@@ -47,12 +48,11 @@ constexpr uint16_t kStringToday = 4435;
 // Report kind whose details band is a cross-tab.
 constexpr int16_t kCrossTabReport = 3;
 
-// Left, right, top, bottom, in twips.
-struct ReportMargins {
-  int16_t left = kMarginFromPrinter;
-  int16_t right = kMarginFromPrinter;
-  int16_t top = kMarginFromPrinter;
-  int16_t bottom = kMarginFromPrinter;
+// Left, right, top, bottom, in twips: the printer setup's margins, each
+// kMarginFromPrinter until set.
+struct ReportMargins : PageMargins {
+  ReportMargins() : PageMargins{kMarginFromPrinter, kMarginFromPrinter, kMarginFromPrinter, kMarginFromPrinter} {}
+  ReportMargins(int16_t l, int16_t r, int16_t t, int16_t b) : PageMargins{l, r, t, b} {}
 };
 
 class ReportDefinition : public LinkedObject, public ReportSavedData {
