@@ -5,6 +5,10 @@
 
 #include "engine/foundation/engine_bitmaps.h"
 #include "engine/output/output_dialogs.h"
+#include "platform/gdi/drawing.h"
+#include "platform/gdi/gdi_constants.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/user/message_records.h"
 #include "platform/user/button_control.h"
 #include "platform/user/dialog.h"
 #include "platform/user/message_ids.h"
@@ -133,7 +137,21 @@ bool PrintCtlDialog::command(uint16_t id, uint16_t notification) {
   return acted;
 }
 
+void PrintCtlDialog::paint() {
+  plat::PaintRecord record;
+  if (!plat::beginPaint(window(), record)) return;
+  if (record.dc) {
+    auto grey = static_cast<plat::HBRUSH>(plat::getStockObject(plat::kLtGrayBrush));
+    plat::fillRect(record.dc, plat::clientRect(window()), grey);
+  }
+  plat::endPaint(window(), record);
+}
+
 bool PrintCtlDialog::handleMessage(uint32_t message, plat::WParam wParam, plat::LParam lParam) {
   if (message == plat::kWmDrawItem) return BitmapButton::reflectDrawItem(lParam);
+  if (message == plat::kWmPaint) {
+    paint();
+    return true;
+  }
   return DialogWindow::handleMessage(message, wParam, lParam);
 }

@@ -5,7 +5,8 @@
 // zoom, print, export, mail, Close; records selected "of" records read;
 // "Total:" total; percent "%". The buttons' actions go to the target (the
 // preview window), each after the focus went back to the parent window;
-// Close posts WM_CLOSE to the parent.
+// Close posts WM_CLOSE to the parent. The bar paints its background with
+// the light grey stock brush.
 //
 // Made with new and create (dialog_window.h): the object then belongs to its
 // window and goes with the preview window.
@@ -80,6 +81,8 @@ class PrintCtlDialog : public DialogWindow {
   bool handleMessage(uint32_t message, plat::WParam wParam, plat::LParam lParam) override;
 
  private:
+  void paint();
+
   std::array<std::unique_ptr<BitmapButton>, kBarButtonCount> buttons_;
   bool showClose_;
   PrintControlsTarget* target_;
