@@ -200,4 +200,32 @@ TEST_F(Progress, TheHelpButtonOpensTheHelpIndex) {
   EXPECT_EQ(plat::helpCalls()[0].helpFile, ovqtest::runtimeDir() + "/qlw.hlp");
 }
 
+// A dialog that goes while it is being set up leaves its object to the
+// caller, who deletes it once (the sanitizer sees a double delete or a leak).
+class VanishingDialog : public EngineDialog {
+ public:
+  VanishingDialog() : EngineDialog(0, "PrintProgress") { PrintProgress::registerButtonClass(); }
+
+ protected:
+  void setupWindow() override { plat::destroyWindow(window()); }
+};
+
+TEST_F(Progress, ADialogDestroyedWhileMadeIsLeftToTheCaller) {
+  auto* dialog = new VanishingDialog;
+  EXPECT_FALSE(dialog->create());
+  EXPECT_EQ(dialog->window(), 0u);
+  delete dialog;
+  EXPECT_EQ(plat::windowCount(), 0u);
+}
+
+// Deleting a dialog whose window still exists takes the window along.
+TEST_F(Progress, DeletingTheObjectDestroysItsWindow) {
+  PrintProgress* dialog = open();
+  ASSERT_NE(dialog, nullptr);
+  WindowHandle window = dialog->window();
+  delete dialog;
+  EXPECT_FALSE(plat::isWindow(window));
+  EXPECT_EQ(output_.forgets, 0);
+}
+
 }  // namespace
