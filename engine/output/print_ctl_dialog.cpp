@@ -8,6 +8,8 @@
 #include "platform/gdi/drawing.h"
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/text.h"
+#include "platform/kernel/system.h"
 #include "platform/user/message_records.h"
 #include "platform/user/button_control.h"
 #include "platform/user/dialog.h"
@@ -147,8 +149,33 @@ void PrintCtlDialog::paint() {
   plat::endPaint(window(), record);
 }
 
+plat::HBRUSH PrintCtlDialog::controlBrush(plat::HDC dc, uint16_t kind) {
+  auto stock = [](int index) { return static_cast<plat::HBRUSH>(plat::getStockObject(index)); };
+  switch (kind) {
+    case plat::kCtlColorEdit:
+      plat::setBkMode(dc, plat::kOpaque);
+      plat::setBkColor(dc, plat::rgb(255, 255, 255));
+      return stock(plat::kWhiteBrush);
+    case plat::kCtlColorStatic:
+      plat::setBkMode(dc, plat::kTransparent);
+      return stock(plat::kLtGrayBrush);
+    case plat::kCtlColorMsgBox: {
+      // Windows 3.0 gave message boxes white.
+      plat::Version v = plat::windowsVersion();
+      bool atLeast31 = v.major > 3 || (v.major == 3 && v.minor >= 10);
+      return stock(atLeast31 ? plat::kLtGrayBrush : plat::kWhiteBrush);
+    }
+    default:
+      return stock(plat::kLtGrayBrush);
+  }
+}
+
 bool PrintCtlDialog::handleMessage(uint32_t message, plat::WParam wParam, plat::LParam lParam) {
   if (message == plat::kWmDrawItem) return BitmapButton::reflectDrawItem(lParam);
+  if (message == plat::kWmCtlColor) {
+    plat::setDialogResult(window(), controlBrush(wParam, plat::commandNotification(lParam)));
+    return true;
+  }
   if (message == plat::kWmPaint) {
     paint();
     return true;

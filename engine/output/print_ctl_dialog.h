@@ -6,7 +6,9 @@
 // "Total:" total; percent "%". The buttons' actions go to the target (the
 // preview window), each after the focus went back to the parent window;
 // Close posts WM_CLOSE to the parent. The bar paints its background with
-// the light grey stock brush.
+// the light grey stock brush, and gives its controls their colours: edit
+// controls white, opaque; static texts light grey, transparent; message
+// boxes light grey from Windows 3.1 on (white on 3.0); the rest light grey.
 //
 // Made with new and create (dialog_window.h): the object then belongs to its
 // window and goes with the preview window.
@@ -15,6 +17,7 @@
 #include <memory>
 
 #include "engine/foundation/bitmap_button.h"
+#include "platform/gdi/gdi_types.h"
 #include "engine/output/dialog_window.h"
 #include "engine/output/print_controls_target.h"
 
@@ -82,6 +85,9 @@ class PrintCtlDialog : public DialogWindow {
 
  private:
   void paint();
+  // The background brush of a control of the kind (WM_CTLCOLOR), with the
+  // background mode the kind draws its text in.
+  static plat::HBRUSH controlBrush(plat::HDC dc, uint16_t kind);
 
   std::array<std::unique_ptr<BitmapButton>, kBarButtonCount> buttons_;
   bool showClose_;

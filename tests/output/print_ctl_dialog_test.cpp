@@ -7,6 +7,10 @@
 
 #include "engine/foundation/engine_bitmaps.h"
 #include "platform/gdi/drawing.h"
+#include "platform/gdi/gdi_constants.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/text.h"
+#include "platform/kernel/system.h"
 #include "platform/user/button_control.h"
 #include "platform/user/message_ids.h"
 #include "platform/user/window_classes.h"
@@ -244,6 +248,42 @@ TEST_F(PrintControls, TheBarPaintsLightGreyAndGoesWithThePreviewWindow) {
   plat::destroyWindow(preview_);
   EXPECT_FALSE(plat::isWindow(window));
   EXPECT_EQ(plat::windowCount(), 0u);
+}
+
+TEST_F(PrintControls, ControlsGetTheirColoursByKindAndWindowsVersion) {
+  PrintCtlDialog* bar = open();
+  ASSERT_NE(bar, nullptr);
+  auto stock = [](int index) { return static_cast<plat::LResult>(plat::getStockObject(index)); };
+  struct Case {
+    uint16_t kind;
+    plat::Version version;
+    plat::LResult brush;
+    int bkMode;  // 0: left as it was
+  };
+  const Case cases[] = {
+      {plat::kCtlColorEdit, {3, 10}, stock(plat::kWhiteBrush), plat::kOpaque},
+      {plat::kCtlColorStatic, {3, 10}, stock(plat::kLtGrayBrush), plat::kTransparent},
+      {plat::kCtlColorButton, {3, 10}, stock(plat::kLtGrayBrush), 0},
+      {plat::kCtlColorMsgBox, {3, 10}, stock(plat::kLtGrayBrush), 0},
+      {plat::kCtlColorMsgBox, {3, 0}, stock(plat::kWhiteBrush), 0},
+  };
+  WindowHandle control = plat::dialogItem(bar->window(), kBarTotal);
+  for (const Case& c : cases) {
+    plat::setWindowsVersion(c.version);
+    plat::HDC dc = plat::getDC(control);
+    int before = plat::getBkMode(dc);
+    plat::LResult brush = plat::sendMessage(bar->window(), plat::kWmCtlColor, dc, plat::commandLParam(control, c.kind));
+    EXPECT_EQ(brush, c.brush) << c.kind;
+    EXPECT_EQ(plat::getBkMode(dc), c.bkMode ? c.bkMode : before) << c.kind;
+    plat::releaseDC(control, dc);
+  }
+  plat::setWindowsVersion({3, 10});
+  // A static text paints with the brush its parent gives.
+  plat::invalidateRect(control, nullptr, true);
+  plat::updateWindow(control);
+  plat::HDC dc = plat::getDC(control);
+  EXPECT_EQ(plat::getPixel(dc, 1, 1), plat::rgb(192, 192, 192));
+  plat::releaseDC(control, dc);
 }
 
 }  // namespace
