@@ -44,8 +44,7 @@ bool DialogWindow::handleMessage(uint32_t message, plat::WParam wParam, plat::LP
   return command(static_cast<uint16_t>(wParam), plat::commandNotification(lParam));
 }
 
-bool DialogWindow::dialogProc(plat::WindowHandle dialog, uint32_t message, plat::WParam wParam,
-                              plat::LParam lParam) {
+bool DialogWindow::dialogProc(plat::WindowHandle dialog, uint32_t message, plat::WParam wParam, plat::LParam lParam) {
   if (message == plat::kWmInitDialog) {
     auto* self = reinterpret_cast<DialogWindow*>(lParam);
     self->window_ = dialog;

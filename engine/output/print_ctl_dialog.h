@@ -17,9 +17,9 @@
 #include <memory>
 
 #include "engine/foundation/bitmap_button.h"
-#include "platform/gdi/gdi_types.h"
 #include "engine/output/dialog_window.h"
 #include "engine/output/print_controls_target.h"
+#include "platform/gdi/gdi_types.h"
 
 constexpr const char* kPrintCtlClassName = "KestroPrintControls";
 
@@ -33,7 +33,8 @@ constexpr uint16_t kBarPercent = 1545;
 constexpr uint16_t kBarCurrentPage = 1550;
 constexpr uint16_t kBarPageCount = 1555;
 
-// Counter kinds of setCounter and text kinds of setText.
+// Counter kinds of setCounter and text kinds of setText; kFieldControls in
+// print_ctl_dialog.cpp gives each its control (keep the two in step).
 enum class BarField : int16_t {
   RecordsRead = 0,
   RecordsSelected = 1,

@@ -28,8 +28,8 @@ void paintStatic(WindowHandle window) {
   if (!beginPaint(window, record)) return;
   WindowHandle parent = parentWindow(window);
   if (record.dc && parent) {
-    auto brush = static_cast<HBRUSH>(
-        sendMessage(parent, kWmCtlColor, record.dc, commandLParam(window, kCtlColorStatic)));
+    auto brush =
+        static_cast<HBRUSH>(sendMessage(parent, kWmCtlColor, record.dc, commandLParam(window, kCtlColorStatic)));
     if (brush) fillRect(record.dc, clientRect(window), brush);
   }
   endPaint(window, record);
@@ -52,9 +52,7 @@ void registerIfMissing(const char* name, WindowProc proc, int slots) {
   registerWindowClass(cls);
 }
 
-DialogProc procOf(WindowHandle dialog) {
-  return reinterpret_cast<DialogProc>(windowLong(dialog, kProcSlot));
-}
+DialogProc procOf(WindowHandle dialog) { return reinterpret_cast<DialogProc>(windowLong(dialog, kProcSlot)); }
 
 bool createItems(WindowHandle dialog, ModuleHandle module, const DialogTemplate& t) {
   for (size_t i = 0; i < t.itemCount; ++i) {
@@ -106,8 +104,7 @@ void registerDialogClasses() {
   registerIfMissing(kButtonClassName, buttonWindowProc, kButtonClassSlots);
 }
 
-WindowHandle createDialog(ModuleHandle module, const char* name, WindowHandle parent, DialogProc proc,
-                          LParam param) {
+WindowHandle createDialog(ModuleHandle module, const char* name, WindowHandle parent, DialogProc proc, LParam param) {
   const DialogTemplate* t = findDialogResource(module, name);
   if (!t || !proc) return 0;
   registerDialogClasses();

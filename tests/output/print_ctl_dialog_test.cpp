@@ -160,9 +160,9 @@ TEST_F(PrintControls, TextsGoToTheirFieldsCutTo63Characters) {
     BarField kind;
     uint16_t control;
   };
-  for (Case c : {Case{BarField::ReadText, kBarReadText}, Case{BarField::SelectedText, kBarSelectedText},
-                 Case{BarField::SelectedCountText, kBarRecordsSelected},
-                 Case{BarField::ReadCountText, kBarRecordsRead}}) {
+  for (Case c :
+       {Case{BarField::ReadText, kBarReadText}, Case{BarField::SelectedText, kBarSelectedText},
+        Case{BarField::SelectedCountText, kBarRecordsSelected}, Case{BarField::ReadCountText, kBarRecordsRead}}) {
     bar->setText(static_cast<int16_t>(c.kind), longText.c_str());
     EXPECT_EQ(text(bar, c.control), std::string(63, 'x')) << c.control;
     bar->setText(static_cast<int16_t>(c.kind), nullptr);
@@ -183,7 +183,8 @@ TEST_F(PrintControls, EnableButtonAddressesTheButtonsByIndex) {
   EXPECT_TRUE(plat::isWindowEnabled(button(bar, kButtonCancel)));
   bar->enableButton(10, false);  // none such: nothing happens
   bar->enableButton(-1, false);
-  for (int16_t i = 0; i < kBarButtonCount; ++i) EXPECT_TRUE(plat::isWindowEnabled(button(bar, PrintCtlDialog::buttonId(i))));
+  for (int16_t i = 0; i < kBarButtonCount; ++i)
+    EXPECT_TRUE(plat::isWindowEnabled(button(bar, PrintCtlDialog::buttonId(i))));
 }
 
 TEST_F(PrintControls, ButtonsActOnTheirNotificationsAfterFocusingThePreview) {
@@ -195,10 +196,10 @@ TEST_F(PrintControls, ButtonsActOnTheirNotificationsAfterFocusingThePreview) {
     const char* onDoubleClick;  // null: a double click does nothing
   };
   const Case cases[] = {
-      {kButtonFirstPage, "first", nullptr},     {kButtonPreviousPage, "previous", "previous"},
-      {kButtonNextPage, "next", "next"},        {kButtonLastPage, "last", nullptr},
-      {kButtonCancel, "cancel", nullptr},       {kButtonPrint, "print", nullptr},
-      {kButtonZoom, "zoom", "zoom"},            {kButtonExport, "export", "export"},
+      {kButtonFirstPage, "first", nullptr}, {kButtonPreviousPage, "previous", "previous"},
+      {kButtonNextPage, "next", "next"},    {kButtonLastPage, "last", nullptr},
+      {kButtonCancel, "cancel", nullptr},   {kButtonPrint, "print", nullptr},
+      {kButtonZoom, "zoom", "zoom"},        {kButtonExport, "export", "export"},
       {kButtonMail, "mail", "mail"},
   };
   for (const Case& c : cases) {

@@ -58,7 +58,7 @@ TEST_F(Progress, ShowsEachStagesStatusAndCountLabel) {
     const char* label;
   };
   const Case cases[] = {
-      {0, "Reading records", "Records:"},     {1, "Reading and sorting records", "Records:"},
+      {0, "Reading records", "Records:"},      {1, "Reading and sorting records", "Records:"},
       {2, "Merging sort batches", "Records:"}, {3, "Printing records", "Records:"},
       {4, "Printing pages", "Pages:"},         {5, "Formatting records", "Records:"},
       {6, "Preparing cross-tab", "Rows:"},     {7, "Formatting cross-tab", "Rows:"},
@@ -100,8 +100,7 @@ TEST_F(Progress, CaptionNamesTheTitleAndTheTemplateHoldsItsTexts) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(plat::windowText(dialog->window()), "Printing Sales");
   EXPECT_EQ(text(kProgressCancelButton), "Cancel Printing");
-  EXPECT_EQ(plat::windowClassName(plat::dialogItem(dialog->window(), kProgressCancelButton)),
-            kProgressButtonClassName);
+  EXPECT_EQ(plat::windowClassName(plat::dialogItem(dialog->window(), kProgressCancelButton)), kProgressButtonClassName);
   EXPECT_EQ(dialog->isA(), PrintProgress::kClassId);
   dialog->destroy();
   EXPECT_EQ(output_.forgets, 1);
