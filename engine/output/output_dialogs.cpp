@@ -66,7 +66,7 @@ std::vector<DialogItemTemplate> buildStrip() {
     s.button(id);
   }
   s.text(kBarRecordsSelected, 60);
-  s.text(0, 16, "of");
+  // The preview window puts "of" (or a blank, for saved data) here.
   s.text(kBarSelectedText, 40);
   s.text(kBarRecordsRead, 60);
   s.text(kBarReadText, 1);
