@@ -20,7 +20,8 @@ std::unordered_map<ModuleHandle, std::vector<DialogTemplate>>& tables() {
 void setModuleDialogs(ModuleHandle module, const DialogTemplate* table, size_t count) {
   std::vector<DialogTemplate>& t = tables()[module];
   t.clear();
-  if (table) t.assign(table, table + count);
+  if (!table) return;
+  for (size_t i = 0; count ? i < count : (table[i].id != 0 || table[i].name != nullptr); ++i) t.push_back(table[i]);
 }
 
 void forgetModuleDialogs(ModuleHandle module) { tables().erase(module); }

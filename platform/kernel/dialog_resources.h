@@ -4,7 +4,8 @@
 // class with its text, id, place, size and style. Places and sizes are in
 // pixels (the headless screen has no dialog font to scale by). A template is
 // known by a number or by a name, as bitmaps are; a compiled-in module
-// registers its table directly.
+// registers its table directly, a shared library exports it under
+// kDialogTableSymbol.
 #include <cstddef>
 #include <cstdint>
 
@@ -31,9 +32,13 @@ struct DialogTemplate {
   size_t itemCount;
 };
 
-// Gives the module its dialog table (`count` entries). The table and what it
-// points to must outlive the module's registration.
-void setModuleDialogs(ModuleHandle module, const DialogTemplate* table, size_t count);
+// A library's table: entries until one with id 0 and a null name.
+constexpr const char* kDialogTableSymbol = "ovq_dialog_resources";
+
+// Gives the module its dialog table (entries until id 0 / null name, or
+// `count` entries when count is not 0). The table and what it points to must
+// outlive the module's registration.
+void setModuleDialogs(ModuleHandle module, const DialogTemplate* table, size_t count = 0);
 void forgetModuleDialogs(ModuleHandle module);
 
 // The template numbered `id`, or null.

@@ -46,7 +46,7 @@ constexpr plat::DialogItemTemplate kItems[] = {
     {plat::kButtonClassName, "OK", 1, 5, 30, 60, 20, plat::kWsVisible},
     {plat::kButtonClassName, "Cancel", 2, 70, 30, 60, 20, plat::kWsVisible | plat::kWsTabStop},
 };
-constexpr plat::DialogTemplate kTemplates[] = {
+const plat::DialogTemplate kTemplates[] = {
     {0, "Sample", nullptr, "Sample caption", plat::kWsPopup | plat::kWsCaption | plat::kWsVisible, 20, 30, 200, 100,
      kItems, std::size(kItems)},
     {7, nullptr, nullptr, "Numbered", plat::kWsPopup, 0, 0, 50, 50, kItems, 1},
