@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/kernel/bitmap_resources.h"
+#include "platform/kernel/dialog_resources.h"
 #include "platform/kernel/dos_path.h"
 #include "platform/kernel/resources.h"
 #include "platform/kernel/system.h"
@@ -183,6 +184,9 @@ ModuleHandle loadLibrary(const char* name) {
   if (auto* bitmaps = static_cast<const BitmapResource*>(dlsym(library, kBitmapTableSymbol))) {
     setModuleBitmaps(handle, bitmaps);
   }
+  if (auto* dialogs = static_cast<const DialogTemplate*>(dlsym(library, kDialogTableSymbol))) {
+    setModuleDialogs(handle, dialogs);
+  }
   // A library that works with the system's state (tasks, the temporary
   // directory) is told the host's.
   if (void* attach = dlsym(library, kSystemLinkSymbol)) {
@@ -202,6 +206,7 @@ void freeLibrary(ModuleHandle handle) {
   if (--module->uses > 0) return;
   forgetModuleStrings(handle);
   forgetModuleBitmaps(handle);
+  forgetModuleDialogs(handle);
   void* library = module->library;
   removeModule(module);
   dlclose(library);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/kernel/dialog_resources.h"
 #include "platform/kernel/modules.h"
 #include "platform/kernel/resources.h"
 #include "tests/support/temp_platform.h"
@@ -26,6 +27,9 @@ TEST_F(KernelModules, LoadCountsUsesAndHoldsTheLibraryStrings) {
   EXPECT_EQ(plat::getProcAddress(module, "noSuchFunction"), nullptr);
   ASSERT_NE(plat::findString(module, 100), nullptr);
   EXPECT_STREQ(plat::findString(module, 100), "Hello from TestMod");
+  const plat::DialogTemplate* box = plat::findDialogResource(module, "testbox");
+  ASSERT_NE(box, nullptr);
+  EXPECT_STREQ(box->caption, "Test box");
 
   // A bare name is found in the program's directory; the same module again.
   EXPECT_EQ(plat::loadLibrary("TESTMOD.DLL"), module);
@@ -39,6 +43,7 @@ TEST_F(KernelModules, LoadCountsUsesAndHoldsTheLibraryStrings) {
   plat::freeLibrary(module);
   EXPECT_EQ(plat::moduleUseCount(module), 0);
   EXPECT_EQ(plat::findString(module, 100), nullptr);
+  EXPECT_EQ(plat::findDialogResource(module, "TestBox"), nullptr);
   EXPECT_EQ(plat::getProcAddress(module, "testModuleAnswer"), nullptr);
   EXPECT_EQ(plat::moduleFileName(module), "");
 }
