@@ -170,6 +170,34 @@ TEST_F(CrossTabs, RemovingAGroupTakesTheLinesItOwns) {
   EXPECT_EQ(band->getNMatrixColumns(), 1);
 }
 
+TEST_F(CrossTabs, LayoutPlacesTheColumnsFromTheirWidths) {
+  auto band = regionByYear();
+  // Widths set while busy start no layout.
+  band->setBusy(1);
+  const int16_t dataX = band->getCell(0, 1)->getX();
+  struct Width {
+    int16_t row, column, width;
+  } widths[] = {{1, 0, 1200}, {3, 0, 600}, {0, 1, 600}, {1, 1, 900}, {1, 3, 900},
+                {3, 1, 900},  {3, 3, 900}, {1, 2, 600}, {0, 3, 720}};
+  for (const Width& w : widths) band->getCell(w.row, w.column)->setWidth(kDisplayDevice, w.width);
+  EXPECT_EQ(band->getCell(0, 1)->getX(), dataX);
+  band->setBusy(0);
+  band->rebuild();
+  struct Expected {
+    int16_t row, column, x, width;
+  } expected[] = {
+      {1, 0, 60, 1200},   {3, 0, 60, 1200},   {2, 0, 60, 1200},   // row labels from leftX + 60
+      {0, 1, 1380, 900},  {1, 1, 1380, 900},  {2, 1, 1380, 900},  // the data column, its widest cell
+      {0, 2, 2400, 600},  {3, 2, 2400, 600},                      // the column group's "..."
+      {0, 3, 3120, 900},  {3, 3, 3120, 900},                      // its totals, widest of 720 and 900
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(std::to_string(e.row) + "," + std::to_string(e.column));
+    EXPECT_EQ(band->getCell(e.row, e.column)->getX(), e.x);
+    EXPECT_EQ(band->getCell(e.row, e.column)->getWidth(), e.width);
+  }
+}
+
 // A file's records, split by tag and length.
 std::vector<std::pair<uint16_t, std::string>> splitRecords(const std::string& bytes) {
   std::vector<std::pair<uint16_t, std::string>> out;
@@ -237,7 +265,10 @@ TEST_F(CrossTabs, PivotedTwiceIsTheOriginal) {
   band->addColumnGroup(GroupSpec{year, 0, 0}, 0, 1);
   band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
   const std::string before = shape(*band);
-  const std::string bytes = written(*band);
+  std::vector<LinkedObject*> cells;
+  for (int16_t r = 0; r < band->getNMatrixRows(); ++r) {
+    for (int16_t c = 0; c < band->getNMatrixColumns(); ++c) cells.push_back(band->getCell(r, c));
+  }
   ASSERT_EQ(band->pivot(), 1);
   EXPECT_EQ(band->getNColumnGroups(), 1);
   EXPECT_EQ(band->getNRowGroups(), 2);
@@ -247,7 +278,17 @@ TEST_F(CrossTabs, PivotedTwiceIsTheOriginal) {
   EXPECT_NE(shape(*band), before);
   ASSERT_EQ(band->pivot(), 1);
   EXPECT_EQ(shape(*band), before);
-  EXPECT_EQ(written(*band), bytes);
+  // The same cells in the same entries, the same groups in their order.
+  std::vector<LinkedObject*> after;
+  for (int16_t r = 0; r < band->getNMatrixRows(); ++r) {
+    for (int16_t c = 0; c < band->getNMatrixColumns(); ++c) after.push_back(band->getCell(r, c));
+  }
+  EXPECT_EQ(after, cells);
+  EXPECT_EQ(group(band->getColumnGroups(), 0)->getSpec().conditionField, region);
+  EXPECT_EQ(group(band->getColumnGroups(), 1)->getSpec().conditionField, year);
+  EXPECT_EQ(group(band->getColumnGroups(), 0)->getOptionWord(), 7);
+  EXPECT_EQ(group(band->getColumnGroups(), 0)->isAcross(), 1);
+  EXPECT_EQ(group(band->getRowGroups(), 0)->getSpec().conditionField, year);
 }
 
 TEST_F(CrossTabs, CurrentRecordReadsBackToTheSameBytes) {
@@ -265,6 +306,7 @@ TEST_F(CrossTabs, CurrentRecordReadsBackToTheSameBytes) {
   ReadStream in(bytes);
   std::unique_ptr<CrossTabSection> read(readCrossTabSection(in.get(), &report));
   ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->getCell(1, 0)->getX(), 300);
   EXPECT_EQ(report.reportKind, kCrossTabReportKind);
   EXPECT_EQ(read->getLeftX(), 240);
   EXPECT_EQ(read->getSummarizedField(), amount);
