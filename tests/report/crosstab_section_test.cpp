@@ -8,11 +8,14 @@
 #include <string>
 
 #include "engine/foundation/field_value_type.h"
+#include "engine/report/crosstab/crosstab_cell.h"
 #include "engine/report/crosstab/crosstab_cell_field.h"
+#include "engine/report/crosstab/crosstab_grid.h"
 #include "engine/report/crosstab/crosstab_cell_matrix.h"
 #include "engine/report/crosstab/crosstab_group.h"
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_manager.h"
+#include "engine/report/lines/text_line.h"
 #include "engine/report/summary_field_definition.h"
 #include "tests/report/crosstab_record_layout.h"
 #include "tests/report/field_fakes.h"
@@ -370,6 +373,44 @@ TEST_F(CrossTabs, DamagedRecordsAreRefused) {
     ReadStream in(c.bytes);
     EXPECT_EQ(readCrossTabSection(in.get(), &report), nullptr);
   }
+}
+
+// A run's summary, counting its references.
+struct FakeSummary : CrossTabSummarySource {
+  void addRef() override { ++refs; }
+  void release() override { --refs; }
+  const void* getResult() override { return result; }
+  int refs = 0;
+  const void* result = nullptr;
+};
+
+TEST_F(CrossTabs, GridKeepsItsCellsAndMeasuresItsRows) {
+  auto band = regionByYear();
+  band->rebuild();
+  FakeSummary summary;
+  const double total = 12.5;
+  {
+    CrossTabGrid grid(3, 2);
+    auto* cell = new CrossTabSummaryCell(band->getCell(1, 1), &summary);
+    EXPECT_EQ(summary.refs, 1);
+    EXPECT_EQ(cell->getValue(), nullptr);
+    summary.result = &total;
+    EXPECT_EQ(cell->getValue(), &total);
+    // Printer placement, changed for the run without touching the template.
+    EXPECT_EQ(cell->getX(), band->getCell(1, 1)->getX());
+    cell->setX(5000);
+    EXPECT_NE(band->getCell(1, 1)->getX(), 5000);
+    grid.setCell(cell, 0, 1);
+    grid.setCell(new CrossTabLabelCell(band->getCell(1, 0), &total), 2, 0);
+    EXPECT_EQ(grid.getCell(2, 0)->getValue(), &total);
+    EXPECT_EQ(grid.getCell(2, 0)->isLabelCell(), 1);
+    EXPECT_EQ(grid.getRowTextLine(0), band->getNthLine(1));
+    EXPECT_EQ(grid.getRowTextLine(1), nullptr);
+    EXPECT_EQ(grid.getTotalHeight(), 2 * band->getNthLine(1)->getHeight(kPrinterDevice));
+    // Outside the grid a cell is not kept.
+    grid.setCell(new CrossTabLabelCell(band->getCell(1, 0), nullptr), 3, 0);
+  }
+  EXPECT_EQ(summary.refs, 0);
 }
 
 }  // namespace
