@@ -15,6 +15,7 @@
 #include "engine/report/crosstab/crosstab_group.h"
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_manager.h"
+#include "engine/report/fonts/logical_font.h"
 #include "engine/report/lines/text_line.h"
 #include "engine/report/summary_field_definition.h"
 #include "tests/report/crosstab_record_layout.h"
@@ -147,6 +148,14 @@ TEST_F(CrossTabs, OneByOneTemplateHasAllItsCellKinds) {
   band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
   // Header line, data row, "..." row, total row.
   EXPECT_EQ(shape(*band), "_L.T/LS.S/..../TS.S");
+  // "Total" in the bold form of the band's field font.
+  LogicalFont* fieldFont = band->getDefaultFieldFont();
+  LogicalFont* totalFont = band->getCell(0, 3)->getFont();
+  EXPECT_NE(totalFont, fieldFont);
+  EXPECT_EQ(totalFont->getWeight(), 700);
+  EXPECT_STREQ(totalFont->getFaceName(), fieldFont->getFaceName());
+  EXPECT_EQ(totalFont->getPointSize(), fieldFont->getPointSize());
+  EXPECT_EQ(band->getCell(0, 1)->getFont(), fieldFont);
   // A string summarized: sums become counts.
   band->setSummarizedField(region);
   auto* summary = dynamic_cast<SummaryFieldDefinition*>(band->getCell(1, 1)->getFieldDefinition());

@@ -15,6 +15,8 @@
 #include "engine/report/field_definition_reader.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/field_record.h"
+#include "engine/report/fonts/font_manager.h"
+#include "engine/report/fonts/logical_font.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/sections/section_factory.h"
 #include "engine/report/string_constant_field_definition.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr uint16_t kTotalStringId = 4432;
 constexpr uint16_t kAbbreviationStringId = 4414;
 constexpr const char* kPlaceholderText = "...";
+constexpr int16_t kBoldWeight = 700;
 
 FieldManager* managerOf(const ReportSection* band) {
   ReportDefinition* report = band->getOwner();
@@ -501,13 +504,23 @@ void CrossTabSection::fillPlaceholders() {
   }
 }
 
+LogicalFont* CrossTabSection::boldFieldFont() {
+  LogicalFont* font = getDefaultFieldFont();
+  FontManager* fonts = getFontManager();
+  if (!font || !fonts) return font;
+  LogicalFont* bold = fonts->getFont(font->getFaceName(), font->getFamily(), font->getPitch(), font->getCharSet(),
+                                     font->getPointSize(), font->isItalic(), font->isUnderlined(),
+                                     font->isStruckOut(), kBoldWeight);
+  return bold ? bold : font;
+}
+
 CrossTabTotalLabelField* CrossTabSection::makeTotalLabelField() {
   FieldManager* manager = managerOf(this);
   char text[32];
   if (!manager || !loadResourceString(kTotalStringId, text, sizeof text)) return nullptr;
   auto* definition = new (std::nothrow) StringConstantFieldDefinition(manager, text);
   if (!definition) return nullptr;
-  auto* field = new (std::nothrow) CrossTabTotalLabelField(definition, getDefaultFieldFont(), 0, nullptr);
+  auto* field = new (std::nothrow) CrossTabTotalLabelField(definition, boldFieldFont(), 0, nullptr);
   if (!field) {
     discardUnheldDefinition(definition);
     return nullptr;

@@ -99,7 +99,8 @@ class CrossTabSection : public DetailSection {
   virtual void ensureSummaryCells();
   virtual void makeDefaultSummaryCell(int16_t row, int16_t column);
   virtual CrossTabSummaryField* makeSummaryField(int16_t operation);
-  // A new "Total" label (not yet on a line).
+  // A new "Total" label (not yet on a line), in the bold form of the
+  // band's default field font (the font itself when that cannot be had).
   virtual CrossTabTotalLabelField* makeTotalLabelField();
   virtual int16_t writeHeader(RecordStream* stream) override;
   virtual int16_t writeGroups(RecordStream* stream);
@@ -124,6 +125,7 @@ class CrossTabSection : public DetailSection {
   // The summary positions: the data line and every total line.
   template <typename Visit>
   void forEachSummaryPosition(Visit visit) const;
+  LogicalFont* boldFieldFont();
   void setCellOf(CrossTabCellField* field, int16_t row, int16_t column);
   // The stored width of the entry, 0 when it is empty.
   int16_t storedWidthAt(int16_t row, int16_t column) const;
