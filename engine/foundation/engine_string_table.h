@@ -298,6 +298,10 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {947, "No summarized field in cross-tab."},
     {948, "Print destination is not export."},
     {1024, "Orvanta Reports: Error Loading Report"},
+    // The printed document's name: product, separator, report title
+    // (engine/output/printer_output.cpp).
+    {4168, "Orvanta Reports%1s%2s"},
+    {4316, ": "},
     // Boolean texts (false, true) of the five output types, then the names
     // of the types for a chooser.
     {8192, "False"},

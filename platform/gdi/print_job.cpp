@@ -37,6 +37,7 @@ int spoolerResult(DeviceContext& dc, HDC handle) {
   int trouble = 0;
   if (failure() == PrinterFailure::OutOfDisk) trouble = kSpOutOfDisk;
   if (failure() == PrinterFailure::UserAbort) trouble = kSpUserAbort;
+  if (failure() == PrinterFailure::PageError) trouble = kSpError;
   if (dc.abortProc && !dc.abortProc(handle, trouble)) return kSpAppAbort;
   return trouble;
 }

@@ -37,8 +37,9 @@ using AbortProc = int (*)(HDC dc, int code);
 int escape(HDC dc, int code, int inCount, const void* in, void* out);
 
 // Failures that tests make happen: no printer context can be made; the
-// spooler runs out of disk or the user aborts at the next page end.
-enum class PrinterFailure { None, NoContext, OutOfDisk, UserAbort };
+// spooler runs out of disk, the user aborts, or the page fails (kSpError)
+// at the next page end.
+enum class PrinterFailure { None, NoContext, OutOfDisk, UserAbort, PageError };
 void setPrinterFailure(PrinterFailure failure);
 PrinterFailure printerFailure();
 

@@ -72,6 +72,7 @@ TEST_F(PrinterEscapes, TheSpoolerAnswersTheFailuresAndTheAbortProcedure) {
   } cases[] = {
       {plat::PrinterFailure::OutOfDisk, true, plat::kSpOutOfDisk, plat::kSpOutOfDisk},
       {plat::PrinterFailure::UserAbort, true, plat::kSpUserAbort, plat::kSpUserAbort},
+      {plat::PrinterFailure::PageError, true, plat::kSpError, plat::kSpError},
       {plat::PrinterFailure::None, false, plat::kSpAppAbort, 0},
   };
   for (const Case& c : cases) {
