@@ -298,10 +298,25 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {947, "No summarized field in cross-tab."},
     {948, "Print destination is not export."},
     {1024, "Orvanta Reports: Error Loading Report"},
+    // The progress dialog: status texts and count labels of the run stages
+    // (engine/output/print_progress.cpp keeps the stage table that names
+    // them), and its caption.
+    {4112, "Reading records"},
+    {4113, "Reading and sorting records"},
+    {4114, "Merging sort batches"},
+    {4115, "Printing records"},
+    {4116, "Printing pages"},
+    {4117, "Records:"},
+    {4118, "Pages:"},
     // The printed document's name: product, separator, report title
     // (engine/output/printer_output.cpp).
     {4168, "Orvanta Reports%1s%2s"},
+    {4170, "Printing %1s"},
+    {4315, "Formatting records"},
     {4316, ": "},
+    {4438, "Preparing cross-tab"},
+    {4439, "Formatting cross-tab"},
+    {4440, "Rows:"},
     // Boolean texts (false, true) of the five output types, then the names
     // of the types for a chooser.
     {8192, "False"},

@@ -1,10 +1,10 @@
 #include "engine/run/page_output.h"
 
-#include "engine/foundation/engine_module.h"
 #include "engine/foundation/metafile_holder.h"
 #include "engine/foundation/metafile_list.h"
 #include "engine/foundation/pointer_array.h"
 #include "engine/foundation/temp_file.h"
+#include "engine/run/waiting_messages.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/mapping.h"
 #include "platform/gdi/metafile.h"
@@ -225,11 +225,7 @@ plat::HDC PageOutput::getInfoContext() {
 }
 
 bool PageOutput::isCancelled() {
-  EngineModule* module = engineModule();
-  while (!cancelled_ && module) {
-    int16_t hadMessage = 0;
-    if (module->pumpMessages(&hadMessage) == 0 || !hadMessage) break;
-  }
+  if (!cancelled_) runWaitingMessages(&cancelled_);
   return cancelled_ != 0;
 }
 
@@ -247,10 +243,9 @@ bool PageOutput::openProgressDialog() {
   progress_ = maker(getOwnerWindow(), this, title_.c_str());
   if (!progress_) return false;
   if (!progress_->createWindow()) {
-    // The dialog goes with its window, and tells us so.
-    ProgressDisplay* dialog = progress_;
+    // Without a window the dialog is still ours to delete.
+    delete progress_;
     progress_ = nullptr;
-    dialog->destroy();
     return false;
   }
   plat::setFocus(progress_->windowHandle());
@@ -260,7 +255,8 @@ bool PageOutput::openProgressDialog() {
 bool PageOutput::closeProgressDialog() {
   ProgressDisplay* dialog = progress_;
   progress_ = nullptr;
-  if (dialog) dialog->destroy();
+  // The dialog goes with its window, and tells us so (already forgotten).
+  if (dialog) dialog->destroyDialog();
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/foundation/print_error.h"
 #include "engine/foundation/print_job_options.h"
 #include "engine/foundation/printer_setup.h"
+#include "engine/run/progress_dialog_owner.h"
 #include "engine/run/progress_display.h"
 #include "platform/gdi/gdi_types.h"
 #include "platform/user/window_types.h"
@@ -24,7 +25,8 @@
 class PrintJob;
 
 // The progress stages of a run, each with a status text and a count label
-// in the progress dialog; grep kRunStageTexts if you change these.
+// in the progress dialog; grep kStageTexts (engine/output/print_progress.cpp)
+// if you change these.
 enum RunStage : int16_t {
   kStageReadingRecords = 0,
   kStageReadingAndSorting = 1,
@@ -36,7 +38,7 @@ enum RunStage : int16_t {
   kStageFormattingCrossTab = 7,
 };
 
-class PageOutput : public LinkedObject {
+class PageOutput : public LinkedObject, public ProgressDialogOwner {
  public:
   static constexpr plat::ClassId kClassId = 5757;
 
@@ -76,12 +78,12 @@ class PageOutput : public LinkedObject {
   // The printer's information context, asked once and kept.
   virtual plat::HDC getInfoContext();
   virtual PrinterSetup* getDeviceInfo() { return printerSetup_; }
-  virtual void cancel() { cancelled_ = 1; }
+  void cancel() override { cancelled_ = 1; }
   // Lets the task's waiting messages run (any of them may cancel), then
   // answers whether the output was cancelled.
   virtual bool isCancelled();
   // The dialog destroys itself: the output forgets it.
-  virtual void forgetProgressDialog() { progress_ = nullptr; }
+  void forgetProgressDialog() override { progress_ = nullptr; }
   // Enables the owner window, gives it the focus when no window has it,
   // and forgets it.
   virtual void enableOwner();

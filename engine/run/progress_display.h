@@ -12,11 +12,12 @@ class PageOutput;
 class ProgressDisplay {
  public:
   virtual ~ProgressDisplay() = default;
-  // Makes the window; false when it cannot be made.
+  // Makes the window; false when it cannot be made, and then the caller
+  // deletes the object.
   virtual bool createWindow() = 0;
   virtual plat::WindowHandle windowHandle() const = 0;
   // Destroys the window; the object goes with it.
-  virtual void destroy() = 0;
+  virtual void destroyDialog() = 0;
   // The stage's status text and count label (RunStage codes).
   virtual void setStatusText(int16_t stage) = 0;
   virtual void setCountLabel(int16_t stage) = 0;

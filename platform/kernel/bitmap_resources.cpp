@@ -2,10 +2,10 @@
 
 #include <strings.h>
 
-#include <cctype>
-#include <cstdlib>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/kernel/resources.h"
 
 namespace plat {
 namespace {
@@ -13,15 +13,6 @@ namespace {
 std::unordered_map<ModuleHandle, std::vector<BitmapResource>>& tables() {
   static std::unordered_map<ModuleHandle, std::vector<BitmapResource>> t;
   return t;
-}
-
-bool numberedName(const char* name, uint16_t* id) {
-  if (name[0] != '#' || !std::isdigit(static_cast<unsigned char>(name[1]))) return false;
-  char* end = nullptr;
-  unsigned long v = std::strtoul(name + 1, &end, 10);
-  if (*end != 0 || v == 0 || v > 0xFFFF) return false;
-  *id = static_cast<uint16_t>(v);
-  return true;
 }
 
 }  // namespace
@@ -52,7 +43,7 @@ bool findBitmapResource(ModuleHandle module, uint16_t id, ResourceBytes* out) {
 bool findBitmapResource(ModuleHandle module, const char* name, ResourceBytes* out) {
   if (!name || !out) return false;
   uint16_t id = 0;
-  if (numberedName(name, &id)) return findBitmapResource(module, id, out);
+  if (numberedResourceName(name, &id)) return findBitmapResource(module, id, out);
   auto m = tables().find(module);
   if (m == tables().end()) return false;
   for (const BitmapResource& r : m->second) {

@@ -1,5 +1,7 @@
 #include "platform/kernel/resources.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -44,6 +46,15 @@ int loadString(ModuleHandle module, uint16_t id, char* buffer, int size) {
   std::memcpy(buffer, text, n);
   buffer[n] = 0;
   return static_cast<int>(n);
+}
+
+bool numberedResourceName(const char* name, uint16_t* id) {
+  if (!name || name[0] != '#' || !std::isdigit(static_cast<unsigned char>(name[1]))) return false;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(name + 1, &end, 10);
+  if (*end != 0 || v == 0 || v > 0xFFFF) return false;
+  *id = static_cast<uint16_t>(v);
+  return true;
 }
 
 }  // namespace plat

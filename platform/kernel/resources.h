@@ -29,4 +29,8 @@ int loadString(ModuleHandle module, uint16_t id, char* buffer, int size);
 // The whole string, or null.
 const char* findString(ModuleHandle module, uint16_t id);
 
+// A resource name "#123" names resource number 123 (1 to 65535): true and
+// the number, else false.
+bool numberedResourceName(const char* name, uint16_t* id);
+
 }  // namespace plat

@@ -56,14 +56,19 @@ bool inside(WindowHandle window, LParam lParam) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-void release(WindowHandle window, LParam lParam) {
+void press(WindowHandle window) {
+  if (!isWindowEnabled(window)) return;
+  if (focusWindow() != window) setFocus(window);
+  setPressed(window, true);
+  drawNow(window, kOdaSelect);
+}
+
+void release(WindowHandle window, bool clicked) {
   if (!isPressed(window)) return;
   setPressed(window, false);
   drawNow(window, kOdaSelect);
   WindowHandle parent = parentWindow(window);
-  if (parent && inside(window, lParam)) {
-    sendMessage(parent, kWmCommand, windowId(window), commandLParam(window, kBnClicked));
-  }
+  if (parent && clicked) sendMessage(parent, kWmCommand, windowId(window), commandLParam(window, kBnClicked));
 }
 
 }  // namespace
@@ -74,13 +79,16 @@ LResult buttonWindowProc(WindowHandle window, uint32_t message, WParam wParam, L
       paint(window);
       return 0;
     case kWmLButtonDown:
-      if (!isWindowEnabled(window)) return 0;
-      if (focusWindow() != window) setFocus(window);
-      setPressed(window, true);
-      drawNow(window, kOdaSelect);
+      press(window);
       return 0;
     case kWmLButtonUp:
-      release(window, lParam);
+      release(window, inside(window, lParam));
+      return 0;
+    case kWmKeyDown:
+      if (wParam == kVkSpace) press(window);
+      return 0;
+    case kWmKeyUp:
+      if (wParam == kVkSpace) release(window, true);
       return 0;
     case kWmSetFocus:
     case kWmKillFocus:

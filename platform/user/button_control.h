@@ -9,7 +9,10 @@
 //     WM_COMMAND to the parent with the id and kBnClicked when the release
 //     lies inside the button;
 //   - WM_SETFOCUS, WM_KILLFOCUS: focus change (kOdaFocus);
-//   - WM_ENABLE: the button is invalidated, so it is drawn again.
+//   - WM_ENABLE: the button is invalidated, so it is drawn again;
+//   - WM_KEYDOWN with the space bar: as WM_LBUTTONDOWN; WM_KEYUP with the
+//     space bar: when pressed, released, selection change, then WM_COMMAND
+//     with kBnClicked (a key press always lies inside the button).
 // The item state has kOdsSelected while pressed, kOdsDisabled while the
 // window is disabled and kOdsFocus while it has the focus.
 //
@@ -23,6 +26,7 @@
 namespace plat {
 
 constexpr uint16_t kBnClicked = 0;
+constexpr uint16_t kBnDoubleClicked = 5;
 constexpr int kButtonClassSlots = 1;
 
 LResult buttonWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);

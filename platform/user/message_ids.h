@@ -57,4 +57,9 @@ constexpr uint32_t kWmMdiActivate = 0x0222;
 // The first id free for a window class's own messages.
 constexpr uint32_t kWmUser = 0x0400;
 
+// Virtual-key codes that WM_KEYDOWN and WM_KEYUP carry in wParam.
+constexpr uint32_t kVkReturn = 0x0D;
+constexpr uint32_t kVkEscape = 0x1B;
+constexpr uint32_t kVkSpace = 0x20;
+
 }  // namespace plat

@@ -75,7 +75,12 @@ bool peekMessage(Message& out, WindowHandle filterWindow, uint32_t first, uint32
 
 LResult dispatchMessage(const Message& message) {
   if (message.window == 0) return 0;
-  return sendMessage(message.window, message.message, message.wParam, message.lParam);
+  LResult result = sendMessage(message.window, message.message, message.wParam, message.lParam);
+  // WM_PAINT stays until the window is validated: a procedure that does not
+  // paint would make every later peek answer WM_PAINT again, and a loop that
+  // runs the waiting messages would never end.
+  if (message.message == kWmPaint && isWindow(message.window)) validateRect(message.window, nullptr);
+  return result;
 }
 
 size_t queuedMessageCount(TaskId task) {

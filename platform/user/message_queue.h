@@ -39,6 +39,8 @@ void postQuitMessage(int exitCode);
 // message passes; with kPmRemove a posted message or WM_QUIT is taken off.
 bool peekMessage(Message& out, WindowHandle filterWindow, uint32_t first, uint32_t last, uint16_t flags);
 // Hands the message to its window's procedure; 0 when it has no window.
+// After WM_PAINT the window is validated, whether its procedure painted or
+// not.
 LResult dispatchMessage(const Message& message);
 
 // Posted messages waiting for a task (WM_QUIT and WM_PAINT not counted).

@@ -271,7 +271,7 @@ class PercentProgress : public ProgressDisplay {
   static ProgressDisplay* make(plat::WindowHandle, PageOutput*, const char*) { return new PercentProgress; }
   bool createWindow() override { return true; }
   plat::WindowHandle windowHandle() const override { return 0; }
-  void destroy() override { delete this; }
+  void destroyDialog() override { delete this; }
   void setStatusText(int16_t) override {}
   void setCountLabel(int16_t) override {}
   void setCurrentCount(int32_t) override {}

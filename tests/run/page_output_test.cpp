@@ -39,7 +39,7 @@ class RecordedProgress : public ProgressDisplay {
   }
   bool createWindow() override { return true; }
   plat::WindowHandle windowHandle() const override { return 0; }
-  void destroy() override {
+  void destroyDialog() override {
     log().push_back("close");
     delete this;
   }
