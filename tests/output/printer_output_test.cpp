@@ -96,9 +96,9 @@ class PrinterOutputTest : public gditest::GdiTest {
   }
 
   std::unique_ptr<PrinterOutput> output(PrintJobOptions options, PageMargins margins = {}, bool onDisk = false,
-                                        PrinterSetup* setup = nullptr) {
+                                        PrinterSetup* setup = nullptr, int16_t parts = 0) {
     return std::make_unique<PrinterOutput>(nullptr, 0, setup ? setup : setup_.get(), "Sales", options, margins,
-                                           onDisk, 0);
+                                           onDisk, parts);
   }
 
   // Prints pages "Page 1" to "Page n"; the first failure ends the job, whose
@@ -121,22 +121,29 @@ class PrinterOutputTest : public gditest::GdiTest {
 
 TEST_F(PrinterOutputTest, CopiesPrintCollatedOrEachPageInARow) {
   struct Case {
+    bool band;
     int16_t copies;
     int16_t collation;
     std::vector<int> pages;
   } cases[] = {
-      {2, 1, {1, 2, 3, 1, 2, 3}},
-      {2, 0, {1, 1, 2, 2, 3, 3}},
-      {2, 2, {1, 1, 2, 2, 3, 3}},
-      {1, 1, {1, 2, 3}},
+      {true, 2, 1, {1, 2, 3, 1, 2, 3}},
+      {true, 2, 0, {1, 1, 2, 2, 3, 3}},
+      {true, 2, 2, {1, 1, 2, 2, 3, 3}},
+      {true, 1, 1, {1, 2, 3}},
+      {false, 2, 1, {1, 2, 3, 1, 2, 3}},
+      {false, 2, 0, {1, 1, 2, 2, 3, 3}},
+      {false, 1, 1, {1, 2, 3}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.copies << " copies, collation " << c.collation);
+    SCOPED_TRACE(testing::Message() << c.copies << " copies, collation " << c.collation << ", banding " << c.band);
+    plat::setPrintersBand(c.band);
     PrintJobOptions options;
     options.copies = c.copies;
     options.collation = c.collation;
     auto out = output(options);
-    EXPECT_TRUE(out->isRecording());
+    // Pages are drawn on the printer only when it takes them at once and
+    // one copy is asked for.
+    EXPECT_EQ(out->isRecording(), c.band || c.copies > 1);
     ASSERT_EQ(printPages(*out, 3), 0);
     EXPECT_EQ(printedPages(pdf_), c.pages);
     std::filesystem::remove(pdf_);
@@ -307,22 +314,27 @@ TEST_F(PrinterOutputTest, PrintedWordsLieWhereTheOutputPlacedThem) {
   struct Case {
     const char* name;
     PrinterSetup* setup;
+    bool band;
     // Where logical (0, 0) lies on the paper, in twips.
     int32_t originX, originY;
   } cases[] = {
-      {"the report's margins from the paper's edge", setup_.get(), 1440, 720},
+      {"the report's margins from the paper's edge", setup_.get(), true, 1440, 720},
+      {"drawn on the printer directly", setup_.get(), false, 1440, 720},
       // Without the printer's margins the report's margins are taken from
       // the printable area's corner.
-      {"unknown printer margins", &marginless, printer.left + 1440, printer.top + 720},
+      {"unknown printer margins", &marginless, true, printer.left + 1440, printer.top + 720},
+      {"unknown printer margins, drawn directly", &marginless, false, printer.left + 1440, printer.top + 720},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    plat::setPrintersBand(c.band);
     PageMargins margins{1440, 1440, 720, 720};
-    auto out = output(PrintJobOptions{}, margins, false, c.setup);
+    auto out = output(PrintJobOptions{}, margins, false, c.setup, 1);
     ASSERT_EQ(out->startJob(), 0);
     ASSERT_EQ(out->startPage(), 0);
+    // The page's own drawing and a part laid over it.
     write(out->getPartDC(0), 0, 0, "Northwind");
-    write(out->getPartDC(0), 2880, 4320, "Ledger");
+    write(out->getPartDC(1), 2880, 4320, "Ledger");
     ASSERT_EQ(out->endPage(), 0);
     ASSERT_EQ(out->endJob(), 0);
     std::vector<Word> words = pdfWords(pdf_);
