@@ -106,7 +106,7 @@ void PrinterOutput::resetMapping() {
 PrintError PrinterOutput::startJob() {
   if (!dc_) {
     showErrorMessage(kPrintPrinterNotAvailable);
-    return noteFailure(kPrintPrinterNotAvailable);
+    return kPrintPrinterNotAvailable;
   }
   if (nowPrinting()) return kPrintInternalError;
   abortProcInstalled_ = true;
