@@ -23,7 +23,10 @@ bool DialogWindow::create() {
   if (window_) return false;
   plat::ModuleHandle module = outputDialogModule(templateName_);
   window_ = plat::createDialog(module, templateName_, parent_, dialogProc, reinterpret_cast<plat::LParam>(this));
-  return window_ != 0;
+  // Only from here does the window own the object: a window destroyed while
+  // it was being made leaves the object to the caller.
+  owned_ = window_ != 0;
+  return owned_;
 }
 
 void DialogWindow::destroy() {
@@ -41,8 +44,7 @@ bool DialogWindow::handleMessage(uint32_t message, plat::WParam wParam, plat::LP
   return command(static_cast<uint16_t>(wParam), plat::commandNotification(lParam));
 }
 
-bool DialogWindow::dialogProc(plat::WindowHandle dialog, uint32_t message, plat::WParam wParam,
-                              plat::LParam lParam) {
+bool DialogWindow::dialogProc(plat::WindowHandle dialog, uint32_t message, plat::WParam wParam, plat::LParam lParam) {
   if (message == plat::kWmInitDialog) {
     auto* self = reinterpret_cast<DialogWindow*>(lParam);
     self->window_ = dialog;
@@ -59,7 +61,7 @@ bool DialogWindow::dialogProc(plat::WindowHandle dialog, uint32_t message, plat:
   if (message == plat::kWmNcDestroy) {
     plat::setWindowLong(dialog, plat::kGwlUserData, 0);
     self->window_ = 0;
-    delete self;
+    if (self->owned_) delete self;
     return false;
   }
   return self->handleMessage(message, wParam, lParam);

@@ -46,4 +46,5 @@ class DialogWindow : public plat::Object {
   plat::WindowHandle parent_ = 0;
   plat::WindowHandle window_ = 0;
   const char* templateName_ = nullptr;
+  bool owned_ = false;
 };

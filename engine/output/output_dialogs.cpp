@@ -40,7 +40,9 @@ constexpr DialogItemTemplate kProgressItems[] = {
 // The print-controls strip, left to right; every control 22 pixels high.
 class StripBuilder {
  public:
-  void button(uint16_t id) { add(kBitmapButtonClassName, "", id, kButtonFaceWidth, plat::kWsVisible | plat::kWsTabStop); }
+  void button(uint16_t id) {
+    add(kBitmapButtonClassName, "", id, kButtonFaceWidth, plat::kWsVisible | plat::kWsTabStop);
+  }
   void text(uint16_t id, int16_t width, const char* text = "") { add(plat::kStaticClassName, text, id, width, kText); }
   std::vector<DialogItemTemplate> items;
 
@@ -64,7 +66,7 @@ std::vector<DialogItemTemplate> buildStrip() {
     s.button(id);
   }
   s.text(kBarRecordsSelected, 60);
-  s.text(0, 16, "of");
+  // The preview window puts "of" (or a blank, for saved data) here.
   s.text(kBarSelectedText, 40);
   s.text(kBarRecordsRead, 60);
   s.text(kBarReadText, 1);
@@ -81,10 +83,10 @@ std::vector<DialogItemTemplate> buildStrip() {
 const std::array<plat::DialogTemplate, 2>& engineDialogTable() {
   static const std::vector<DialogItemTemplate> strip = buildStrip();
   static const std::array<plat::DialogTemplate, 2> table = {{
-      {0, kPrintCtlTemplate, kPrintCtlClassName, nullptr, plat::kWsChild | plat::kWsVisible, 0, 0, 640, 26, strip.data(),
-       strip.size()},
-      {0, kPrintProgressTemplate, nullptr, "", plat::kWsPopup | plat::kWsCaption | plat::kWsSysMenu | plat::kWsVisible, 0, 0, 300,
-       170, kProgressItems, std::size(kProgressItems)},
+      {0, kPrintCtlTemplate, kPrintCtlClassName, nullptr, plat::kWsChild | plat::kWsVisible, 0, 0, 640, 26,
+       strip.data(), strip.size()},
+      {0, kPrintProgressTemplate, nullptr, "", plat::kWsPopup | plat::kWsCaption | plat::kWsSysMenu | plat::kWsVisible,
+       0, 0, 300, 170, kProgressItems, std::size(kProgressItems)},
   }};
   return table;
 }

@@ -5,10 +5,16 @@
 
 #include "engine/foundation/engine_bitmaps.h"
 #include "engine/output/output_dialogs.h"
+#include "platform/gdi/drawing.h"
+#include "platform/gdi/gdi_constants.h"
+#include "platform/gdi/gdi_objects.h"
+#include "platform/gdi/text.h"
+#include "platform/kernel/system.h"
 #include "platform/user/button_control.h"
 #include "platform/user/dialog.h"
 #include "platform/user/message_ids.h"
 #include "platform/user/message_queue.h"
+#include "platform/user/message_records.h"
 #include "platform/user/window_classes.h"
 #include "platform/user/window_manager.h"
 #include "platform/user/window_styles.h"
@@ -20,13 +26,33 @@ constexpr uint16_t kButtonIds[kBarButtonCount] = {
     kButtonPrint,     kButtonZoom,         kButtonExport,   kButtonClose,    kButtonMail,
 };
 
-// The static control of each field kind, by kind (BarField).
+// The static control of each field kind, indexed by BarField (keep the two
+// in step).
 constexpr uint16_t kFieldControls[] = {
-    kBarRecordsRead, kBarRecordsSelected, kBarTotal,           kBarPercent,    kBarCurrentPage,
+    kBarRecordsRead, kBarRecordsSelected, kBarTotal,        kBarPercent,         kBarCurrentPage,
     kBarPageCount,   kBarReadText,        kBarSelectedText, kBarRecordsSelected, kBarRecordsRead,
 };
 
 constexpr size_t kTextFieldSize = 64;
+
+// What each button but Close does in the preview window, and whether a
+// double click does it too.
+struct ButtonAction {
+  uint16_t id;
+  bool onDoubleClick;
+  void (*run)(PrintControlsTarget& target);
+};
+constexpr ButtonAction kButtonActions[] = {
+    {kButtonFirstPage, false, [](PrintControlsTarget& t) { t.firstPage(); }},
+    {kButtonPreviousPage, true, [](PrintControlsTarget& t) { t.previousPage(); }},
+    {kButtonNextPage, true, [](PrintControlsTarget& t) { t.nextPage(); }},
+    {kButtonLastPage, false, [](PrintControlsTarget& t) { t.lastPage(); }},
+    {kButtonCancel, false, [](PrintControlsTarget& t) { t.cancelReport(); }},
+    {kButtonPrint, false, [](PrintControlsTarget& t) { t.printWithDialog(); }},
+    {kButtonZoom, true, [](PrintControlsTarget& t) { t.cycleZoom(); }},
+    {kButtonExport, true, [](PrintControlsTarget& t) { t.exportWithDialog(false); }},
+    {kButtonMail, true, [](PrintControlsTarget& t) { t.exportWithDialog(true); }},
+};
 
 uint16_t fieldControl(int16_t kind) {
   if (kind < 0 || kind >= static_cast<int16_t>(std::size(kFieldControls))) return 0;
@@ -99,8 +125,8 @@ void PrintCtlDialog::enableButton(int16_t index, bool enable) {
 
 void PrintCtlDialog::clearCounters() {
   stageCount_ = 0;
-  for (uint16_t control : {kBarRecordsRead, kBarReadText, kBarRecordsSelected, kBarSelectedText, kBarTotal,
-                           kBarPercent, kBarCurrentPage, kBarPageCount}) {
+  for (uint16_t control : {kBarRecordsRead, kBarReadText, kBarRecordsSelected, kBarSelectedText, kBarTotal, kBarPercent,
+                           kBarCurrentPage, kBarPageCount}) {
     plat::setDialogItemText(window(), control, "");
   }
 }
@@ -108,32 +134,65 @@ void PrintCtlDialog::clearCounters() {
 void PrintCtlDialog::stageStarted() { ++stageCount_; }
 
 bool PrintCtlDialog::command(uint16_t id, uint16_t notification) {
-  bool click = notification == plat::kBnClicked;
-  bool clickOrDouble = click || notification == plat::kBnDoubleClicked;
-  bool acted = false;
-  auto act = [&](bool when, auto action) {
-    if (!when || acted) return;
-    acted = true;
-    if (parent()) plat::setFocus(parent());
-    action();
-  };
-  switch (id) {
-    case kButtonFirstPage: act(click, [&] { if (target_) target_->firstPage(); }); break;
-    case kButtonPreviousPage: act(clickOrDouble, [&] { if (target_) target_->previousPage(); }); break;
-    case kButtonNextPage: act(clickOrDouble, [&] { if (target_) target_->nextPage(); }); break;
-    case kButtonLastPage: act(click, [&] { if (target_) target_->lastPage(); }); break;
-    case kButtonCancel: act(click, [&] { if (target_) target_->cancelReport(); }); break;
-    case kButtonPrint: act(click, [&] { if (target_) target_->printWithDialog(); }); break;
-    case kButtonZoom: act(clickOrDouble, [&] { if (target_) target_->cycleZoom(); }); break;
-    case kButtonExport: act(clickOrDouble, [&] { if (target_) target_->exportWithDialog(false); }); break;
-    case kButtonMail: act(clickOrDouble, [&] { if (target_) target_->exportWithDialog(true); }); break;
-    case kButtonClose: act(clickOrDouble, [&] { if (parent()) plat::postMessage(parent(), plat::kWmClose, 0, 0); }); break;
-    default: break;
+  bool doubleClick = notification == plat::kBnDoubleClicked;
+  if (notification != plat::kBnClicked && !doubleClick) return false;
+  if (id == kButtonClose) {
+    if (parent()) {
+      plat::setFocus(parent());
+      plat::postMessage(parent(), plat::kWmClose, 0, 0);
+    }
+    return true;
   }
-  return acted;
+  for (const ButtonAction& action : kButtonActions) {
+    if (action.id != id) continue;
+    if (doubleClick && !action.onDoubleClick) return false;
+    if (parent()) plat::setFocus(parent());
+    if (target_) action.run(*target_);
+    return true;
+  }
+  return false;
+}
+
+void PrintCtlDialog::paint() {
+  plat::PaintRecord record;
+  if (!plat::beginPaint(window(), record)) return;
+  if (record.dc) {
+    auto grey = static_cast<plat::HBRUSH>(plat::getStockObject(plat::kLtGrayBrush));
+    plat::fillRect(record.dc, plat::clientRect(window()), grey);
+  }
+  plat::endPaint(window(), record);
+}
+
+plat::HBRUSH PrintCtlDialog::controlBrush(plat::HDC dc, uint16_t kind) {
+  auto stock = [](int index) { return static_cast<plat::HBRUSH>(plat::getStockObject(index)); };
+  switch (kind) {
+    case plat::kCtlColorEdit:
+      plat::setBkMode(dc, plat::kOpaque);
+      plat::setBkColor(dc, plat::rgb(255, 255, 255));
+      return stock(plat::kWhiteBrush);
+    case plat::kCtlColorStatic:
+      plat::setBkMode(dc, plat::kTransparent);
+      return stock(plat::kLtGrayBrush);
+    case plat::kCtlColorMsgBox: {
+      // Windows 3.0 gave message boxes white.
+      plat::Version v = plat::windowsVersion();
+      bool atLeast31 = v.major > 3 || (v.major == 3 && v.minor >= 10);
+      return stock(atLeast31 ? plat::kLtGrayBrush : plat::kWhiteBrush);
+    }
+    default:
+      return stock(plat::kLtGrayBrush);
+  }
 }
 
 bool PrintCtlDialog::handleMessage(uint32_t message, plat::WParam wParam, plat::LParam lParam) {
   if (message == plat::kWmDrawItem) return BitmapButton::reflectDrawItem(lParam);
+  if (message == plat::kWmCtlColor) {
+    plat::setDialogResult(window(), controlBrush(wParam, plat::commandNotification(lParam)));
+    return true;
+  }
+  if (message == plat::kWmPaint) {
+    paint();
+    return true;
+  }
   return DialogWindow::handleMessage(message, wParam, lParam);
 }

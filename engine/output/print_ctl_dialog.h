@@ -5,7 +5,10 @@
 // zoom, print, export, mail, Close; records selected "of" records read;
 // "Total:" total; percent "%". The buttons' actions go to the target (the
 // preview window), each after the focus went back to the parent window;
-// Close posts WM_CLOSE to the parent.
+// Close posts WM_CLOSE to the parent. The bar paints its background with
+// the light grey stock brush, and gives its controls their colours: edit
+// controls white, opaque; static texts light grey, transparent; message
+// boxes light grey from Windows 3.1 on (white on 3.0); the rest light grey.
 //
 // Made with new and create (dialog_window.h): the object then belongs to its
 // window and goes with the preview window.
@@ -16,6 +19,7 @@
 #include "engine/foundation/bitmap_button.h"
 #include "engine/output/dialog_window.h"
 #include "engine/output/print_controls_target.h"
+#include "platform/gdi/gdi_types.h"
 
 constexpr const char* kPrintCtlClassName = "KestroPrintControls";
 
@@ -29,7 +33,8 @@ constexpr uint16_t kBarPercent = 1545;
 constexpr uint16_t kBarCurrentPage = 1550;
 constexpr uint16_t kBarPageCount = 1555;
 
-// Counter kinds of setCounter and text kinds of setText.
+// Counter kinds of setCounter and text kinds of setText; kFieldControls in
+// print_ctl_dialog.cpp gives each its control (keep the two in step).
 enum class BarField : int16_t {
   RecordsRead = 0,
   RecordsSelected = 1,
@@ -80,6 +85,11 @@ class PrintCtlDialog : public DialogWindow {
   bool handleMessage(uint32_t message, plat::WParam wParam, plat::LParam lParam) override;
 
  private:
+  void paint();
+  // The background brush of a control of the kind (WM_CTLCOLOR), with the
+  // background mode the kind draws its text in.
+  static plat::HBRUSH controlBrush(plat::HDC dc, uint16_t kind);
+
   std::array<std::unique_ptr<BitmapButton>, kBarButtonCount> buttons_;
   bool showClose_;
   PrintControlsTarget* target_;

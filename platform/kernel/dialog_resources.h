@@ -21,8 +21,8 @@ struct DialogItemTemplate {
 };
 
 struct DialogTemplate {
-  uint16_t id;          // 0 for a template known by name
-  const char* name;     // null for a template known by number
+  uint16_t id;            // 0 for a template known by name
+  const char* name;       // null for a template known by number
   const char* className;  // null: the standard dialog class
   const char* caption;
   uint32_t style;

@@ -1,5 +1,6 @@
 #include "platform/user/dialog.h"
 
+#include "platform/gdi/drawing.h"
 #include "platform/user/button_control.h"
 #include "platform/user/message_ids.h"
 #include "platform/user/message_queue.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kProcSlot = 0;
 constexpr int kParamSlot = 1;
+constexpr int kResultSlot = 2;
 
 ScriptedResponder<DialogCall, DialogAnswer>& responder() {
   static ScriptedResponder<DialogCall, DialogAnswer> r;
@@ -21,7 +23,23 @@ ScriptedResponder<DialogCall, DialogAnswer>& responder() {
 
 DialogAnswer leaveOpen(const DialogCall&) { return DialogAnswer{}; }
 
+void paintStatic(WindowHandle window) {
+  PaintRecord record;
+  if (!beginPaint(window, record)) return;
+  WindowHandle parent = parentWindow(window);
+  if (record.dc && parent) {
+    auto brush =
+        static_cast<HBRUSH>(sendMessage(parent, kWmCtlColor, record.dc, commandLParam(window, kCtlColorStatic)));
+    if (brush) fillRect(record.dc, clientRect(window), brush);
+  }
+  endPaint(window, record);
+}
+
 LResult staticWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+  if (message == kWmPaint) {
+    paintStatic(window);
+    return 0;
+  }
   return defWindowProc(window, message, wParam, lParam);
 }
 
@@ -34,9 +52,7 @@ void registerIfMissing(const char* name, WindowProc proc, int slots) {
   registerWindowClass(cls);
 }
 
-DialogProc procOf(WindowHandle dialog) {
-  return reinterpret_cast<DialogProc>(windowLong(dialog, kProcSlot));
-}
+DialogProc procOf(WindowHandle dialog) { return reinterpret_cast<DialogProc>(windowLong(dialog, kProcSlot)); }
 
 bool createItems(WindowHandle dialog, ModuleHandle module, const DialogTemplate& t) {
   for (size_t i = 0; i < t.itemCount; ++i) {
@@ -88,8 +104,7 @@ void registerDialogClasses() {
   registerIfMissing(kButtonClassName, buttonWindowProc, kButtonClassSlots);
 }
 
-WindowHandle createDialog(ModuleHandle module, const char* name, WindowHandle parent, DialogProc proc,
-                          LParam param) {
+WindowHandle createDialog(ModuleHandle module, const char* name, WindowHandle parent, DialogProc proc, LParam param) {
   const DialogTemplate* t = findDialogResource(module, name);
   if (!t || !proc) return 0;
   registerDialogClasses();
@@ -125,9 +140,12 @@ WindowHandle createDialog(ModuleHandle module, const char* name, WindowHandle pa
 
 LParam dialogParam(WindowHandle dialog) { return windowLong(dialog, kParamSlot); }
 
+void setDialogResult(WindowHandle dialog, LResult result) { setWindowLong(dialog, kResultSlot, result); }
+
 LResult dialogWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
   DialogProc proc = procOf(window);
-  if (proc && proc(window, message, wParam, lParam)) return 0;
+  setWindowLong(window, kResultSlot, 0);
+  if (proc && proc(window, message, wParam, lParam)) return isWindow(window) ? windowLong(window, kResultSlot) : 0;
   if (message == kWmSetFocus) {
     // A dialog hands the focus on to its first control that takes it, so
     // that keys reach the control.

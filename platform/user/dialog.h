@@ -2,7 +2,9 @@
 // Modeless dialogs made from the templates of a module
 // (platform/kernel/dialog_resources.h), with the standard controls the
 // engine's dialogs use: static texts (kStaticClassName) and push buttons
-// (kButtonClassName, button_control.h).
+// (kButtonClassName, button_control.h). A static text asks its parent for
+// its background brush (WM_CTLCOLOR) when it paints and fills its client
+// area with it; the text itself is kept, not drawn.
 //
 // createDialog makes the dialog window of the template's class (the standard
 // dialog class when it names none), then each control as a child with the
@@ -15,7 +17,8 @@
 // A class of the engine's own whose windows are dialogs registers with
 // dialogWindowProc and at least kDialogClassSlots extra slots. That procedure
 // hands every message to the dialog procedure first; what it answers false
-// to gets the default handling: WM_SETFOCUS passes the focus on to the first
+// to gets the default handling (a message it handled answers the result it
+// set with setDialogResult, else 0): WM_SETFOCUS passes the focus on to the first
 // control with kWsTabStop; the rest goes to defWindowProc (WM_CLOSE
 // destroys).
 //
@@ -38,7 +41,7 @@ namespace plat {
 constexpr const char* kDialogClassName = "PlatDialog";
 constexpr const char* kStaticClassName = "Static";
 constexpr const char* kButtonClassName = "Button";
-constexpr int kDialogClassSlots = 2;
+constexpr int kDialogClassSlots = 3;
 
 // Static text styles: where the text stands in the control.
 constexpr uint32_t kSsLeft = 0x0000;
@@ -70,6 +73,9 @@ WindowHandle createDialog(ModuleHandle module, const char* templateName, WindowH
                           LParam param);
 // The value createDialog was given.
 LParam dialogParam(WindowHandle dialog);
+// The answer of the message the dialog procedure is handling (a brush for
+// WM_CTLCOLOR).
+void setDialogResult(WindowHandle dialog, LResult result);
 
 LResult dialogWindowProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
 

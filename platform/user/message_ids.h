@@ -24,6 +24,11 @@ constexpr uint32_t kWmQueryEndSession = 0x0011;
 constexpr uint32_t kWmQuit = 0x0012;
 constexpr uint32_t kWmEraseBkgnd = 0x0014;
 constexpr uint32_t kWmShowWindow = 0x0018;
+// Sent by a control to its parent before it paints: wParam is the control's
+// device context, lParam packs the control and its kind as WM_COMMAND packs
+// a control and its notification (commandLParam); the answer is the brush
+// for the background.
+constexpr uint32_t kWmCtlColor = 0x0019;
 constexpr uint32_t kWmSetCursor = 0x0020;
 constexpr uint32_t kWmMouseActivate = 0x0021;
 constexpr uint32_t kWmGetMinMaxInfo = 0x0024;
@@ -56,6 +61,15 @@ constexpr uint32_t kWmMdiDestroy = 0x0221;
 constexpr uint32_t kWmMdiActivate = 0x0222;
 // The first id free for a window class's own messages.
 constexpr uint32_t kWmUser = 0x0400;
+
+// Control kinds of WM_CTLCOLOR.
+constexpr uint16_t kCtlColorMsgBox = 0;
+constexpr uint16_t kCtlColorEdit = 1;
+constexpr uint16_t kCtlColorListBox = 2;
+constexpr uint16_t kCtlColorButton = 3;
+constexpr uint16_t kCtlColorDialog = 4;
+constexpr uint16_t kCtlColorScrollBar = 5;
+constexpr uint16_t kCtlColorStatic = 6;
 
 // Virtual-key codes that WM_KEYDOWN and WM_KEYUP carry in wParam.
 constexpr uint32_t kVkReturn = 0x0D;

@@ -8,6 +8,7 @@
 
 #include "engine/foundation/engine_module.h"
 #include "engine/foundation/resource_module.h"
+#include "engine/run/waiting_messages.h"
 #include "platform/user/dialog.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/screen.h"
@@ -42,6 +43,8 @@ class OutputFixture : public ovqtest::TempPlatform {
     resetResourceModule();
     TempPlatform::TearDown();
   }
+  // Runs the task's waiting messages, as a run's check does.
+  static void runQueued() { runWaitingMessages(nullptr); }
   // A window that TearDown destroys when it is still there.
   plat::WindowHandle track(plat::WindowHandle window) {
     windows_.push_back(window);

@@ -58,7 +58,7 @@ TEST_F(Progress, ShowsEachStagesStatusAndCountLabel) {
     const char* label;
   };
   const Case cases[] = {
-      {0, "Reading records", "Records:"},     {1, "Reading and sorting records", "Records:"},
+      {0, "Reading records", "Records:"},      {1, "Reading and sorting records", "Records:"},
       {2, "Merging sort batches", "Records:"}, {3, "Printing records", "Records:"},
       {4, "Printing pages", "Pages:"},         {5, "Formatting records", "Records:"},
       {6, "Preparing cross-tab", "Rows:"},     {7, "Formatting cross-tab", "Rows:"},
@@ -100,8 +100,7 @@ TEST_F(Progress, CaptionNamesTheTitleAndTheTemplateHoldsItsTexts) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(plat::windowText(dialog->window()), "Printing Sales");
   EXPECT_EQ(text(kProgressCancelButton), "Cancel Printing");
-  EXPECT_EQ(plat::windowClassName(plat::dialogItem(dialog->window(), kProgressCancelButton)),
-            kProgressButtonClassName);
+  EXPECT_EQ(plat::windowClassName(plat::dialogItem(dialog->window(), kProgressCancelButton)), kProgressButtonClassName);
   EXPECT_EQ(dialog->isA(), PrintProgress::kClassId);
   dialog->destroy();
   EXPECT_EQ(output_.forgets, 1);
@@ -198,6 +197,34 @@ TEST_F(Progress, TheHelpButtonOpensTheHelpIndex) {
   EXPECT_EQ(plat::helpCalls()[0].window, dialog->window());
   EXPECT_EQ(plat::helpCalls()[0].command, plat::kHelpIndex);
   EXPECT_EQ(plat::helpCalls()[0].helpFile, ovqtest::runtimeDir() + "/qlw.hlp");
+}
+
+// A dialog that goes while it is being set up leaves its object to the
+// caller, who deletes it once (the sanitizer sees a double delete or a leak).
+class VanishingDialog : public EngineDialog {
+ public:
+  VanishingDialog() : EngineDialog(0, "PrintProgress") { PrintProgress::registerButtonClass(); }
+
+ protected:
+  void setupWindow() override { plat::destroyWindow(window()); }
+};
+
+TEST_F(Progress, ADialogDestroyedWhileMadeIsLeftToTheCaller) {
+  auto* dialog = new VanishingDialog;
+  EXPECT_FALSE(dialog->create());
+  EXPECT_EQ(dialog->window(), 0u);
+  delete dialog;
+  EXPECT_EQ(plat::windowCount(), 0u);
+}
+
+// Deleting a dialog whose window still exists takes the window along.
+TEST_F(Progress, DeletingTheObjectDestroysItsWindow) {
+  PrintProgress* dialog = open();
+  ASSERT_NE(dialog, nullptr);
+  WindowHandle window = dialog->window();
+  delete dialog;
+  EXPECT_FALSE(plat::isWindow(window));
+  EXPECT_EQ(output_.forgets, 0);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "platform/user/dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "platform/kernel/dialog_resources.h"
 #include "platform/kernel/modules.h"
 #include "platform/user/button_control.h"
-#include "platform/user/dialog.h"
 #include "platform/user/message_ids.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/window_classes.h"
