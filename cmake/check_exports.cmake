@@ -9,7 +9,7 @@ set(object_exports
     CLIENTSITE_RequestNewObjectLayout
     ADVISESINK_QueryInterface ADVISESINK_AddRef ADVISESINK_Release ADVISESINK_OnDataChange
     ADVISESINK_OnViewChange ADVISESINK_OnRename ADVISESINK_OnSave ADVISESINK_OnClose
-    NULLABORTPROC)
+    NULLABORTPROC PRINTABORTPROC)
 
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE result)

@@ -11,6 +11,8 @@
 #include "engine/foundation/engine_settings.h"
 #include "engine/foundation/ole_task_state.h"
 #include "engine/foundation/message_box.h"
+#include "engine/output/print_progress.h"
+#include "engine/run/progress_display.h"
 #include "engine/formula/functions/plugin_library_host.h"
 #include "engine/formula/functions/user_function_lookup.h"
 #include "engine/formula/functions/user_function_registry.h"
@@ -73,6 +75,8 @@ void installEngineModuleHooks() {
   hooks.loadConditionNames = &loadConditionNames;
   hooks.freeConditionNames = &freeConditionNames;
   setEngineModuleHooks(hooks);
+  // The page outputs show their progress in the engine's progress dialog.
+  registerPrintProgress();
   // The OLE binding keeps each task's OLE state in the task's entry.
   setTaskOleStateStore(&clientTaskOleState, &setClientTaskOleState);
   PluginLibraryHost host;
@@ -237,6 +241,7 @@ void resetEngineForTesting() {
   state.jobCounter = 1;
   termDatabaseLayer();
   setEngineModuleHooks(EngineModuleHooks{});
+  setProgressDisplayMaker(nullptr);
   setTaskOleStateStore(nullptr, nullptr);
   resetTaskOleStates();
   resetEngineSettings();

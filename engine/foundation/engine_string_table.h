@@ -308,8 +308,12 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {4116, "Printing pages"},
     {4117, "Records:"},
     {4118, "Pages:"},
+    // The printed document's name: product, separator, report title
+    // (engine/output/printer_output.cpp).
+    {4168, "Orvanta Reports%1s%2s"},
     {4170, "Printing %1s"},
     {4315, "Formatting records"},
+    {4316, ": "},
     // Names of the report's bands (report_section.cpp, group_sections.cpp):
     // long names by area, the short group name, then the group texts.
     {4332, "Title page"},

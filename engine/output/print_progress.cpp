@@ -5,6 +5,7 @@
 #include "engine/foundation/message_box.h"
 #include "engine/foundation/resource_module.h"
 #include "engine/output/output_dialogs.h"
+#include "engine/run/page_output.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/resources.h"
 #include "platform/user/button_control.h"
@@ -17,8 +18,9 @@ namespace {
 
 constexpr uint16_t kCaptionString = 4170;
 
-// Status text and count label of each run stage, by stage code; the texts
-// are in the engine's string table (engine_string_table.h).
+// Status text and count label of each run stage, by stage code (grep
+// RunStage, engine/run/page_output.h); the texts are in the engine's string
+// table (engine_string_table.h).
 struct StageTexts {
   uint16_t status;
   uint16_t label;
@@ -129,3 +131,11 @@ void PrintProgress::windowDestroyed() {
   owner_ = nullptr;
   if (owner) owner->forgetProgressDialog();
 }
+
+namespace {
+ProgressDisplay* makePrintProgress(plat::WindowHandle parent, PageOutput* owner, const char* title) {
+  return new PrintProgress(parent, owner, title);
+}
+}  // namespace
+
+void registerPrintProgress() { setProgressDisplayMaker(&makePrintProgress); }

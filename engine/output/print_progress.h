@@ -12,7 +12,8 @@
 #include <string>
 
 #include "engine/output/engine_dialog.h"
-#include "engine/output/progress_dialog_owner.h"
+#include "engine/run/progress_dialog_owner.h"
+#include "engine/run/progress_display.h"
 
 // Controls of the "PrintProgress" template (output_dialogs.cpp).
 constexpr uint16_t kProgressStatus = 1050;
@@ -25,7 +26,7 @@ constexpr uint16_t kProgressCancelButton = 2;
 // space bar.
 constexpr const char* kProgressButtonClassName = "PrintProgressButton";
 
-class PrintProgress : public EngineDialog {
+class PrintProgress : public EngineDialog, public ProgressDisplay {
  public:
   static constexpr plat::ClassId kClassId = 5694;
   static constexpr plat::ClassId kButtonClassId = 5695;
@@ -36,12 +37,17 @@ class PrintProgress : public EngineDialog {
   plat::ClassId isA() const override { return kClassId; }
 
   // Stages 0 to 7 (RunStage); any other leaves the text as it was.
-  virtual void setStatusText(int16_t stage);
-  virtual void setCountLabel(int16_t stage);
-  virtual void setCurrentCount(int32_t count);
-  virtual void setTotalCount(int32_t count);
+  void setStatusText(int16_t stage) override;
+  void setCountLabel(int16_t stage) override;
+  void setCurrentCount(int32_t count) override;
+  void setTotalCount(int32_t count) override;
   // Above 100 (compared without sign) shows as 100.
-  virtual void setPercentDone(int16_t percent);
+  void setPercentDone(int16_t percent) override;
+
+  // The page output reaches the dialog through ProgressDisplay.
+  bool createWindow() override { return create(); }
+  plat::WindowHandle windowHandle() const override { return window(); }
+  void destroyDialog() override { destroy(); }
 
   const std::string& caption() const { return caption_; }
   // Registers the button class when it is missing.
@@ -60,3 +66,7 @@ class PrintProgress : public EngineDialog {
   ProgressDialogOwner* owner_;
   std::string caption_;
 };
+
+// Makes the page outputs' progress dialogs PrintProgress dialogs; the
+// engine does it when it starts.
+void registerPrintProgress();

@@ -268,7 +268,7 @@ int getDeviceCaps(HDC handle, int index) {
     case kAspectXY: return m.aspectXY;
     case kLogPixelsX: return m.dpiX;
     case kLogPixelsY: return m.dpiY;
-    case kRasterCaps: return kRcBitBlt | kRcBitmap64 | kRcStretchBlt | (dc->kind == DcKind::Printer ? kRcBanding : 0);
+    case kRasterCaps: return kRcBitBlt | kRcBitmap64 | kRcStretchBlt | (dc->kind == DcKind::Printer && printersBand() ? kRcBanding : 0);
     case kPhysicalWidth: return m.physicalWidth;
     case kPhysicalHeight: return m.physicalHeight;
     case kPhysicalOffsetX: return m.offsetX;
@@ -321,6 +321,7 @@ void resetGdi() {
   clearGdiJournal();
   resetMetafiles();
   setPrinterFailure(PrinterFailure::None);
+  setPrintersBand(true);
 }
 
 int liveDCCount() { return static_cast<int>(allDCs().size()); }

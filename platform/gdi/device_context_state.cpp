@@ -100,7 +100,10 @@ void holdStateObjects(const DcState& state, int delta) {
 
 cairo_surface_t* targetSurface(DeviceContext& dc) {
   if (dc.information) return nullptr;
-  if (dc.kind == DcKind::Printer) return dc.inPage ? dc.pdf : nullptr;
+  if (dc.kind == DcKind::Printer) {
+    if (dc.pdf && !dc.inPage && dc.pagesByEscape) dc.inPage = true;
+    return dc.inPage ? dc.pdf : nullptr;
+  }
   if (dc.kind == DcKind::Metafile) return dc.recording;
   GdiObject* bitmap = findObject(dc.bitmap, ObjectKind::Bitmap);
   return bitmap ? bitmap->surface : nullptr;

@@ -68,6 +68,9 @@ struct DeviceContext {
   std::string device;
   int (*abortProc)(HDC, int) = nullptr;
   bool bandGiven = false;  // the page's one band has been handed out
+  // A document started with the STARTDOC escape has no page calls: its
+  // first drawing after STARTDOC or a NEWFRAME begins the page.
+  bool pagesByEscape = false;
   // Metafile: the drawing recorded so far (metafile.cpp).
   cairo_surface_t* recording = nullptr;
 };

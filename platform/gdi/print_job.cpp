@@ -26,6 +26,11 @@ std::string outputFile(const DeviceContext& dc, const DocInfo* info) {
   return path;
 }
 
+bool& banding() {
+  static bool band = true;
+  return band;
+}
+
 PrinterFailure& failure() {
   static PrinterFailure f = PrinterFailure::None;
   return f;
@@ -37,6 +42,7 @@ int spoolerResult(DeviceContext& dc, HDC handle) {
   int trouble = 0;
   if (failure() == PrinterFailure::OutOfDisk) trouble = kSpOutOfDisk;
   if (failure() == PrinterFailure::UserAbort) trouble = kSpUserAbort;
+  if (failure() == PrinterFailure::PageError) trouble = kSpError;
   if (dc.abortProc && !dc.abortProc(handle, trouble)) return kSpAppAbort;
   return trouble;
 }
@@ -112,6 +118,7 @@ int startDoc(HDC handle, const DocInfo* info) {
     cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, ansiToUtf8(name).c_str());
   }
   dc->pdf = pdf;
+  dc->pagesByEscape = false;
   dc->output = path;
   dc->pages = 0;
   dc->inPage = false;
@@ -195,7 +202,9 @@ int escape(HDC handle, int code, int inCount, const void* in, void* out) {
     case kEscStartDoc: {
       DocInfo info;
       info.docName = static_cast<const char*>(in);
-      return startDoc(handle, &info);
+      int result = startDoc(handle, &info);
+      dc->pagesByEscape = result > 0;
+      return result;
     }
     case kEscNewFrame: return newFrame(handle, *dc);
     case kEscNextBand: return nextBand(handle, *dc, out);
@@ -207,6 +216,8 @@ int escape(HDC handle, int code, int inCount, const void* in, void* out) {
 
 void setPrinterFailure(PrinterFailure f) { failure() = f; }
 PrinterFailure printerFailure() { return failure(); }
+void setPrintersBand(bool band) { banding() = band; }
+bool printersBand() { return banding(); }
 
 int printedPageCount(HDC handle) {
   DeviceContext* dc = printerOf(handle);

@@ -28,6 +28,8 @@ int abortDoc(HDC dc);
 // offset (`out` receives a Point in device pixels) and the orientation
 // (`in`, when given, a 20-byte block whose first 32-bit word is the new
 // orientation; `out`, when given, receives the current one the same way).
+// A document started by STARTDOC begins each page with its first drawing
+// (after STARTDOC or NEWFRAME), as the escapes have no page start.
 // The page is one band: the first NEXTBAND of a page gives the page's
 // printable rectangle, the next an empty one and ends the page. Results are
 // the spooler's: > 0 success, kSpError, kSpAppAbort (the abort procedure
@@ -37,10 +39,15 @@ using AbortProc = int (*)(HDC dc, int code);
 int escape(HDC dc, int code, int inCount, const void* in, void* out);
 
 // Failures that tests make happen: no printer context can be made; the
-// spooler runs out of disk or the user aborts at the next page end.
-enum class PrinterFailure { None, NoContext, OutOfDisk, UserAbort };
+// spooler runs out of disk, the user aborts, or the page fails (kSpError)
+// at the next page end.
+enum class PrinterFailure { None, NoContext, OutOfDisk, UserAbort, PageError };
 void setPrinterFailure(PrinterFailure failure);
 PrinterFailure printerFailure();
+// Printers band (RC_BANDING in their raster caps) unless a test makes them
+// printers that take each page at once.
+void setPrintersBand(bool band);
+bool printersBand();
 
 // Pages ended in the running (or last) document; the file it writes to.
 int printedPageCount(HDC dc);

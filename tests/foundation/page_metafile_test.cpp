@@ -24,6 +24,7 @@
 #include "platform/gdi/metafile.h"
 #include "platform/kernel/memory.h"
 #include "tests/platform/gdi/gdi_fixture.h"
+#include "tests/support/command_output.h"
 
 namespace {
 
@@ -188,15 +189,7 @@ std::vector<uint32_t> pngPixels(const std::string& path, int* width, int* height
   return pixels;
 }
 
-std::string commandOutput(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  pclose(pipe);
-  return out;
-}
+using ovqtest::commandOutput;
 
 // A page recorded for the PDF printer: text, a frame and a line.
 plat::HMETAFILE recordPage(plat::HDC printerIC) {

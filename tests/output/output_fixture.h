@@ -8,7 +8,7 @@
 
 #include "engine/foundation/engine_module.h"
 #include "engine/foundation/resource_module.h"
-#include "engine/output/waiting_messages.h"
+#include "engine/run/waiting_messages.h"
 #include "platform/user/dialog.h"
 #include "platform/user/message_queue.h"
 #include "platform/user/screen.h"

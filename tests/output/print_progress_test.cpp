@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/output/waiting_messages.h"
+#include "engine/run/waiting_messages.h"
 #include "platform/user/button_control.h"
 #include "platform/user/help.h"
 #include "platform/user/message_ids.h"

@@ -9,7 +9,9 @@
 
 #include "platform/gdi/device_mode.h"
 #include "platform/gdi/print_job.h"
+#include "platform/gdi/text.h"
 #include "tests/platform/gdi/gdi_fixture.h"
+#include "tests/support/command_output.h"
 
 namespace {
 
@@ -63,6 +65,21 @@ TEST_F(PrinterEscapes, APageIsOneBandAndEachFrameAPage) {
   EXPECT_TRUE(std::filesystem::exists(file_));
 }
 
+TEST_F(PrinterEscapes, DrawingAfterStartDocOrANewFrameBeginsThePage) {
+  ASSERT_TRUE(plat::textOut(dc_, 100, 100, "Opening", 7));
+  ASSERT_GT(plat::escape(dc_, plat::kEscNewFrame, 0, nullptr, nullptr), 0);
+  ASSERT_TRUE(plat::textOut(dc_, 100, 100, "Closing", 7));
+  ASSERT_GT(plat::escape(dc_, plat::kEscNewFrame, 0, nullptr, nullptr), 0);
+  ASSERT_GT(plat::escape(dc_, plat::kEscEndDoc, 0, nullptr, nullptr), 0);
+  std::string text = ovqtest::commandOutput("pdftotext '" + file_ + "' -");
+  // One word a page, in order ('\f' ends a page).
+  size_t pageEnd = text.find('\f');
+  ASSERT_NE(pageEnd, std::string::npos) << text;
+  EXPECT_LT(text.find("Opening"), pageEnd) << text;
+  size_t closing = text.find("Closing");
+  EXPECT_TRUE(closing != std::string::npos && closing > pageEnd) << text;
+}
+
 TEST_F(PrinterEscapes, TheSpoolerAnswersTheFailuresAndTheAbortProcedure) {
   struct Case {
     plat::PrinterFailure failure;
@@ -72,6 +89,7 @@ TEST_F(PrinterEscapes, TheSpoolerAnswersTheFailuresAndTheAbortProcedure) {
   } cases[] = {
       {plat::PrinterFailure::OutOfDisk, true, plat::kSpOutOfDisk, plat::kSpOutOfDisk},
       {plat::PrinterFailure::UserAbort, true, plat::kSpUserAbort, plat::kSpUserAbort},
+      {plat::PrinterFailure::PageError, true, plat::kSpError, plat::kSpError},
       {plat::PrinterFailure::None, false, plat::kSpAppAbort, 0},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,4 @@
-#include "engine/output/waiting_messages.h"
+#include "engine/run/waiting_messages.h"
 
 #include "engine/foundation/engine_module.h"
 

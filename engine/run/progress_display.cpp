@@ -1,0 +1,11 @@
+#include "engine/run/progress_display.h"
+
+namespace {
+ProgressDisplayMaker& registeredMaker() {
+  static ProgressDisplayMaker maker = nullptr;
+  return maker;
+}
+}  // namespace
+
+void setProgressDisplayMaker(ProgressDisplayMaker maker) { registeredMaker() = maker; }
+ProgressDisplayMaker progressDisplayMaker() { return registeredMaker(); }
