@@ -313,6 +313,23 @@ TEST_F(CodeGeneratorTest, ChainsAreWalkedInALoopUpToWhatACountHolds) {
   EXPECT_EQ(errors.messageId, kMsgFormulaTooDeep);
 }
 
+// The elements of a list, made by hand, are sized and emitted in a loop.
+TEST_F(CodeGeneratorTest, ListsAreWalkedInALoop) {
+  ParseNode* list = makeNumberNode(100, kFormulaNumber, 0, 0);
+  for (int i = 0; i < 5000; ++i) {
+    auto* link = new ParseNode(kNodeArgumentLink, 0, 0);
+    link->setFirst(makeNumberNode(i, kFormulaNumber, 0, 0));
+    link->setSecond(list);
+    list = link;
+  }
+  ParseTreePtr owner(list);
+  const Bytes bytes = compile(list);
+  ASSERT_EQ(bytes.size(), kCodeHeaderSize + 5001 * 9 + 1u);
+  const uint8_t* code = bytes.data() + kCodeHeaderSize;
+  EXPECT_EQ(code[0], kOpNumber);
+  EXPECT_EQ(code[5001 * 9 - 9], kOpNumber);
+}
+
 TEST_F(CodeGeneratorTest, AUserFunctionPastTheCallsByteIsAnErrorNeverAnotherFunction) {
   ParseTreePtr tree = parse("Abs(1)");
   tree->first()->value.function = {kUserFunctionId, 300};

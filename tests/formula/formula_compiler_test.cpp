@@ -576,6 +576,27 @@ TEST_F(FormulaCompilerTest, LongChainsOfOneOperatorCompile) {
   });
 }
 
+std::string numberList(int count) {
+  std::string list = "0";
+  for (int i = 1; i < count; ++i) list += ", " + std::to_string(i);
+  return list;
+}
+
+// Long lists are no nesting: they reach the checker, which refuses them by
+// their count, not by the depth.
+TEST_F(FormulaCompilerTest, LongListsAreRefusedByTheirCountNotAsTooDeep) {
+  const std::string in250 = "{orders.count} in [" + numberList(250) + "]";
+  const std::string in2000 = "{orders.count} in [" + numberList(2000) + "]";
+  const std::string maximum = "Maximum([" + numberList(2000) + "])";
+  const std::string arguments = "Abs(" + numberList(2000) + ")";
+  run({
+      {in250.c_str(), error(kMsgTooManyArrayItems, 18), kFormulaRecordSelection},
+      {in2000.c_str(), error(kMsgTooManyArrayItems, 18), kFormulaRecordSelection},
+      {maximum.c_str(), error(kMsgTooManyArrayItems, 8)},
+      {arguments.c_str(), error(kMsgTooManyArguments, 0)},
+  });
+}
+
 TEST_F(FormulaCompilerTest, ChainsAreCheckedInALoopAndNestingWithinThemStillCounts) {
   FormulaCompiler* checker = createFormulaCompiler(context, &variables, &errors);
   ASSERT_NE(checker, nullptr);
@@ -637,6 +658,10 @@ TEST_F(FormulaCompilerTest, FieldNamesGiveTheirFields) {
   EXPECT_EQ(errors.messageId, kMsgParseTreeError);
   EXPECT_EQ(names.compileFieldName("{orders.nothing}"), nullptr);
   EXPECT_EQ(errors.messageId, kMsgFieldUnknown);
+  // A long list is refused by its count, not as nesting.
+  const std::string many = "Sum({orders.amount}" + repeated(", {orders.city}", 2000) + ")";
+  EXPECT_EQ(names.compileFieldName(many.c_str()), nullptr);
+  EXPECT_EQ(errors.messageId, kMsgTooManyArguments);
   EXPECT_EQ(names.compileFormula(named), 0);
 }
 

@@ -183,7 +183,10 @@ TEST_F(ParserTest, TooDeepTextStopsWithAMessage) {
       {repeat("-", 100000) + "1", "", kMsgFormulaTooDeep, kAnyOffset},
       {repeat("(1 + ", 300) + "1" + repeat(")", 300), "", kMsgFormulaTooDeep, kAnyOffset},
       {repeat("if {T} then 1 else ", 150) + "1", "", kMsgFormulaTooDeep, kAnyOffset},
-      {"[" + repeat("1,", 20000) + "1]", "", kMsgFormulaTooDeep, kAnyOffset},
+      {repeat("[", 300) + "1" + repeat("]", 300), "", kMsgFormulaTooDeep, kAnyOffset},
+      {repeat("Abs(", 300) + "1" + repeat(")", 300), "", kMsgFormulaTooDeep, kAnyOffset},
+      {repeat("Abs(1, ", 300) + "1" + repeat(")", 300), "", kMsgFormulaTooDeep, kAnyOffset},
+      {repeat("[1, ", 300) + "1" + repeat("]", 300), "", kMsgFormulaTooDeep, kAnyOffset},
   };
   for (const ParseCase& c : cases) check(c);
 }
@@ -209,6 +212,11 @@ TEST_F(ParserTest, ChainsOfOneOperatorLevelAreNotDepth) {
       {"1" + repeat(" + (1 + 2 * 3)", 4000), 4},
       {repeat("(", 150) + "1" + repeat(" + 1", 5000) + repeat(")", 150), 2},
       {repeat("-", 190) + "1" + repeat(" + 1", 5000), 192},
+      // The elements of a list are no nesting either.
+      {"[" + repeat("1,", 20000) + "1]", 3},
+      {"Abs(" + repeat("1, ", 5000) + "1)", 3},
+      {"{T} in [" + repeat("0, ", 2000) + "1]", 4},
+      {"[" + repeat("-(1), ", 5000) + "1]", 4},
   };
   for (const Chain& c : chains) {
     SCOPED_TRACE(c.text.substr(0, 40));

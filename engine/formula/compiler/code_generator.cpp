@@ -122,6 +122,11 @@ bool CodeGenerator::sizeOf(const ParseNode* node, uint32_t& size, uint16_t depth
     default: break;
   }
   const auto deeper = static_cast<uint16_t>(depth + 1);
+  if (node->kind == kNodeArgumentLink) {
+    // Links emit nothing of their own.
+    ParseNode* list = const_cast<ParseNode*>(node);  // only read
+    return visitListElements(NodeSlot(list), [&](NodeSlot element) { return sizeOf(element.get(), size, deeper); });
+  }
   if (!continuesChain(node)) {
     size += operatorSize(node->kind);
     return sizeOf(node->first(), size, deeper) && sizeOf(node->second(), size, deeper);
@@ -326,10 +331,14 @@ void CodeGenerator::emitAfterFirst(const ParseNode* node, uint16_t depth) {
 // Argument lists, "if" and its then/else pair.
 void CodeGenerator::emitJumping(const ParseNode* node, uint16_t depth) {
   switch (node->kind) {
-    case kNodeArgumentLink:
-      emitNode(node->first(), depth);
-      emitNode(node->second(), depth);
+    case kNodeArgumentLink: {
+      ParseNode* list = const_cast<ParseNode*>(node);  // only read
+      visitListElements(NodeSlot(list), [&](NodeSlot element) {
+        emitNode(element.get(), depth);
+        return true;
+      });
       return;
+    }
     case kNodeIf: {
       emitNode(node->first(), depth);
       const uint32_t toElse = emitJump(kOpJumpIfFalse);

@@ -110,6 +110,15 @@ class TimeWalk {
     return message;
   }
 
+  uint16_t walkList(ParseNode* list, ParseNode*& failedAt) {
+    uint16_t message = 0;
+    visitListElements(NodeSlot(list), [&](NodeSlot element) {
+      message = walk(element.get(), failedAt);
+      return message == 0;
+    });
+    return message;
+  }
+
   uint16_t walkNode(ParseNode* node, ParseNode*& failedAt) {
     switch (node->kind) {
       case kNodeField: return useField(node, failedAt);
@@ -122,6 +131,7 @@ class TimeWalk {
         }
         return walk(node->first(), failedAt);
       case kNodeIsNull: return walk(node->first(), failedAt);
+      case kNodeArgumentLink: return walkList(node, failedAt);
       default: break;
     }
     if (!node->holdsChildren()) return 0;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/formula/compiler/formula_parser.h"
+#include "engine/formula/compiler/parse_chain.h"
 #include "engine/formula/formula_messages.h"
 #include "engine/formula/functions/builtin_table.h"
 #include "engine/report/field_definition.h"
@@ -33,7 +34,9 @@ int16_t FieldNameCompiler::checkNode(NodeSlot slot) {
     case kNodeString: node->valueType = kFormulaString; ok = true; break;
     case kNodeField: ok = typeFieldNode(node); break;
     case kNodeFunctionName: node->valueType = kFormulaFunctionName; ok = true; break;
-    case kNodeArgumentLink: ok = checkNode(NodeSlot::firstOf(node)) && checkNode(NodeSlot::secondOf(node)); break;
+    case kNodeArgumentLink:
+      ok = visitListElements(slot, [this](NodeSlot element) { return checkNode(element) != 0; });
+      break;
     case kNodeCall:
       ok = checkNode(NodeSlot::firstOf(node)) && checkNode(NodeSlot::secondOf(node)) && checkFunctionCall(slot);
       break;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/formula/compiler/formula_text_source.h"
 #include "engine/formula/formula_error_info.h"
@@ -293,13 +294,10 @@ bool FormulaParserBase::parseArgumentList(ParseTreePtr& out, bool fieldNamesOnly
     out.reset();
     return true;
   }
-  // Every link adds one level above the first element, so a list of more
-  // links than the depth allows is refused before it is built.
-  ParseNode* links[kMaxParseDepth];
-  int linkCount = 0;
+  // The links are kept to give each the list's end once it is known.
+  std::vector<ParseNode*> links;
   ParseNode* tail = nullptr;  // the last link; its second child is the last element
   while (lexer_.tokenKind() == kTokenComma) {
-    if (linkCount == kMaxParseDepth) return fail(kMsgFormulaTooDeep);
     ParseTreePtr link = tokenNode();
     if (!link) return false;
     lexer_.nextToken();
@@ -317,10 +315,10 @@ bool FormulaParserBase::parseArgumentList(ParseTreePtr& out, bool fieldNamesOnly
       head.reset(raw);
     }
     tail = raw;
-    links[linkCount++] = raw;
+    links.push_back(raw);
   }
   const uint16_t listEnd = tail ? tail->second()->end : head->end;
-  for (int i = linkCount - 1; i >= 0; --i) {
+  for (size_t i = links.size(); i-- > 0;) {
     links[i]->end = listEnd;
     links[i]->refreshHeight();
   }

@@ -30,3 +30,19 @@ class ParseChain {
  private:
   std::vector<ParseNode*> nodes_;
 };
+
+// Gives each element slot of a list (an argument list or an array's
+// elements, continuesList in parse_node.h) to the visit in source order, in
+// a loop: a list of thousands of elements takes no stack frame per element.
+// Stops at the first visit that answers false. A list of one element is
+// the element's own slot.
+template <class Visit>
+bool visitListElements(NodeSlot list, Visit visit) {
+  ParseNode* link = list.get();
+  if (!link || link->kind != kNodeArgumentLink) return visit(list);
+  for (;;) {
+    if (!visit(NodeSlot::firstOf(link))) return false;
+    if (!continuesList(link)) return visit(NodeSlot::secondOf(link));
+    link = link->second();
+  }
+}

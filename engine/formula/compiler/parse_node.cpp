@@ -61,6 +61,12 @@ bool continuesChain(const ParseNode* node) {
   return level != 0 && chainLevel(child->kind) == level;
 }
 
+bool continuesList(const ParseNode* node) {
+  if (!node || node->kind != kNodeArgumentLink) return false;
+  const ParseNode* rest = node->second();
+  return rest && rest->kind == kNodeArgumentLink;
+}
+
 void* ParseNode::operator new(size_t size) noexcept { return plat::heapAlloc(size); }
 
 void ParseNode::operator delete(void* block) noexcept { plat::heapFree(block); }
@@ -152,7 +158,7 @@ void ParseNode::refreshHeight() {
   const ParseNode* two = value.children.second;
   height = 1;
   if (one) height = continuesChain(this) ? std::max<uint16_t>(one->height, 2) : above(one->height);
-  if (two) height = std::max(height, above(two->height));
+  if (two) height = std::max(height, continuesList(this) ? std::max<uint16_t>(two->height, 2) : above(two->height));
 }
 
 // Rotates first children up into the chain of second children, so every

@@ -20,8 +20,8 @@ class ParseNode;
 
 // The deepest nesting the parser builds and follows; deeper text is
 // refused with kMsgFormulaTooDeep, so no later walk over a tree can run out
-// of native stack. A chain of one operator level (see continuesChain) is
-// not nesting, however long it is.
+// of native stack. A chain of one operator level (see continuesChain) and
+// the elements of a list (continuesList) are not nesting, however long.
 constexpr uint16_t kMaxParseDepth = 200;
 // The deepest nesting a walk over a checked tree follows: the checker may
 // put a conversion or a variable read above any node the parser made.
@@ -123,6 +123,11 @@ bool isLeafNodeKind(int16_t kind);
 // (parse_chain.h), so the stack a walk takes is bounded by the nesting.
 bool continuesChain(const ParseNode* node);
 
+// Whether the node is a list link whose second child is the next link: a,
+// b, c is link(a, link(b, c)). A list is not nesting either, however many
+// elements it has; walks follow the links in a loop.
+bool continuesList(const ParseNode* node);
+
 class ParseNode : public LinkedObject {
  public:
   static constexpr plat::ClassId kClassId = 5452;
@@ -170,9 +175,10 @@ class ParseNode : public LinkedObject {
   uint16_t end = 0;
   ParseValue value;
   // The nesting: 1 for a node without children, else 1 + the larger child
-  // height, where a first child that continues the node's chain counts
-  // without the 1; kept by setFirst and setSecond, so the parser can refuse
-  // a tree nested too deeply to walk recursively.
+  // height, where a first child that continues the node's chain, or a
+  // second child that continues its list, counts without the 1; kept by
+  // setFirst and setSecond, so the parser can refuse a tree nested too
+  // deeply to walk recursively.
   uint16_t height = 1;
 
  private:

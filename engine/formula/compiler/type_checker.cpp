@@ -140,6 +140,8 @@ int16_t FormulaCompiler::checkNode(NodeSlot slot) {
         ok = checkChildren(node) && checkFunctionCall(slot);
       } else if (continuesChain(node)) {
         ok = checkChain(slot);
+      } else if (continuesList(node)) {
+        ok = visitListElements(slot, [this](NodeSlot element) { return checkNode(element) != 0; });
       } else {
         ok = checkChildren(node) && checkOperator(slot);
       }
