@@ -23,6 +23,7 @@
 #include "tests/report/font_record_bytes.h"
 #include "tests/report/drawing_record_layout.h"
 #include "tests/run/sort_fixture.h"
+#include "tests/support/dbase_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -679,6 +680,36 @@ void sortFileSeeds() {
   seed(t, "memo_offset_beyond", sortScript(5 << 3, 1, memoLength) + sortRecord(2, 0, 9999, true) + memos);
 }
 
+// ---- dBASE tables: the lengths of the .dbf and of the index declarations
+// (16-bit little-endian), the .dbf, the declarations, then the .dbt (see
+// fuzz_dbase.cpp), built with the tests' fixture builder.
+
+Bytes dbaseInput(const Bytes& dbf, const std::string& indexes, const Bytes& dbt) {
+  Bytes out{static_cast<uint8_t>(dbf.size()), static_cast<uint8_t>(dbf.size() >> 8),
+            static_cast<uint8_t>(indexes.size()), static_cast<uint8_t>(indexes.size() >> 8)};
+  return out + dbf + text(indexes) + dbt;
+}
+
+void dbaseSeeds() {
+  const char* t = "fuzz_dbase";
+  ovqtest::DbaseFixture customers = ovqtest::customersFixture();
+  Bytes dbf = customers.dbf(), dbt = customers.dbt();
+  std::string indexes = "BYCODE = CODE UNIQUE\nBYREGION = REGION + NAME\nBYDAY = joined + active\n";
+  seed(t, "customers", dbaseInput(dbf, indexes, dbt));
+  seed(t, "customers_without_indexes", dbaseInput(dbf, "", dbt));
+  ovqtest::DbaseFixture plain({{"ID", 'N', 5}, {"TEXT", 'C', 30}, {"ON", 'L', 1}});
+  plain.languageDriver(0x03).record({"1", "caf\xe9", "T"}).record({"-2", "", "n"}, true).record({"1", "b", " "});
+  seed(t, "ansi_without_memos", dbaseInput(plain.dbf(), "BYID = ID\n", {}));
+  seed(t, "records_cut", dbaseInput(Bytes(dbf.begin(), dbf.end() - 40), indexes, dbt));
+  Bytes wide = dbf;
+  wide[32 + 16] = 0;
+  seed(t, "field_width_zero", dbaseInput(wide, "", dbt));
+  Bytes badMemo = dbt;
+  badMemo.resize(700);  // the second memo runs past the end of its file
+  seed(t, "memo_file_cut", dbaseInput(dbf, "", badMemo));
+  seed(t, "index_on_memo", dbaseInput(dbf, "BYNOTES = NOTES\n", dbt));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -700,5 +731,6 @@ int main(int argc, char** argv) {
   textLineSeeds();
   drawingSeeds();
   sortFileSeeds();
+  dbaseSeeds();
   return 0;
 }
