@@ -26,6 +26,8 @@ struct FieldSpec {
 };
 
 struct IndexSpec {
+  IndexSpec(std::vector<uint16_t> keyFields, std::string keyExpression = "", uint16_t length = 0)
+      : keys(std::move(keyFields)), expression(std::move(keyExpression)), keyLength(length) {}
   std::vector<uint16_t> keys;  // empty: an expression index
   std::string expression;
   uint16_t keyLength = 0;
