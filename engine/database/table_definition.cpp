@@ -10,6 +10,8 @@
 #include "engine/database/table_server_services.h"
 #include "engine/database/table_source_reader.h"
 #include "engine/foundation/block_string.h"
+#include "engine/foundation/object_link_registry.h"
+#include "engine/foundation/pointer_array.h"
 #include "engine/foundation/string_helpers.h"
 
 namespace {
@@ -393,6 +395,47 @@ int16_t deleteAllTableDefinitions(DefinitionHandle& list) {
   return 0;
 }
 
+namespace {
+
+// The table item whose name equals the text ignoring case; -1 for none.
+int16_t itemNamed(const PointerArray& items, const char* name) {
+  for (uint16_t i = 0; i < items.count(); ++i) {
+    auto* item = static_cast<TableInDictionary*>(items.at(i));
+    if (item && caseBlindEqual(textOf(item->nameHandle()), name)) return static_cast<int16_t>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+int16_t removeTableDefinition(DefinitionHandle& list, PointerArray& items, DefinitionHandle& table) {
+  BlockHandle alias = kNullBlock;
+  if (int16_t error = getTableAlias(table, alias)) return error;
+  const int16_t at = itemNamed(items, textOf(alias));
+  if (at >= 0) {
+    auto* item = static_cast<TableInDictionary*>(items.at(at));
+    notifyDependents(item, kEventOwnerDestroyed, nullptr);
+    items.destroyAt(at);
+  }
+  return deleteTableDefinition(list, table);
+}
+
+int16_t clearNamedTableItemFields(PointerArray& items, const char* name) {
+  const int16_t at = itemNamed(items, name ? name : "");
+  if (at >= 0) static_cast<TableInDictionary*>(items.at(at))->deleteAllFields();
+  return 0;
+}
+
+int16_t setTablesInUseFlag(DefinitionHandle head, int16_t value) {
+  for (DefinitionHandle h = head; h != kNullDefinition;) {
+    LockedTable t(h);
+    if (t.error) return t.error;
+    t->inUse = value;
+    h = t->next;
+  }
+  return 0;
+}
+
 int16_t countTableDefinitions(DefinitionHandle head, uint16_t& count) {
   return countDefinitionRecords<TableDefinition>(head, count);
 }
@@ -544,6 +587,35 @@ int16_t getTableServerState(DefinitionHandle table, int16_t& isServer, int16_t& 
 int16_t isStoredProcedureTable(DefinitionHandle table, bool& is) {
   is = false;
   return readTable(table, [&](const TableDefinition& t) { is = t.isServerTable && t.fileKind == 2; });
+}
+
+int16_t getTableDictionaryLocation(DefinitionHandle table, int16_t& fromDictionary, char* buffer, size_t size,
+                                   PhysDictFunctions*& driver) {
+  fromDictionary = 0;
+  driver = nullptr;
+  if (buffer && size) buffer[0] = '\0';
+  return readTable(table, [&](const TableDefinition& t) {
+    fromDictionary = t.fromDictionary;
+    if (t.fromDictionary && buffer) getBlockString(t.dictionaryLocation, buffer, size);
+    driver = t.dictionaryDriver;
+  });
+}
+
+int16_t setTableDictionaryLocation(DefinitionHandle table, int16_t fromDictionary, const char* location,
+                                   PhysDictFunctions* driver) {
+  LockedTable t(table);
+  if (t.error) return t.error;
+  t->fromDictionary = fromDictionary;
+  t->dictionaryDriver = driver;
+  if (fromDictionary && setBlockString(location, t->dictionaryLocation)) return kDbNoMemory;
+  return 0;
+}
+
+int16_t tableHasDictionaryLocation(DefinitionHandle table, const char* path, bool& has) {
+  has = false;
+  return readTable(table, [&](const TableDefinition& t) {
+    has = t.fromDictionary && caseBlindEqual(textOf(t.dictionaryLocation), path ? path : "");
+  });
 }
 
 int16_t tablesOnSameServer(DefinitionHandle one, DefinitionHandle two, bool& same) {

@@ -17,6 +17,7 @@
 #include "engine/database/field_info.h"
 #include "ovqlpe/driver.h"
 
+class PointerArray;
 class TableInDictionary;
 class ServerLogOnInfo;
 struct PhysDbFunctions;    // the data-file drivers' function tables
@@ -143,6 +144,13 @@ int16_t createTableDefinition(const TableSource& source, DefinitionHandle& list,
 // becomes null.
 int16_t deleteTableDefinition(DefinitionHandle& list, DefinitionHandle& table);
 int16_t deleteAllTableDefinitions(DefinitionHandle& list);
+// Also destroys the table item named like the table's alias (its dependents
+// are told it goes), then deletes the table definition.
+int16_t removeTableDefinition(DefinitionHandle& list, PointerArray& items, DefinitionHandle& table);
+// The table item whose name equals the text ignoring case deletes all its
+// fields.
+int16_t clearNamedTableItemFields(PointerArray& items, const char* name);
+int16_t setTablesInUseFlag(DefinitionHandle head, int16_t value);
 
 // Lists.
 int16_t countTableDefinitions(DefinitionHandle head, uint16_t& count);
@@ -172,6 +180,15 @@ int16_t setTableNameAndDirectory(DefinitionHandle table, const char* name, const
 int16_t setTableAliasAndOwners(BlockHandle alias, DefinitionHandle table, TableInDictionary* fieldList);
 int16_t getTableServerState(DefinitionHandle table, int16_t& isServer, int16_t& sessionIndex);
 int16_t isStoredProcedureTable(DefinitionHandle table, bool& is);
+// fromDictionary, the location copied (cut to the buffer) when it is set,
+// and the dictionary driver.
+int16_t getTableDictionaryLocation(DefinitionHandle table, int16_t& fromDictionary, char* buffer, size_t size,
+                                   PhysDictFunctions*& driver);
+// The location is replaced only when the flag is set.
+int16_t setTableDictionaryLocation(DefinitionHandle table, int16_t fromDictionary, const char* location,
+                                   PhysDictFunctions* driver);
+// Whether the table comes from a dictionary at that path (ignoring case).
+int16_t tableHasDictionaryLocation(DefinitionHandle table, const char* path, bool& has);
 // Server tables on one server: the same SQL driver name (ignoring case) and
 // log-on values that agree; two tables not on a server count as the same.
 int16_t tablesOnSameServer(DefinitionHandle one, DefinitionHandle two, bool& same);

@@ -146,6 +146,42 @@ TEST_F(DictionaryTest, AnnouncesFieldsThenItemsBeforeItDeletesThem) {
   EXPECT_EQ(heard, (std::vector<std::string>{"item 1", "item 1", "field 0 1", "field 0 1"}));
 }
 
+TEST_F(DictionaryTest, RemovingATableTakesItsItemAlong) {
+  std::vector<std::string> heard;
+  Listener listener(heard);
+  Dictionary dictionary;
+  DefinitionHandle alpha = add(dictionary, a_, "a.dbf");
+  DefinitionHandle beta = add(dictionary, b_, "b.dbf");
+  linkObjects(static_cast<LinkedObject*>(dictionary.tableItems.at(0)), &listener);
+  ASSERT_EQ(removeTableDefinition(dictionary.tables, dictionary.tableItems, alpha), 0);
+  EXPECT_EQ(alpha, kNullDefinition);
+  EXPECT_EQ(heard, (std::vector<std::string>{"item 1"}));
+  EXPECT_EQ(aliases(dictionary.tables), (std::vector<std::string>{"Beta"}));
+  ASSERT_EQ(dictionary.tableItems.count(), 1);
+  ASSERT_EQ(clearNamedTableItemFields(dictionary.tableItems, "BETA"), 0);
+  EXPECT_EQ(static_cast<TableInDictionary*>(dictionary.tableItems.at(0))->fields().count(), 0);
+
+  // A table from an outside dictionary file, found by its location.
+  ASSERT_EQ(setTableDictionaryLocation(beta, 1, "C:\\DICT\\SALES.DC5", nullptr), 0);
+  bool found = false, has = false;
+  DefinitionHandle table = kNullDefinition;
+  ASSERT_EQ(findTableFromDictionary(dictionary.tables, found, table), 0);
+  EXPECT_EQ(table, beta);
+  ASSERT_EQ(tableHasDictionaryLocation(beta, "c:\\dict\\sales.dc5", has), 0);
+  EXPECT_TRUE(has);
+  char location[8];
+  int16_t fromDictionary = 0;
+  PhysDictFunctions* driver = nullptr;
+  ASSERT_EQ(getTableDictionaryLocation(beta, fromDictionary, location, sizeof location, driver), 0);
+  EXPECT_EQ(fromDictionary, 1);
+  EXPECT_STREQ(location, "C:\\DICT");  // cut to the buffer
+  ASSERT_EQ(setTablesInUseFlag(dictionary.tables, 1), 0);
+  TableDefinition* t = nullptr;
+  ASSERT_EQ(lockTableDefinition(beta, t), 0);
+  EXPECT_EQ(t->inUse, 1);
+  unlockTableDefinition(beta);
+}
+
 TEST_F(DictionaryTest, TableItemsKeepTheirFieldsInOrder) {
   TableInDictionary item;
   auto* first = new TableField(1, 11);
