@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/database/phys_db.h"
 #include "engine/database/table_definition.h"
 #include "engine/foundation/block_string.h"
 
@@ -354,6 +355,88 @@ int16_t isFileLinkWithinOneServer(DefinitionHandle link, bool& within) {
   FileLinkValues values;
   if (int16_t error = getFileLinkInfo(link, values)) return error;
   return serverTablesOnOneServer(values.fromTable, values.toTable, within);
+}
+
+int16_t isStoredProcedureLink(DefinitionHandle one, DefinitionHandle two, bool& is) {
+  is = false;
+  bool first = false, second = false;
+  if (int16_t error = isStoredProcedureTable(one, first)) return error;
+  if (int16_t error = isStoredProcedureTable(two, second)) return error;
+  is = first || second;
+  return 0;
+}
+
+int16_t isStringKeyFileLink(DefinitionHandle link, bool& is) {
+  is = false;
+  bool within = false;
+  if (int16_t error = isFileLinkWithinOneServer(link, within)) return error;
+  if (within) return 0;
+  FileLinkValues v;
+  if (int16_t error = getFileLinkInfo(link, v)) return error;
+  TableDefinition* to = nullptr;
+  if (int16_t error = lockTableDefinition(v.toTable, to)) return error;
+  PhysDbFunctions* driver = to->dataDriver;
+  unlockTableDefinition(v.toTable);
+  if (!driver || !physDbHasVersion115(driver)) return 0;
+  if (!v.usesIndex && v.indexNumberCount != 1) return kDbInternalError;
+  if (v.indexNumberCount > 1) return kDbInternalError;
+  DefinitionHandle index = kNullDefinition;
+  if (int16_t error = getTableIndex(v.toTable, v.indexNumberCount ? v.indexNumbers[0] : v.lookupIndex, index)) {
+    return error;
+  }
+  IndexInfo* info = nullptr;
+  if (int16_t error = lockIndexInfo(index, info)) return error;
+  uint16_t keyCount = 0;
+  const uint16_t* keys = definitionItems<uint16_t>(info->keyFields, info->keyFieldCount, keyCount);
+  const int32_t last = keyCount ? keys[keyCount - 1] : -1;
+  unlockIndexInfo(index);
+  if (last < 0) return 0;
+  DefinitionHandle field = kNullDefinition;
+  int16_t type = 0;
+  if (int16_t error = getTableField(v.toTable, static_cast<uint16_t>(last), field)) return error;
+  if (int16_t error = getFieldValueType(field, type)) return error;
+  is = type == PHYSDB_VALUE_STRING;
+  return 0;
+}
+
+int16_t clearFileLinkLookup(DefinitionHandle link, bool& changed) {
+  changed = false;
+  bool within = false;
+  if (int16_t error = isFileLinkWithinOneServer(link, within)) return error;
+  return changeLink(link, [&](FileLink& l) {
+    changed = l.usesIndex || within;
+    l.usesIndex = 0;
+    l.lookupIndex = 0;
+    freeDefinition(l.indexNumbers);
+    l.indexNumberCount = 0;
+    return 0;
+  });
+}
+
+int16_t setFileLinkTableByAlias(DefinitionHandle link, bool from, BlockHandle alias, DefinitionHandle tables,
+                                bool& changed) {
+  changed = false;
+  bool found = false;
+  DefinitionHandle table = kNullDefinition;
+  if (int16_t error = findTableDefinitionByAlias(tables, alias, found, table)) return error;
+  return changeLink(link, [&](FileLink& l) {
+    DefinitionHandle& slot = from ? l.fromTable : l.toTable;
+    changed = slot != table;
+    slot = table;
+    return 0;
+  });
+}
+
+int16_t setLookupKindOfTablePair(DefinitionHandle link, uint16_t kind, DefinitionHandle list) {
+  FileLinkValues pair;
+  if (int16_t error = getFileLinkInfo(link, pair)) return error;
+  for (DefinitionHandle h = list; h != kNullDefinition;) {
+    FileLink* other = nullptr;
+    if (int16_t error = lockFileLink(h, other)) return error;
+    if (other->fromTable == pair.fromTable && other->toTable == pair.toTable) other->lookupKind = kind;
+    h = other->next;
+  }
+  return 0;
 }
 
 int16_t appendLinkFieldNode(DefinitionHandle& list, DefinitionHandle field) {

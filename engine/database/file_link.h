@@ -100,6 +100,21 @@ int16_t isFieldUsedByFileLink(DefinitionHandle list, DefinitionHandle table, Def
                               uint16_t fieldNumber, bool& used);
 int16_t serverTablesOnOneServer(DefinitionHandle one, DefinitionHandle two, bool& same);
 int16_t isFileLinkWithinOneServer(DefinitionHandle link, bool& within);
+// Whether either table is a stored procedure.
+int16_t isStoredProcedureLink(DefinitionHandle one, DefinitionHandle two, bool& is);
+// A link off one server whose to-table's driver is of version 1.15 or later
+// and whose one lookup index ends in a string key field. 264 for a link
+// with no lookup index or several index numbers.
+int16_t isStringKeyFileLink(DefinitionHandle link, bool& is);
+// usesIndex and lookupIndex 0, the index numbers freed; changed: it had an
+// index, or the two tables are on one server.
+int16_t clearFileLinkLookup(DefinitionHandle link, bool& changed);
+// The from- or to-table found by alias in the list, or cleared when none
+// has it; changed: the table changed.
+int16_t setFileLinkTableByAlias(DefinitionHandle link, bool from, BlockHandle alias, DefinitionHandle tables,
+                                bool& changed);
+// Every link of the list between the same two tables gets the kind.
+int16_t setLookupKindOfTablePair(DefinitionHandle link, uint16_t kind, DefinitionHandle list);
 
 // Link-field lists.
 int16_t appendLinkFieldNode(DefinitionHandle& list, DefinitionHandle field);

@@ -257,6 +257,59 @@ TEST_F(FileLinkTest, IndexNumbersAreKeptWithinTheirLimits) {
   EXPECT_EQ(isFieldUsedByFileLink(links_, items_, field(items_, 0), 0, used), kDbInternalError);
 }
 
+TEST_F(FileLinkTest, StringKeysAliasesAndLookupKinds) {
+  linkThree();
+  bool is = true;
+  ASSERT_EQ(isStringKeyFileLink(orderItems_, is), 0);
+  EXPECT_FALSE(is);  // no driver of 1.15 or later reads the items
+  PhysDbFunctions* driver = load("PDBR1_15.DLL");
+  ASSERT_NE(driver, nullptr);
+  for (DefinitionHandle table : {orders_, items_}) {
+    TableDefinition* t = nullptr;
+    ASSERT_EQ(lockTableDefinition(table, t), 0);
+    t->dataDriver = driver;
+    unlockTableDefinition(table);
+  }
+  ASSERT_EQ(isStringKeyFileLink(orderItems_, is), 0);
+  EXPECT_TRUE(is);  // BYITEM ends in the string ITEM
+  ASSERT_EQ(isStringKeyFileLink(customerOrders_, is), 0);
+  EXPECT_FALSE(is);  // BYCUSTOMER ends in a number
+  ASSERT_EQ(isStoredProcedureLink(customers_, orders_, is), 0);
+  EXPECT_FALSE(is);
+
+  // The to-table re-pointed by alias, then cleared by an unknown one.
+  bool changed = false;
+  BlockHandle alias = blockText("notes");
+  ASSERT_EQ(setFileLinkTableByAlias(orderItems_, false, alias, list_, changed), 0);
+  EXPECT_TRUE(changed);
+  DefinitionHandle to = kNullDefinition;
+  ASSERT_EQ(getFileLinkTable(orderItems_, false, to), 0);
+  EXPECT_EQ(to, notes_);
+  clearBlockString(alias);
+  alias = blockText("nowhere");
+  ASSERT_EQ(setFileLinkTableByAlias(orderItems_, false, alias, list_, changed), 0);
+  ASSERT_EQ(getFileLinkTable(orderItems_, false, to), 0);
+  EXPECT_EQ(to, kNullDefinition);
+  clearBlockString(alias);
+
+  // A second link between customers and orders takes the pair's kind.
+  FileLinkValues again;
+  again.fromTable = customers_;
+  again.toTable = orders_;
+  DefinitionHandle second = kNullDefinition;
+  ASSERT_EQ(addFileLink(links_, again, second), 0);
+  ASSERT_EQ(setLookupKindOfTablePair(customerOrders_, 2, links_), 0);
+  FileLinkValues v;
+  ASSERT_EQ(getFileLinkInfo(second, v), 0);
+  EXPECT_EQ(v.lookupKind, 2);
+  ASSERT_EQ(clearFileLinkLookup(customerOrders_, changed), 0);
+  EXPECT_TRUE(changed);
+  ASSERT_EQ(getFileLinkInfo(customerOrders_, v), 0);
+  EXPECT_EQ(v.usesIndex, 0);
+  EXPECT_EQ(v.lookupIndex, 0);
+  unloadAllDrivers();  // loaded after the tables: its blocks go before the count at the end
+}
+
 TEST_F(FileLinkTest, RemovingALinkNotInTheListChangesNothing) {
   linkThree();
   DefinitionHandle other = kNullDefinition, stranger = kNullDefinition;
