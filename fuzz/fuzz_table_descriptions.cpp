@@ -128,6 +128,8 @@ void useLink(DefinitionHandle& list, DefinitionHandle from, DefinitionHandle to,
     std::vector<const char*> names;
     for (const std::string& name : d.names) names.push_back(name.c_str());
     chooseFileLinkIndexes(link, names.data(), static_cast<uint16_t>(names.size()));
+    bool is = false;
+    isStringKeyFileLink(link, is);
     setFileLinkLookupForServer(link, false, true);
   }
   removeAllFileLinks(links);

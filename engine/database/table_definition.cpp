@@ -326,8 +326,11 @@ int16_t buildTable(const TableSource& source, TableSourceReader& reader, Definit
   t.hasServerInfo = values.hasServerInfo;
   t.fileKind = values.fileKind;
   t.fileKind2 = values.fileKind2;
-  int16_t error = appendDefinitionRecord<TableDefinition>(list, handle);
-  if (!error) error = fillTableTexts(t, values, alias);
+  if (int16_t error = appendDefinitionRecord<TableDefinition>(list, handle)) {
+    freeDefinition(handle);  // not in the list: nobody else would free it
+    return error;
+  }
+  int16_t error = fillTableTexts(t, values, alias);
   if (!error) error = buildTableFields(t, reader, fieldList);
   if (!error) error = buildTableIndexes(t, reader);
   return error;
