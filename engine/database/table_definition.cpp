@@ -621,6 +621,92 @@ int16_t tableHasDictionaryLocation(DefinitionHandle table, const char* path, boo
   });
 }
 
+namespace {
+
+// Which text of a table a location operation works on.
+struct TableText {
+  int16_t TableDefinition::*flag;
+  BlockHandle TableDefinition::*text;
+};
+constexpr TableText kLocation{&TableDefinition::fromDictionary, &TableDefinition::dictionaryLocation};
+constexpr TableText kServerName{&TableDefinition::hasServerInfo, &TableDefinition::serverName};
+
+// The text, or the empty text when the table has none; with a default
+// directory, a text without a directory part stands in it.
+std::string tableTextIn(const TableDefinition& t, TableText which, const char* defaultDirectory) {
+  if (!(t.*which.flag)) return {};
+  std::string text = textOf(t.*which.text);
+  std::string directory, name, extension;
+  splitPath(text.c_str(), nullptr, &directory, &name, &extension);
+  if (defaultDirectory && directory.empty() && text.find(':') == std::string::npos) {
+    text = std::string(defaultDirectory) + name + extension;
+  }
+  return text;
+}
+
+int16_t getTableText(DefinitionHandle table, TableText which, char* buffer, size_t size,
+                     const char* defaultDirectory) {
+  if (buffer && size) buffer[0] = '\0';
+  return readTable(table, [&](const TableDefinition& t) {
+    if (buffer && size) std::snprintf(buffer, size, "%s", tableTextIn(t, which, defaultDirectory).c_str());
+  });
+}
+
+int16_t replaceTableTexts(DefinitionHandle tables, TableText which, const char* oldText, const char* newText) {
+  for (DefinitionHandle h = tables; h != kNullDefinition;) {
+    LockedTable t(h);
+    if (t.error) return t.error;
+    if (t.record->*which.flag && caseBlindEqual(textOf(t.record->*which.text), oldText ? oldText : "")) {
+      if (setBlockString(newText, t.record->*which.text)) return kDbNoMemory;
+    }
+    h = t->next;
+  }
+  return 0;
+}
+
+int16_t setTableText(DefinitionHandle tables, DefinitionHandle table, TableText which, const char* text,
+                     bool allTables) {
+  LockedTable t(table);
+  if (t.error) return t.error;
+  if (!(t.record->*which.flag)) return 0;
+  if (!allTables) return setBlockString(text, t.record->*which.text) ? kDbNoMemory : 0;
+  const std::string current = textOf(t.record->*which.text);
+  return replaceTableTexts(tables, which, current.c_str(), text);
+}
+
+}  // namespace
+
+int16_t getStoredTableLocation(DefinitionHandle table, char* buffer, size_t size, const char* defaultDirectory) {
+  return getTableText(table, kLocation, buffer, size, defaultDirectory);
+}
+
+int16_t getTableServerName(DefinitionHandle table, char* buffer, size_t size, const char* defaultDirectory) {
+  return getTableText(table, kServerName, buffer, size, defaultDirectory);
+}
+
+int16_t setTableLocation(DefinitionHandle tables, DefinitionHandle table, const char* text, bool allTables) {
+  return setTableText(tables, table, kLocation, text, allTables);
+}
+
+int16_t setTableServerName(DefinitionHandle tables, DefinitionHandle table, const char* text, bool allTables) {
+  return setTableText(tables, table, kServerName, text, allTables);
+}
+
+int16_t replaceDictionaryLocation(DefinitionHandle tables, const char* oldText, const char* newText) {
+  return replaceTableTexts(tables, kLocation, oldText, newText);
+}
+
+int16_t replaceServerName(DefinitionHandle tables, const char* oldText, const char* newText) {
+  return replaceTableTexts(tables, kServerName, oldText, newText);
+}
+
+int16_t tableHasServerName(DefinitionHandle table, const char* defaultDirectory, const char* name, bool& has) {
+  has = false;
+  return readTable(table, [&](const TableDefinition& t) {
+    has = caseBlindEqual(tableTextIn(t, kServerName, defaultDirectory).c_str(), name ? name : "");
+  });
+}
+
 int16_t tablesOnSameServer(DefinitionHandle one, DefinitionHandle two, bool& same) {
   same = false;
   LockedTable a(one);
@@ -844,6 +930,21 @@ int16_t tableIndexUsesField(DefinitionHandle table, uint16_t fieldNumber, bool& 
   if (t.error) return t.error;
   for (uint16_t i = 0; i < t->indexCount && !uses; ++i) {
     if (int16_t error = indexUsesField(slotAt(t->indexes, t->indexCount, i), fieldNumber, uses)) return error;
+  }
+  return 0;
+}
+
+int16_t renumberIndexField(DefinitionHandle table, uint16_t oldNumber, uint16_t newNumber) {
+  LockedTable t(table);
+  if (t.error) return t.error;
+  for (uint16_t i = 0; i < t->indexCount; ++i) {
+    IndexInfo* index = nullptr;
+    if (lockIndexInfo(slotAt(t->indexes, t->indexCount, i), index)) continue;
+    uint16_t keyCount = 0;
+    uint16_t* keys = definitionItems<uint16_t>(index->keyFields, index->keyFieldCount, keyCount);
+    for (uint16_t k = 0; k < keyCount; ++k) {
+      if (keys[k] == oldNumber) keys[k] = newNumber;
+    }
   }
   return 0;
 }

@@ -189,6 +189,19 @@ int16_t setTableDictionaryLocation(DefinitionHandle table, int16_t fromDictionar
                                    PhysDictFunctions* driver);
 // Whether the table comes from a dictionary at that path (ignoring case).
 int16_t tableHasDictionaryLocation(DefinitionHandle table, const char* path, bool& has);
+// The dictionary location (resp. the server name) of a table that has one,
+// cut to the buffer; with a default directory, a text without a directory
+// part stands in it.
+int16_t getStoredTableLocation(DefinitionHandle table, char* buffer, size_t size, const char* defaultDirectory);
+int16_t getTableServerName(DefinitionHandle table, char* buffer, size_t size, const char* defaultDirectory);
+// A table without a location (resp. server information) is left alone.
+// With allTables every table of the list whose text equals this one's
+// ignoring case gets the new text; else this table only.
+int16_t setTableLocation(DefinitionHandle tables, DefinitionHandle table, const char* text, bool allTables);
+int16_t setTableServerName(DefinitionHandle tables, DefinitionHandle table, const char* text, bool allTables);
+int16_t replaceDictionaryLocation(DefinitionHandle tables, const char* oldText, const char* newText);
+int16_t replaceServerName(DefinitionHandle tables, const char* oldText, const char* newText);
+int16_t tableHasServerName(DefinitionHandle table, const char* defaultDirectory, const char* name, bool& has);
 // Server tables on one server: the same SQL driver name (ignoring case) and
 // log-on values that agree; two tables not on a server count as the same.
 int16_t tablesOnSameServer(DefinitionHandle one, DefinitionHandle two, bool& same);
@@ -230,6 +243,8 @@ int16_t getIndexKeyLength(DefinitionHandle table, uint16_t n, uint16_t& length, 
 int16_t getIndexDescription(DefinitionHandle table, uint16_t n, BlockHandle& description);
 int16_t indexUsesField(DefinitionHandle index, uint16_t fieldNumber, bool& uses);
 int16_t tableIndexUsesField(DefinitionHandle table, uint16_t fieldNumber, bool& uses);
+// Replaces the field number in every index that lists it.
+int16_t renumberIndexField(DefinitionHandle table, uint16_t oldNumber, uint16_t newNumber);
 
 // Paths. A text shorter than 2 characters, or one neither starting with a
 // separator nor with a drive, is the file part whole; any other is split

@@ -333,6 +333,51 @@ TEST_F(TableDefinitionTest, ACopyKeepsFieldsIndexesAndTextsInOrder) {
   EXPECT_STREQ(password, "secret");
 }
 
+TEST_F(TableDefinitionTest, ServerNamesAndLocationsChangedForOneTableOrForAllThatShareThem) {
+  const Description d("", {{"ID", kInt32, 4, 4}}, {{{0}, "", 0}});
+  std::vector<DefinitionHandle> tables;
+  for (const char* server : std::initializer_list<const char*>{"Sales", "SALES", "Stock", nullptr}) {
+    TableSource source;
+    source.fileName = "t.dbf";
+    source.info = d.info();
+    source.indexInfo = d.indexInfo();
+    source.hasServerInfo = server ? 1 : 0;
+    source.serverName = server;
+    tables.push_back(build(source));
+  }
+  auto serverOf = [](DefinitionHandle table) {
+    char name[32];
+    EXPECT_EQ(getTableServerName(table, name, sizeof name, nullptr), 0);
+    return std::string(name);
+  };
+  ASSERT_EQ(setTableServerName(list_, tables[0], "Orders", false), 0);
+  EXPECT_EQ(serverOf(tables[0]), "Orders");
+  EXPECT_EQ(serverOf(tables[1]), "SALES");
+  ASSERT_EQ(setTableServerName(list_, tables[1], "north.dc5", true), 0);
+  EXPECT_EQ(serverOf(tables[1]), "north.dc5");
+  EXPECT_EQ(serverOf(tables[2]), "Stock");
+  ASSERT_EQ(replaceServerName(list_, "ORDERS", "north.dc5"), 0);
+  EXPECT_EQ(serverOf(tables[0]), "north.dc5");
+  ASSERT_EQ(setTableServerName(list_, tables[3], "x", true), 0);  // no server information: left alone
+  EXPECT_EQ(serverOf(tables[3]), "");
+  // A default directory stands in for a missing directory part; the text is
+  // cut to the caller's buffer.
+  char name[32];
+  ASSERT_EQ(getTableServerName(tables[0], name, sizeof name, "d:\\dict\\"), 0);
+  EXPECT_STREQ(name, "d:\\dict\\north.dc5");
+  ASSERT_EQ(getTableServerName(tables[0], name, 6, "d:\\dict\\"), 0);
+  EXPECT_STREQ(name, "d:\\di");
+  bool has = false;
+  ASSERT_EQ(tableHasServerName(tables[0], "D:\\DICT\\", "d:\\dict\\NORTH.dc5", has), 0);
+  EXPECT_TRUE(has);
+  ASSERT_EQ(renumberIndexField(tables[0], 0, 5), 0);
+  DefinitionHandle index = kNullDefinition;
+  ASSERT_EQ(getTableIndex(tables[0], 0, index), 0);
+  bool uses = false;
+  ASSERT_EQ(indexUsesField(index, 5, uses), 0);
+  EXPECT_TRUE(uses);
+}
+
 TEST_F(TableDefinitionTest, SourcesThatCannotBuildATable) {
   const Description d("", {{"ID", kInt32, 4, 4}});
   TableSource source;
