@@ -181,6 +181,89 @@ int16_t getFileLinkTable(DefinitionHandle link, bool from, DefinitionHandle& tab
   });
 }
 
+namespace {
+
+int16_t getLinkWord(DefinitionHandle link, uint16_t FileLink::*word, uint16_t& value, uint16_t empty) {
+  value = empty;
+  return changeLink(link, [&](FileLink& l) {
+    value = l.*word;
+    return 0;
+  });
+}
+
+int16_t setLinkWord(DefinitionHandle link, uint16_t FileLink::*word, uint16_t value, bool& changed) {
+  changed = false;
+  return changeLink(link, [&](FileLink& l) {
+    changed = l.*word != value;
+    l.*word = value;
+    return 0;
+  });
+}
+
+}  // namespace
+
+int16_t getFileLinkLookupKind(DefinitionHandle link, uint16_t& kind) {
+  return getLinkWord(link, &FileLink::lookupKind, kind, kUnsetLookupKind);
+}
+int16_t setFileLinkLookupKind(DefinitionHandle link, uint16_t kind, bool& changed) {
+  return setLinkWord(link, &FileLink::lookupKind, kind, changed);
+}
+int16_t resetFileLinkLookupKind(DefinitionHandle link, bool& changed) {
+  return setLinkWord(link, &FileLink::lookupKind, kUnsetLookupKind, changed);
+}
+int16_t getLookupOption(DefinitionHandle link, uint16_t& option) {
+  return getLinkWord(link, &FileLink::lookupOption, option, 0);
+}
+int16_t setLookupOption(DefinitionHandle link, uint16_t option, bool& changed) {
+  return setLinkWord(link, &FileLink::lookupOption, option, changed);
+}
+int16_t clearLookupOption(DefinitionHandle link, bool& changed) {
+  return setLinkWord(link, &FileLink::lookupOption, 0, changed);
+}
+int16_t getFileLinkOption(DefinitionHandle link, uint16_t& option) {
+  return getLinkWord(link, &FileLink::linkOption, option, 0);
+}
+int16_t setFileLinkOption(DefinitionHandle link, uint16_t option, bool& changed) {
+  return setLinkWord(link, &FileLink::linkOption, option, changed);
+}
+
+int16_t setFileLinkTable(DefinitionHandle link, bool from, DefinitionHandle table, bool& changed) {
+  changed = false;
+  return changeLink(link, [&](FileLink& l) {
+    DefinitionHandle& slot = from ? l.fromTable : l.toTable;
+    changed = slot != table;
+    slot = table;
+    return 0;
+  });
+}
+
+int16_t clearFileLinkTable(DefinitionHandle link, bool from, bool& changed) {
+  return setFileLinkTable(link, from, kNullDefinition, changed);
+}
+
+int16_t getFileLinkFieldList(DefinitionHandle link, DefinitionHandle& list) {
+  list = kNullDefinition;
+  return changeLink(link, [&](FileLink& l) {
+    list = l.linkFields;
+    return 0;
+  });
+}
+
+int16_t setFileLinkFieldList(DefinitionHandle link, DefinitionHandle list) {
+  return changeLink(link, [&](FileLink& l) {
+    l.linkFields = list;
+    return 0;
+  });
+}
+
+int16_t clearFileLinkFieldList(DefinitionHandle link, bool& had) {
+  had = false;
+  return changeLink(link, [&](FileLink& l) {
+    had = l.linkFields != kNullDefinition;
+    return freeLinkFieldList(l.linkFields);
+  });
+}
+
 int16_t setFileLinkIndex(DefinitionHandle link, uint16_t n, bool& changed) {
   changed = false;
   return changeLink(link, [&](FileLink& l) {
@@ -419,12 +502,7 @@ int16_t setFileLinkTableByAlias(DefinitionHandle link, bool from, BlockHandle al
   bool found = false;
   DefinitionHandle table = kNullDefinition;
   if (int16_t error = findTableDefinitionByAlias(tables, alias, found, table)) return error;
-  return changeLink(link, [&](FileLink& l) {
-    DefinitionHandle& slot = from ? l.fromTable : l.toTable;
-    changed = slot != table;
-    slot = table;
-    return 0;
-  });
+  return setFileLinkTable(link, from, table, changed);
 }
 
 int16_t setLookupKindOfTablePair(DefinitionHandle link, uint16_t kind, DefinitionHandle list) {
@@ -498,6 +576,53 @@ int16_t getLinkFieldNodeField(DefinitionHandle node, DefinitionHandle& field) {
   if (node == kNullDefinition) return 0;
   if (int16_t error = lockLinkFieldNode(node, record)) return error;
   field = record->field;
+  return unlockLinkFieldNode(node);
+}
+
+int16_t findLinkFieldNodePosition(DefinitionHandle list, DefinitionHandle node, bool& found, uint16_t& position) {
+  found = false;
+  position = 0;
+  uint16_t at = 0;
+  for (DefinitionHandle h = list; h != kNullDefinition; ++at) {
+    if (h == node) {
+      found = true;
+      position = at;
+      return 0;
+    }
+    LinkFieldNode* record = nullptr;
+    if (int16_t error = lockLinkFieldNode(h, record)) return error;
+    h = record->next;
+  }
+  return 0;
+}
+
+int16_t appendLinkFieldList(DefinitionHandle& list, DefinitionHandle other) {
+  DefinitionHandle copy = kNullDefinition;
+  if (int16_t error = copyLinkFieldList(other, copy)) return error;
+  if (copy == kNullDefinition) return 0;
+  if (int16_t error = appendDefinitionRecord<LinkFieldNode>(list, copy)) {
+    freeLinkFieldList(copy);
+    return error;
+  }
+  return 0;
+}
+
+int16_t getLinkFieldNodeOptions(DefinitionHandle node, uint16_t& word1, uint16_t& word2) {
+  word1 = word2 = 0;
+  LinkFieldNode* record = nullptr;
+  if (node == kNullDefinition) return 0;
+  if (int16_t error = lockLinkFieldNode(node, record)) return error;
+  word1 = record->nodeWord1;
+  word2 = record->nodeWord2;
+  return unlockLinkFieldNode(node);
+}
+
+int16_t setLinkFieldNodeOptions(DefinitionHandle node, uint16_t word1, uint16_t word2) {
+  LinkFieldNode* record = nullptr;
+  if (node == kNullDefinition) return 0;
+  if (int16_t error = lockLinkFieldNode(node, record)) return error;
+  record->nodeWord1 = word1;
+  record->nodeWord2 = word2;
   return unlockLinkFieldNode(node);
 }
 

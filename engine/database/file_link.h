@@ -77,6 +77,24 @@ int16_t getNextFileLink(DefinitionHandle link, DefinitionHandle& next);
 int16_t getFileLinkInfo(DefinitionHandle link, FileLinkValues& values);
 int16_t getFileLinkTable(DefinitionHandle link, bool from, DefinitionHandle& table);
 
+// The words of a link; each setter reports whether the word changed.
+int16_t getFileLinkLookupKind(DefinitionHandle link, uint16_t& kind);  // 3 when unset
+int16_t setFileLinkLookupKind(DefinitionHandle link, uint16_t kind, bool& changed);
+int16_t resetFileLinkLookupKind(DefinitionHandle link, bool& changed);
+int16_t getLookupOption(DefinitionHandle link, uint16_t& option);
+int16_t setLookupOption(DefinitionHandle link, uint16_t option, bool& changed);
+int16_t clearLookupOption(DefinitionHandle link, bool& changed);
+int16_t getFileLinkOption(DefinitionHandle link, uint16_t& option);
+int16_t setFileLinkOption(DefinitionHandle link, uint16_t option, bool& changed);
+// Sets (resp. clears) the from- or to-table.
+int16_t setFileLinkTable(DefinitionHandle link, bool from, DefinitionHandle table, bool& changed);
+int16_t clearFileLinkTable(DefinitionHandle link, bool from, bool& changed);
+// The link's field list; setting takes the list over; clearing frees it and
+// reports whether there was one.
+int16_t getFileLinkFieldList(DefinitionHandle link, DefinitionHandle& list);
+int16_t setFileLinkFieldList(DefinitionHandle link, DefinitionHandle list);
+int16_t clearFileLinkFieldList(DefinitionHandle link, bool& had);
+
 // Lookups.
 int16_t setFileLinkIndex(DefinitionHandle link, uint16_t n, bool& changed);
 // Adds one index number; 259 beyond kMaxLinkIndexNumbers, 257 without memory.
@@ -124,6 +142,11 @@ int16_t copyLinkFieldList(DefinitionHandle list, DefinitionHandle& copy);
 int16_t countLinkFieldNodes(DefinitionHandle list, uint16_t& count);
 int16_t getNthLinkFieldNode(DefinitionHandle list, uint16_t n, bool& found, DefinitionHandle& node);
 int16_t getLinkFieldNodeField(DefinitionHandle node, DefinitionHandle& field);
+int16_t findLinkFieldNodePosition(DefinitionHandle list, DefinitionHandle node, bool& found, uint16_t& position);
+// Appends a copy of the other list after the last node.
+int16_t appendLinkFieldList(DefinitionHandle& list, DefinitionHandle other);
+int16_t getLinkFieldNodeOptions(DefinitionHandle node, uint16_t& word1, uint16_t& word2);
+int16_t setLinkFieldNodeOptions(DefinitionHandle node, uint16_t word1, uint16_t word2);
 int16_t getNextLinkFieldNode(DefinitionHandle node, DefinitionHandle& next);
 // The sum of the byte sizes of the nodes' fields, taken in 32 bits (259
 // beyond 65535; a field that cannot be reached answers its error, and the

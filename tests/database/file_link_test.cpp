@@ -310,6 +310,60 @@ TEST_F(FileLinkTest, StringKeysAliasesAndLookupKinds) {
   unloadAllDrivers();  // loaded after the tables: its blocks go before the count at the end
 }
 
+TEST_F(FileLinkTest, WordsAndFieldListsOfALink) {
+  linkThree();
+  struct Word {
+    int16_t (*set)(DefinitionHandle, uint16_t, bool&);
+    int16_t (*get)(DefinitionHandle, uint16_t&);
+  };
+  for (const Word& w : {Word{setFileLinkLookupKind, getFileLinkLookupKind}, Word{setLookupOption, getLookupOption},
+                        Word{setFileLinkOption, getFileLinkOption}}) {
+    bool changed = false;
+    uint16_t value = 0;
+    ASSERT_EQ(w.set(orderItems_, 6, changed), 0);
+    EXPECT_TRUE(changed);
+    ASSERT_EQ(w.set(orderItems_, 6, changed), 0);
+    EXPECT_FALSE(changed);
+    ASSERT_EQ(w.get(orderItems_, value), 0);
+    EXPECT_EQ(value, 6);
+  }
+  bool changed = false;
+  uint16_t kind = 0;
+  ASSERT_EQ(resetFileLinkLookupKind(orderItems_, changed), 0);
+  ASSERT_EQ(getFileLinkLookupKind(orderItems_, kind), 0);
+  EXPECT_EQ(kind, kUnsetLookupKind);
+  EXPECT_EQ(getFileLinkLookupKind(kNullDefinition, kind), kDbInternalError);
+  EXPECT_EQ(kind, kUnsetLookupKind);
+
+  // A second field appended from another list, its node words kept apart.
+  DefinitionHandle list = kNullDefinition;
+  ASSERT_EQ(getFileLinkFieldList(orderItems_, list), 0);
+  DefinitionHandle more = fields(orders_, {0});
+  ASSERT_EQ(appendLinkFieldList(list, more), 0);
+  ASSERT_EQ(freeLinkFieldList(more), 0);
+  uint16_t count = 0;
+  ASSERT_EQ(countLinkFieldNodes(list, count), 0);
+  EXPECT_EQ(count, 2);
+  DefinitionHandle node = kNullDefinition;
+  bool found = false;
+  uint16_t position = 9, w1 = 0, w2 = 0;
+  ASSERT_EQ(getNthLinkFieldNode(list, 1, found, node), 0);
+  ASSERT_EQ(findLinkFieldNodePosition(list, node, found, position), 0);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(position, 1);
+  ASSERT_EQ(setLinkFieldNodeOptions(node, 4, 5), 0);
+  ASSERT_EQ(getLinkFieldNodeOptions(node, w1, w2), 0);
+  EXPECT_EQ(w1 * 10 + w2, 45);
+  uint16_t length = 0, word = 0;
+  ASSERT_EQ(getLinkFieldListKeyLength(list, length, word), 0);
+  EXPECT_EQ(length, 12);
+  bool had = false;
+  ASSERT_EQ(clearFileLinkFieldList(orderItems_, had), 0);
+  EXPECT_TRUE(had);
+  ASSERT_EQ(getFileLinkFieldList(orderItems_, list), 0);
+  EXPECT_EQ(list, kNullDefinition);
+}
+
 TEST_F(FileLinkTest, RemovingALinkNotInTheListChangesNothing) {
   linkThree();
   DefinitionHandle other = kNullDefinition, stranger = kNullDefinition;
