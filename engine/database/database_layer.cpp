@@ -1,5 +1,6 @@
 #include "engine/database/database_layer.h"
 
+#include "engine/database/dictionary.h"
 #include "engine/database/driver_manager.h"
 #include "engine/foundation/engine_settings.h"
 
@@ -12,12 +13,15 @@ bool gStarted = false;
 int16_t initDatabaseLayer(const char* engineDirectory) {
   const int16_t status = setDriverPath(engineDirectory, engineSettings().driverDirectoryList());
   gStarted = status == 0;
+  // The list of live dictionaries lives as long as the layer.
+  if (gStarted && !openedDictionaryListExists()) initOpenedDictionaryList();
   return status;
 }
 
 void termDatabaseLayer() {
   // A failing driver end is not reported: the engine closes all the same.
   if (gStarted) unloadAllDrivers();
+  if (gStarted && openedDictionaryListExists()) termOpenedDictionaryList();
   gStarted = false;
 }
 

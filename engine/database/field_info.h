@@ -21,6 +21,9 @@ class FieldInfo {
   static constexpr size_t kValueTypeOffset = 8;
   static constexpr size_t kValueSizeOffset = 10;
   static constexpr size_t kFlagsOffset = 12;
+  static constexpr size_t kDriverWord1Offset = 18;
+  static constexpr size_t kDriverWord2Offset = 20;
+  static constexpr size_t kPlacementOffset = 22;
 
   BlockHandle nameRef() const { return read32(kNameOffset); }
   void setNameRef(BlockHandle name) { write32(kNameOffset, name); }
@@ -30,6 +33,15 @@ class FieldInfo {
   void setValueSize(uint16_t size) { write16(kValueSizeOffset, size); }
   uint16_t flags() const { return read16(kFlagsOffset); }
   void setFlags(uint16_t flags) { write16(kFlagsOffset, flags); }
+
+  BlockHandle owner() const { return read32(kOwnerOffset); }
+  void setOwner(BlockHandle owner) { write32(kOwnerOffset, owner); }
+  uint16_t driverWord1() const { return read16(kDriverWord1Offset); }
+  void setDriverWord1(uint16_t word) { write16(kDriverWord1Offset, word); }
+  uint16_t driverWord2() const { return read16(kDriverWord2Offset); }
+  void setDriverWord2(uint16_t word) { write16(kDriverWord2Offset, word); }
+  BlockHandle placement() const { return read32(kPlacementOffset); }
+  void setPlacement(BlockHandle placement) { write32(kPlacementOffset, placement); }
 
   uint8_t* bytes() { return bytes_; }
   const uint8_t* bytes() const { return bytes_; }

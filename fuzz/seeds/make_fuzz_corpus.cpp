@@ -28,6 +28,9 @@
 #include "tests/run/sort_fixture.h"
 #include "tests/support/dbase_fixture.h"
 #include "tests/report/section_line_layout.h"
+#include "tests/report/drawing_record_layout.h"
+#include "tests/run/sort_fixture.h"
+#include "tests/support/dbase_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -853,6 +856,35 @@ void crossTabSeeds() {
                                    c::matrixRecord(1, 1) + c::record(0x1032, c::words({0})) + c::record(0x1038));
 }
 
+// ---- Table definitions from a driver's descriptions (see
+// fuzz_table_descriptions.cpp for the layout): the recording driver's
+// orders table, keys too long for 16 bits, key numbers beyond the fields, a
+// lookup beyond the indexes and a server name longer than its field.
+
+Bytes describedField(uint16_t length, uint16_t byteSize, uint8_t type, const std::string& name) {
+  return Bytes{static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(byteSize),
+               static_cast<uint8_t>(byteSize >> 8), type, static_cast<uint8_t>(name.size())} +
+         text(name);
+}
+
+Bytes describedIndex(const Bytes& keys, const std::string& expression, uint16_t keyLength) {
+  return Bytes{static_cast<uint8_t>(keys.size())} + keys + Bytes{static_cast<uint8_t>(expression.size())} +
+         text(expression) + Bytes{static_cast<uint8_t>(keyLength), static_cast<uint8_t>(keyLength >> 8)};
+}
+
+void tableDescriptionSeeds() {
+  const char* t = "fuzz_table_descriptions";
+  const Bytes orders = describedField(4, 4, 4, "ID") + describedField(21, 20, 11, "NAME");
+  const Bytes ordersIndexes = describedIndex({0, 1}, "", 0) + describedIndex({}, "NAME", 20) + describedIndex({1}, "", 0);
+  seed(t, "orders", Bytes{2, 3, 2} + orders + ordersIndexes + text("server"));
+  seed(t, "key_beyond_16_bits", Bytes{2, 1, 0} + describedField(40001, 40000, 11, "A") +
+                                    describedField(30001, 30000, 11, "B") + describedIndex({0, 1}, "", 0));
+  seed(t, "key_field_beyond_fields", Bytes{2, 1, 0} + orders + describedIndex({1, 7}, "", 0));
+  seed(t, "lookup_beyond_indexes", Bytes{2, 1, 9} + orders + describedIndex({0}, "", 0));
+  seed(t, "long_server_name", Bytes{1, 0, 0} + describedField(4, 4, 4, "ID") + text(std::string(300, 's')));
+  seed(t, "cut_short", Bytes{5, 2, 0} + describedField(4, 4, 4, "ID"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -879,5 +911,6 @@ int main(int argc, char** argv) {
   sectionLineSeeds();
   bandSeeds();
   crossTabSeeds();
+  tableDescriptionSeeds();
   return 0;
 }

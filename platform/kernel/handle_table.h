@@ -24,6 +24,8 @@ enum class HandleKind : uint8_t {
   // The operands of formula code: a field definition, a formula variable.
   FormulaField = 8,
   FormulaVariable = 9,
+  // The records of a report's database definition.
+  DatabaseRecord = 10,
   Other = 15,
 };
 

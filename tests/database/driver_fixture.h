@@ -3,6 +3,7 @@
 // broken drivers, with the driver manager emptied before and after each
 // test. The recording drivers log every call they receive (RecordingDriverLog).
 #include <string>
+#include <vector>
 
 #include "engine/database/driver_manager.h"
 #include "engine/database/phys_db.h"
@@ -33,6 +34,25 @@ class DriverFixture : public TempPlatform {
     FoundDriver found;
     EXPECT_EQ(findOrLoadDatabaseDriver(name.c_str(), found, false), 0) << name;
     return found.functions;
+  }
+
+  // Opens a data file through the engine's wrapper with log-on buffers of
+  // the sizes an open passes; answers the driver's file handle.
+  static uint32_t openDataFile(PhysDbFunctions* driver, const std::string& path, int16_t expected = 0,
+                               uint16_t expectedRecognized = 1) {
+    std::vector<char> c(128), d(128), e(128), f(128), g(1024);
+    PhysDbOpenValues values;
+    values.optionB = 1;
+    values.c = c.data();
+    values.d = d.data();
+    values.e = e.data();
+    values.f = f.data();
+    values.g = g.data();
+    uint16_t recognized = 0;
+    uint32_t handle = 0;
+    EXPECT_EQ(physDbOpenDataFile(driver, path.c_str(), values, &recognized, &handle), expected);
+    EXPECT_EQ(recognized, expectedRecognized);
+    return handle;
   }
 
   // Keeps the recording driver's file loaded beyond the engine's release, so

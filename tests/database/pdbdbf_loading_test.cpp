@@ -26,19 +26,7 @@ class PdbdbfLoadingTest : public ovqtest::DriverFixture {
   }
 
   uint32_t open(const std::string& path, int16_t expected = 0, uint16_t expectedRecognized = 1) {
-    std::vector<char> c(128), d(128), e(128), f(128), g(1024);
-    PhysDbOpenValues values;
-    values.optionB = 1;
-    values.c = c.data();
-    values.d = d.data();
-    values.e = e.data();
-    values.f = f.data();
-    values.g = g.data();
-    uint16_t recognized = 0;
-    uint32_t handle = 0;
-    EXPECT_EQ(physDbOpenDataFile(driver_, path.c_str(), values, &recognized, &handle), expected);
-    EXPECT_EQ(recognized, expectedRecognized);
-    return handle;
+    return openDataFile(driver_, path, expected, expectedRecognized);
   }
 
   PhysDbFunctions* driver_ = nullptr;
