@@ -20,14 +20,6 @@ PrintJob::RunStandIn& runStandIn() {
 
 }  // namespace
 
-ReportLoadError mapReportOpenError(uint16_t fileError) {
-  switch (fileError) {
-    case kFileAccessDenied: return kLoadAccessDenied;
-    case kFileOle2NotLoaded: return kLoadOle2NotLoaded;
-    default: return kLoadReportNotFound;
-  }
-}
-
 uint16_t engineCodeOfLoadError(uint16_t loadError) {
   switch (loadError) {
     case kLoadUnableToLoad: return PE_ERROR_UNABLE_TO_LOAD_REPORT;

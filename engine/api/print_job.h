@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/foundation/linked_object.h"
+#include "engine/report/file/report_load_error.h"
 
 // 1 opened, 2 running, 3 finished, 4 failed, 5 cancelled; 3 to 5 are
 // finished.
@@ -29,19 +30,6 @@ enum OutputDestination : int16_t {
   kDestinationExport = 3,
 };
 
-// Load codes of the report reader; each is also the id of its text.
-enum ReportLoadError : uint16_t {
-  kReportLoaded = 0,
-  kLoadReportNotFound = 1025,
-  kLoadUnableToLoad = 1026,
-  kLoadNoDefaultPrinter = 1027,
-  kLoadNotEnoughMemory = 1028,
-  kLoadAccessDenied = 1029,
-  kLoadOle2NotLoaded = 1030,
-};
-
-// The load code of a file-layer failure to open the report file.
-ReportLoadError mapReportOpenError(uint16_t fileError);
 // The engine error code of a load code.
 uint16_t engineCodeOfLoadError(uint16_t loadError);
 
