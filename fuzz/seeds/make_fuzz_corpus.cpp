@@ -21,6 +21,7 @@
 #include "tests/platform/ole/compound_file_fixture.h"
 #include "tests/report/placed_field_fixture.h"
 #include "tests/foundation/printer_record_bytes.h"
+#include "tests/support/report_file_fixture.h"
 #include "tests/report/font_record_bytes.h"
 #include "tests/report/band_record_layout.h"
 #include "tests/report/drawing_record_layout.h"
@@ -832,6 +833,50 @@ void bandSeeds() {
                             placed(0, 720, 720, {360, 0, 360, 0}) + record(0x101b, 28, Bytes(28, 1)) + picture);
 }
 
+void reportFileSeeds() {
+  namespace rf = reportfile;
+  const char* t = "fuzz_report_file";
+  rf::File smallest;
+  seed(t, "smallest_flat", smallest.bytes());
+  seed(t, "smallest_compound", rf::compound(smallest.bytes()));
+  for (size_t length : {15, 16, 17, 18, 22, 26, 54, 55, 60}) {
+    rf::File f;
+    f.headerLength = length;
+    seed(t, ("header_" + std::to_string(length)).c_str(), f.bytes());
+  }
+  struct {
+    const char* name;
+    uint16_t major, minor;
+  } versions[] = {{"version_0_7", 0, 7}, {"version_0_8", 0, 8}, {"version_1_0", 1, 0}, {"version_3_0", 3, 0},
+                  {"version_3_1", 3, 1}};
+  for (const auto& v : versions) {
+    rf::File f;
+    f.header.file = {v.major, v.minor, 'a'};
+    seed(t, v.name, f.bytes());
+  }
+  rf::File texts;
+  texts.title = "Sales by region";
+  texts.text2 = "Second text";
+  texts.recordSelection = "{orders.amount} > 100";
+  texts.groupSelection = "Sum ({orders.amount}) > 1000";
+  texts.selectionTag = 0x100e;
+  seed(t, "texts_compound", rf::compound(texts.bytes()));
+  rf::File counts;
+  counts.header.bands = 3;
+  counts.header.groups = 2;
+  counts.header.lines = 4;
+  counts.header.boxes = 1;
+  counts.header.sortFields = 2;
+  seed(t, "counts_past_records", counts.bytes());
+  seed(t, "plain_file", rf::plainTextFile());
+  Bytes cut = smallest.bytes();
+  cut.resize(cut.size() - 20);
+  seed(t, "truncated_record", cut);
+  rf::File noPrinter;
+  noPrinter.printer = {};
+  seed(t, "no_printer_records", noPrinter.bytes());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -857,5 +902,6 @@ int main(int argc, char** argv) {
   printerRecordSeeds();
   sectionLineSeeds();
   bandSeeds();
+  reportFileSeeds();
   return 0;
 }

@@ -165,6 +165,7 @@ TEST_F(ReportFileTest, VersionsOutsideTheRuleWarnAndFail) {
       {3, 0, 'z', kReportLoaded, nullptr},
       {3, 1, 'b', kLoadUnableToLoad, "Cannot read report - version 3.1b"},
       {4, 0, 0, kLoadUnableToLoad, "Cannot read report - version 4.0"},
+      {0xFFFF, 0xFFFF, 0, kLoadUnableToLoad, "Cannot read report - version 65535.65535"},
   };
   for (const Case& c : cases) {
     plat::clearShownMessageBoxes();

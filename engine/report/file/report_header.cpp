@@ -91,7 +91,8 @@ void readFields(FieldReader& in, uint16_t length, ReportHeader& header) {
   header.recordsRead = static_cast<int32_t>(in.longWord());
 }
 
-int versionOrder(uint16_t major, uint16_t minor) { return major * 0x10000 + minor; }
+// The pair (major, minor) as one number that orders as the pair does.
+uint32_t versionOrder(uint16_t major, uint16_t minor) { return (static_cast<uint32_t>(major) << 16) | minor; }
 
 }  // namespace
 
@@ -136,7 +137,7 @@ bool writeReportHeader(RecordStream& stream, const ReportHeader& header) {
 }
 
 bool acceptFileVersion(const FileVersion& version) {
-  int order = versionOrder(version.major, version.minor);
+  uint32_t order = versionOrder(version.major, version.minor);
   if (order >= versionOrder(0, 8) && order <= versionOrder(3, 0)) return true;
   showWarning(0, "Error Reading Report", "Cannot read report - version %d.%d%c", version.major, version.minor,
               version.letter);
