@@ -313,6 +313,12 @@ inline constexpr plat::StringResource kEngineStringTable[] = {
     {4350, "Group #%1d"},
     {4351, "%1s: %2s (%3s) - %4s"},
     {4352, "%1s: %2s - %3s"},
+    // Cross-tab band names and the text of its total labels.
+    {4413, "Cross-Tab"},
+    {4414, "CT"},
+    {4432, "Total"},
+    // Shown for saved data read today (report_definition.h).
+    {4435, "Today"},
     // Boolean texts (false, true) of the five output types, then the names
     // of the types for a chooser.
     {8192, "False"},

@@ -24,6 +24,7 @@
 #include "tests/support/report_file_fixture.h"
 #include "tests/report/font_record_bytes.h"
 #include "tests/report/band_record_layout.h"
+#include "tests/report/crosstab_record_layout.h"
 #include "tests/report/drawing_record_layout.h"
 #include "tests/run/sort_fixture.h"
 #include "tests/support/dbase_fixture.h"
@@ -877,6 +878,26 @@ void reportFileSeeds() {
   seed(t, "no_printer_records", noPrinter.bytes());
 }
 
+void crossTabSeeds() {
+  namespace c = crosstabtest;
+  const char* t = "fuzz_crosstab_records";
+  const Bytes empty = c::crossTabRecord(0, 0, 0) + c::bandHeader(1) + c::emptyLine() + c::matrixRecord(1, 1) +
+                      c::emptyCell();
+  seed(t, "empty_template", empty);
+  seed(t, "one_column_group", c::oneColumnGroup(240));
+  seed(t, "older_form", c::olderCrossTabRecord(1, 0, {1, 0, 1, 0, 0, 0, 0}) + c::stringConstant("sum") +
+                            c::stringConstant("North"));
+  // Damaged: a matrix larger than the band's lines, more groups than the
+  // matrix holds, a record of another length, a cell of an unknown kind.
+  seed(t, "matrix_beyond_lines", c::crossTabRecord(0, 0, 0) + c::bandHeader(1) + c::emptyLine() +
+                                     c::matrixRecord(3, 1) + c::emptyCell() + c::emptyCell() + c::emptyCell());
+  const Bytes one = c::oneColumnGroup(0);
+  seed(t, "groups_beyond_matrix", c::crossTabRecord(2, 1, 0) + Bytes(one.begin() + 10, one.end()));
+  seed(t, "eight_byte_record", c::record(0x102d, c::words({0, 0, 0, 0})) + Bytes(empty.begin() + 10, empty.end()));
+  seed(t, "unknown_cell_kind", c::crossTabRecord(0, 0, 0) + c::bandHeader(1) + c::emptyLine() +
+                                   c::matrixRecord(1, 1) + c::record(0x1032, c::words({0})) + c::record(0x1038));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -903,5 +924,6 @@ int main(int argc, char** argv) {
   sectionLineSeeds();
   bandSeeds();
   reportFileSeeds();
+  crossTabSeeds();
   return 0;
 }

@@ -8,8 +8,8 @@
 
 #include "engine/database/field_services.h"
 #include "engine/foundation/block_string.h"
-#include "engine/foundation/pointer_array.h"
 #include "engine/foundation/engine_module.h"
+#include "engine/foundation/pointer_array.h"
 #include "engine/foundation/record_stream.h"
 #include "engine/foundation/string_helpers.h"
 #include "engine/report/field_manager.h"
@@ -136,8 +136,6 @@ class FakeSection : public ReportSection {
   TextLine* getNthLine(int16_t index) const override {
     return index >= 0 && index < getNLines() ? lines[static_cast<size_t>(index)] : nullptr;
   }
-  ReportDefinition* getOwner() const override { return nullptr; }
-  FontManager* getFontManager() const override { return nullptr; }
   GroupSpec spec;
   std::vector<TextLine*> lines;
 

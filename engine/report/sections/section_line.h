@@ -88,6 +88,9 @@ class SectionLine : public TextLine {
   virtual int16_t readComponents(RecordStream* stream, int16_t count);
   virtual int16_t readFields(RecordStream* stream, int16_t count);
 
+  // What a field is read with, from the band and its report.
+  PlacedFieldSource placedFieldSource() const;
+
  private:
   FieldInReport* field(int16_t index) const;
   // setTextFont (every component) and setFieldFont (every field).
@@ -96,8 +99,6 @@ class SectionLine : public TextLine {
                                 int16_t weight);
   // The number of fields writeFields writes.
   int16_t writtenFieldCount() const;
-  // What a field is read with, from the band and its report.
-  PlacedFieldSource placedFieldSource() const;
   // A new display information context, or the printer's kept one.
   plat::HDC layoutContext(int16_t device) const;
   void refreshAnchoredDrawings();

@@ -1,0 +1,139 @@
+#pragma once
+// The band of a cross-tab report (kind 3), in place of the details band: it
+// summarizes one field by column groups and row groups, and keeps its
+// template as a matrix of cell fields laid into its text lines.
+//
+// With K column groups and N row groups the matrix has 1 + K + 2N rows and
+// 1 + N + 2K columns at most (a group without totals takes one line less):
+// rows 0..K-1 are the column groups' header lines, columns 0..N-1 the row
+// groups' label columns, row K the data row and column N the data column.
+// Each group's "..." and total lines follow, the innermost group first,
+// from column N + 1 (column groups) and row K + 1 (row groups).
+//
+// Record 0x102d, 6 bytes: K, N, leftX; then the band's own records, the
+// matrix and the groups (column groups first). Older files hold 18 bytes:
+// K, N and the seven band format words, followed by the summarized field's
+// definition and one field definition per group. writeTo and
+// readCrossTabSection keep them in step.
+#include <cstdint>
+
+#include "engine/foundation/pointer_array.h"
+#include "engine/report/sections/detail_section.h"
+
+class CrossTabCellField;
+class CrossTabCellMatrix;
+class CrossTabDefinition;
+class CrossTabGroup;
+class CrossTabSummaryField;
+class CrossTabTotalLabelField;
+class FieldDefinition;
+
+constexpr uint16_t kCrossTabSectionLength = 6;
+constexpr uint16_t kCrossTabSectionOldLength = 18;
+// The report kind of a cross-tab.
+constexpr int16_t kCrossTabReportKind = 3;
+
+class CrossTabSection : public DetailSection {
+ public:
+  static constexpr plat::ClassId kClassId = 7090;
+
+  explicit CrossTabSection(ReportDefinition* owner);
+  ~CrossTabSection() override;
+
+  plat::ClassId isA() const override { return kClassId; }
+  // The summarized field going leaves none.
+  void ownerChanged(LinkedObject* owner, uint16_t event, void* data) override;
+  // Record 0x102d, the band, the matrix, the groups.
+  int16_t writeTo(RecordStream* stream) override;
+  void setColumnLayout(const ColumnLayout* /*layout*/) override {}
+
+  // "CT".
+  virtual const char* getAbbreviation() const;
+  virtual FieldDefinition* getSummarizedField() const { return summarizedField_; }
+  virtual uint16_t getNColumnGroups() const { return nColumnGroups_; }
+  virtual uint16_t getNRowGroups() const { return nRowGroups_; }
+  virtual const PointerArray& getColumnGroups() const { return columnGroups_; }
+  virtual const PointerArray& getRowGroups() const { return rowGroups_; }
+  virtual int16_t getLeftX() const { return leftX_; }
+  virtual void setLeftX(int16_t x) { leftX_ = x; }
+  // Exchanges the column and the row groups with their template; 0 when
+  // the matrix cannot be made square.
+  virtual int16_t pivot();
+  virtual void rebuild();
+  virtual void getDefinition(CrossTabDefinition& definition) const;
+  virtual int16_t applyDefinition(const CrossTabDefinition& definition);
+  virtual FieldDefinition* getPlaceholderDefinition() const { return placeholderDefinition_; }
+  virtual CrossTabCellField* getCell(int16_t row, int16_t column) const;
+  virtual int16_t getNMatrixRows() const;
+  virtual int16_t getNMatrixColumns() const;
+  virtual int16_t createCellMatrix(int16_t rows, int16_t columns);
+  // Holds the field and rebuilds every summary cell for it.
+  virtual int16_t setSummarizedField(FieldDefinition* field);
+  // 0 beyond the count or when the matrix cannot grow.
+  virtual int16_t addColumnGroup(const GroupSpec& spec, uint16_t optionWord, int16_t position);
+  virtual int16_t addRowGroup(const GroupSpec& spec, uint16_t optionWord, int16_t position);
+  // The group's header line (row label column) and the lines it owns go.
+  virtual void removeColumnGroup(int16_t position);
+  virtual void removeRowGroup(int16_t position);
+  // 1 + the lines the groups inside the position take.
+  virtual int16_t rowBlockOffset(int16_t position) const;
+  virtual int16_t columnBlockOffset(int16_t position) const;
+  virtual void assignPositions();
+  virtual void rebuildSummaryCells();
+  virtual void rebuildSummaryCell(int16_t row, int16_t column);
+  virtual void fillPlaceholders();
+  virtual void makePlaceholderAt(int16_t row, int16_t column);
+  virtual CrossTabCellField* makePlaceholderField();
+  virtual void ensureSummaryCells();
+  virtual void makeDefaultSummaryCell(int16_t row, int16_t column);
+  virtual CrossTabSummaryField* makeSummaryField(int16_t operation);
+  // A new "Total" label (not yet on a line).
+  virtual CrossTabTotalLabelField* makeTotalLabelField();
+  virtual int16_t writeHeader(RecordStream* stream) override;
+  virtual int16_t writeGroups(RecordStream* stream);
+  // The matrix and the groups after the band's own records.
+  using ReportSection::readBody;
+  virtual bool readBody(RecordStream* stream);
+  virtual bool readOldBody(RecordStream* stream, uint16_t columnGroups, uint16_t rowGroups);
+  virtual bool readGroups(RecordStream* stream);
+  virtual void linkGroupLabels();
+  virtual void takeSummarizedFieldFromMatrix();
+
+  void setCounts(uint16_t columnGroups, uint16_t rowGroups);
+  void setBusy(int16_t busy) { busy_ = busy; }
+  int16_t isBusy() const { return busy_; }
+  bool makePlaceholderDefinition();
+  // Whether the matrix has exactly the size the groups call for.
+  bool matrixFitsGroups() const;
+
+ private:
+  // Rows (of row groups) or columns (of column groups) the groups take.
+  static int32_t linesOf(const PointerArray& groups);
+  // The summary positions: the data line and every total line.
+  template <typename Visit>
+  void forEachSummaryPosition(Visit visit) const;
+  void setCellOf(CrossTabCellField* field, int16_t row, int16_t column);
+  // Deletes the lines a group owns: its total line only when it has totals.
+  void deleteGroupLines(const CrossTabGroup* group, int16_t first, bool rows);
+  CrossTabGroup* columnGroup(int index) const;
+  CrossTabGroup* rowGroup(int index) const;
+  void releaseSummarizedField();
+  static bool isNumericField(FieldDefinition* field);
+
+  FieldDefinition* summarizedField_ = nullptr;
+  uint16_t nColumnGroups_ = 0;
+  uint16_t nRowGroups_ = 0;
+  PointerArray columnGroups_{4, 4};
+  PointerArray rowGroups_{4, 4};
+  CrossTabCellMatrix* cellMatrix_ = nullptr;
+  int16_t leftX_ = 0;
+  FieldDefinition* placeholderDefinition_ = nullptr;
+  int16_t busy_ = 0;
+};
+
+// A new cross-tab: one text line, a 1 x 1 matrix, no groups; null on
+// failure.
+CrossTabSection* createCrossTabSection(ReportDefinition* report);
+// Record 0x102d in either form and what follows it; makes the report a
+// cross-tab. Null on failure (nothing is left).
+CrossTabSection* readCrossTabSection(RecordStream* stream, ReportDefinition* report);

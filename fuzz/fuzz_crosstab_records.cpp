@@ -1,0 +1,99 @@
+// Cross-tab bands from outside: the input is a record stream read as the
+// report reader reads a cross-tab band (record 0x102d in either form, the
+// band, its cell matrix and its groups) into a report over a fake database.
+// A band that reads is written, the writing read into a second band and
+// written again: both writings must be the same bytes. Its template is also
+// pivoted and a group removed, as the user would.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/foundation/field_value_type.h"
+#include "engine/foundation/printer_setup.h"
+#include "engine/report/crosstab/crosstab_section.h"
+#include "engine/report/field_manager.h"
+#include "engine/report/fonts/font_manager.h"
+#include "fuzz/support/fuzz_platform.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/message_box.h"
+#include "tests/report/field_fakes.h"
+
+namespace {
+
+// The printer and fonts, made once and kept for the process: the platform's
+// handle table may be gone before a static's destructor would run.
+struct Printer {
+  Printer() {
+    ovqfuzz::platformRoot();
+    plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
+    plat::writeProfileString("windows", "device", "PDF Printer,PDF,report.pdf");
+    setup = makeNamedPrinterSetup(nullptr, nullptr, nullptr, nullptr);
+    if (!setup) __builtin_trap();
+    fonts = std::make_unique<FontManager>(setup);
+  }
+  PrinterSetup* setup = nullptr;
+  std::unique_ptr<FontManager> fonts;
+};
+
+Printer& thePrinter() {
+  static Printer* p = new Printer;
+  return *p;
+}
+
+// A report of its own per band read, so that nothing one read leaves in a
+// field manager changes the next.
+struct Report {
+  explicit Report(Printer& p) : manager(db.database(), &report) {
+    db.add("orders", "amount", kValueNumber, 8);
+    db.add("orders", "region", kValueString, 20);
+    report.manager = &manager;
+    report.fonts = p.fonts.get();
+    report.printer = p.setup;
+  }
+  fieldtest::FakeDatabase db;
+  fieldtest::FakeReport report;
+  FieldManager manager;
+};
+
+std::optional<std::string> written(CrossTabSection& band) {
+  fieldtest::WriteStream out;
+  if (band.writeTo(out.get()) != 1) return std::nullopt;
+  return out.bytes();
+}
+
+void roundTrip(Printer& p, RecordStream* in) {
+  std::optional<std::string> first;
+  {
+    Report report(p);
+    std::unique_ptr<CrossTabSection> band(readCrossTabSection(in, &report.report));
+    if (!band) return;
+    first = written(*band);
+    if (!first) __builtin_trap();
+    {
+      Report other(p);
+      fieldtest::ReadStream again(*first);
+      std::unique_ptr<CrossTabSection> reread(readCrossTabSection(again.get(), &other.report));
+      if (!reread) __builtin_trap();
+      std::optional<std::string> second = written(*reread);
+      if (!second || *second != *first) __builtin_trap();
+    }
+    if (band->pivot()) band->pivot();
+    if (!band->matrixFitsGroups()) __builtin_trap();
+    band->removeColumnGroup(0);
+    band->removeRowGroup(0);
+    if (!band->matrixFitsGroups()) __builtin_trap();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Printer& p = thePrinter();
+  fieldtest::ReadStream in(std::string(reinterpret_cast<const char*>(data), size > 65000 ? 65000 : size));
+  roundTrip(p, in.get());
+  plat::resetMessageBoxes();
+  return 0;
+}

@@ -1,0 +1,333 @@
+// Cross-tab bands: the template's size and group positions for every mix of
+// column and row groups, adding, removing and pivoting groups, record
+// 0x102d in its current and older forms built from the layouts, and a
+// written cross-tab read back to the same bytes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/foundation/field_value_type.h"
+#include "engine/report/crosstab/crosstab_cell_field.h"
+#include "engine/report/crosstab/crosstab_cell_matrix.h"
+#include "engine/report/crosstab/crosstab_group.h"
+#include "engine/report/crosstab/crosstab_section.h"
+#include "engine/report/field_manager.h"
+#include "engine/report/summary_field_definition.h"
+#include "tests/report/crosstab_record_layout.h"
+#include "tests/report/field_fakes.h"
+#include "tests/report/text_fixture.h"
+
+namespace {
+
+using fieldtest::ReadStream;
+using fieldtest::Records;
+using fieldtest::WriteStream;
+
+class CrossTabs : public texttest::TextTest {
+ protected:
+  void SetUp() override {
+    TextTest::SetUp();
+    manager = new FieldManager(db.database(), &report);
+    report.manager = manager;
+    report.fonts = fonts.get();
+    report.printer = printer;
+    db.add("orders", "amount", kValueNumber, 8);
+    db.add("orders", "region", kValueString, 20);
+    db.add("orders", "year", kValueNumber, 8);
+    amount = manager->findField("orders.amount");
+    region = manager->findField("orders.region");
+    year = manager->findField("orders.year");
+    ASSERT_NE(amount, nullptr);
+    ASSERT_NE(region, nullptr);
+    // The test holds its fields, as a report's other users would.
+    for (FieldDefinition* f : {amount, region, year}) f->addRef();
+  }
+  void TearDown() override {
+    for (FieldDefinition* f : {amount, region, year}) f->release();
+    delete manager;
+    TextTest::TearDown();
+  }
+  std::unique_ptr<CrossTabSection> newCrossTab() {
+    std::unique_ptr<CrossTabSection> band(createCrossTabSection(&report));
+    EXPECT_NE(band, nullptr);
+    return band;
+  }
+  // Amount summarized by region across and year down.
+  std::unique_ptr<CrossTabSection> regionByYear() {
+    auto band = newCrossTab();
+    band->setSummarizedField(amount);
+    band->addColumnGroup(GroupSpec{region, 0, 0}, 0, 0);
+    band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
+    return band;
+  }
+  static std::string written(CrossTabSection& band) {
+    WriteStream out;
+    EXPECT_EQ(band.writeTo(out.get()), 1);
+    return out.bytes();
+  }
+  // The matrix as letters: S summary, L label, T total, . placeholder, _ empty.
+  static std::string shape(const CrossTabSection& band) {
+    std::string out;
+    for (int16_t r = 0; r < band.getNMatrixRows(); ++r) {
+      if (r) out += '/';
+      for (int16_t c = 0; c < band.getNMatrixColumns(); ++c) {
+        CrossTabCellField* f = band.getCell(r, c);
+        out += !f                  ? '_'
+               : f->isSummaryCell() ? 'S'
+               : f->isGroupLabel()  ? 'L'
+               : f->isTotalLabel()  ? 'T'
+                                    : '.';
+      }
+    }
+    return out;
+  }
+  static CrossTabGroup* group(const PointerArray& list, int i) { return static_cast<CrossTabGroup*>(list.at(i)); }
+
+  fieldtest::FakeDatabase db;
+  fieldtest::FakeReport report;
+  FieldManager* manager = nullptr;
+  FieldDefinition* amount = nullptr;
+  FieldDefinition* region = nullptr;
+  FieldDefinition* year = nullptr;
+};
+
+TEST_F(CrossTabs, TemplateSizesAndPositionsPerGroupCounts) {
+  struct Case {
+    int columns, rows;
+    int matrixRows, matrixColumns;
+    std::vector<std::pair<int, int>> columnPositions;  // (ellipsis, total), outermost first
+    std::vector<std::pair<int, int>> rowPositions;
+  } cases[] = {
+      {0, 0, 1, 1, {}, {}},
+      {1, 0, 2, 3, {{1, 2}}, {}},
+      {0, 1, 3, 2, {}, {{1, 2}}},
+      {1, 1, 4, 4, {{2, 3}}, {{2, 3}}},
+      {2, 1, 5, 6, {{4, 5}, {2, 3}}, {{3, 4}}},
+      {1, 2, 6, 5, {{3, 4}}, {{4, 5}, {2, 3}}},
+      {2, 2, 7, 7, {{5, 6}, {3, 4}}, {{5, 6}, {3, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " column groups, " + std::to_string(c.rows) + " row groups");
+    auto band = newCrossTab();
+    ASSERT_EQ(band->setSummarizedField(amount), 1);
+    for (int i = 0; i < c.columns; ++i) ASSERT_EQ(band->addColumnGroup(GroupSpec{region, 0, 0}, 0, 0), 1);
+    for (int i = 0; i < c.rows; ++i) ASSERT_EQ(band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0), 1);
+    EXPECT_EQ(band->getNMatrixRows(), c.matrixRows);
+    EXPECT_EQ(band->getNMatrixColumns(), c.matrixColumns);
+    EXPECT_EQ(band->getNLines(), c.matrixRows);
+    EXPECT_TRUE(band->matrixFitsGroups());
+    for (int i = 0; i < c.columns; ++i) {
+      EXPECT_EQ(group(band->getColumnGroups(), i)->getEllipsisPosition(), c.columnPositions[i].first);
+      EXPECT_EQ(group(band->getColumnGroups(), i)->getTotalPosition(), c.columnPositions[i].second);
+      EXPECT_EQ(band->getCell(static_cast<int16_t>(i), static_cast<int16_t>(c.rows)),
+                group(band->getColumnGroups(), i)->getLabelField());
+    }
+    for (int i = 0; i < c.rows; ++i) {
+      EXPECT_EQ(group(band->getRowGroups(), i)->getEllipsisPosition(), c.rowPositions[i].first);
+      EXPECT_EQ(group(band->getRowGroups(), i)->getTotalPosition(), c.rowPositions[i].second);
+    }
+    // The data cell sums the number.
+    CrossTabCellField* data = band->getCell(static_cast<int16_t>(c.columns), static_cast<int16_t>(c.rows));
+    ASSERT_NE(data, nullptr);
+    auto* summary = dynamic_cast<SummaryFieldDefinition*>(data->getFieldDefinition());
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->getOperation(), kSummarySum);
+  }
+}
+
+TEST_F(CrossTabs, OneByOneTemplateHasAllItsCellKinds) {
+  auto band = newCrossTab();
+  EXPECT_EQ(shape(*band), "_");
+  band->setSummarizedField(amount);
+  band->addColumnGroup(GroupSpec{region, 0, 0}, 0, 0);
+  band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
+  // Header line, data row, "..." row, total row.
+  EXPECT_EQ(shape(*band), "_L.T/LS.S/..../TS.S");
+  // A string summarized: sums become counts.
+  band->setSummarizedField(region);
+  auto* summary = dynamic_cast<SummaryFieldDefinition*>(band->getCell(1, 1)->getFieldDefinition());
+  ASSERT_NE(summary, nullptr);
+  EXPECT_EQ(summary->getOperation(), kSummaryCount);
+}
+
+TEST_F(CrossTabs, RemovingAGroupTakesTheLinesItOwns) {
+  auto band = newCrossTab();
+  band->setSummarizedField(amount);
+  band->addColumnGroup(GroupSpec{region, 0, 0}, 0, 0);
+  band->addColumnGroup(GroupSpec{year, 0, 0}, 0, 0);
+  band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
+  const std::string one = shape(*regionByYear());
+  band->removeColumnGroup(0);
+  EXPECT_EQ(band->getNColumnGroups(), 1);
+  EXPECT_TRUE(band->matrixFitsGroups());
+  EXPECT_EQ(shape(*band), one);
+  EXPECT_EQ(band->getNLines(), band->getNMatrixRows());
+
+  band->removeRowGroup(0);
+  band->removeColumnGroup(0);
+  EXPECT_EQ(band->getNMatrixRows(), 1);
+  EXPECT_EQ(band->getNMatrixColumns(), 1);
+}
+
+// A file's records, split by tag and length.
+std::vector<std::pair<uint16_t, std::string>> splitRecords(const std::string& bytes) {
+  std::vector<std::pair<uint16_t, std::string>> out;
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    const auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[at + i]); };
+    const uint16_t tag = static_cast<uint16_t>(byte(0) | byte(1) << 8);
+    const uint16_t length = static_cast<uint16_t>(byte(2) | byte(3) << 8);
+    out.emplace_back(tag, bytes.substr(at + 4, length));
+    at += 4 + length;
+  }
+  return out;
+}
+
+std::string joinRecords(const std::vector<std::pair<uint16_t, std::string>>& records) {
+  std::string out;
+  for (const auto& [tag, body] : records) out += Records().raw(tag, body).bytes;
+  return out;
+}
+
+TEST_F(CrossTabs, AGroupWithoutTotalsOwnsOneColumn) {
+  // Stored: region outermost with totals, year inside it without: the
+  // matrix has columns data, year's "...", region's "..." and total.
+  auto band = newCrossTab();
+  band->setSummarizedField(amount);
+  band->addColumnGroup(GroupSpec{region, 0, 0}, 0, 0);
+  band->addColumnGroup(GroupSpec{year, 0, 0}, 0, 1);
+  auto records = splitRecords(written(*band));
+  std::vector<std::pair<uint16_t, std::string>> stored;
+  int column = 0;
+  int groups = 0;
+  bool inDroppedCell = false;
+  for (auto& [tag, body] : records) {
+    if (tag == 0x1030) body = Records().words(0, {3, 4}).bytes.substr(4);
+    if (tag == 0x1032) {
+      // Year's total column (2 of 5) goes.
+      inDroppedCell = column % 5 == 2;
+      ++column;
+    }
+    if (tag == 0x1031) {
+      inDroppedCell = false;
+      if (++groups == 2) body[12] = 0;  // year: hasTotal 0
+    }
+    if (!inDroppedCell) stored.emplace_back(tag, body);
+  }
+  ReadStream in(joinRecords(stored));
+  std::unique_ptr<CrossTabSection> read(readCrossTabSection(in.get(), &report));
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->matrixFitsGroups());
+  EXPECT_EQ(group(read->getColumnGroups(), 1)->hasTotal(), 0);
+  EXPECT_EQ(group(read->getColumnGroups(), 0)->getEllipsisPosition(), 2);
+  // Removing year leaves region's "..." and total columns.
+  read->removeColumnGroup(1);
+  EXPECT_TRUE(read->matrixFitsGroups());
+  EXPECT_EQ(read->getNMatrixColumns(), 3);
+  auto regionOnly = newCrossTab();
+  regionOnly->setSummarizedField(amount);
+  regionOnly->addColumnGroup(GroupSpec{region, 0, 0}, 0, 0);
+  EXPECT_EQ(shape(*read), shape(*regionOnly));
+}
+
+TEST_F(CrossTabs, PivotedTwiceIsTheOriginal) {
+  auto band = newCrossTab();
+  band->setSummarizedField(amount);
+  band->addColumnGroup(GroupSpec{region, 0, 0}, 7, 0);
+  band->addColumnGroup(GroupSpec{year, 0, 0}, 0, 1);
+  band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
+  const std::string before = shape(*band);
+  const std::string bytes = written(*band);
+  ASSERT_EQ(band->pivot(), 1);
+  EXPECT_EQ(band->getNColumnGroups(), 1);
+  EXPECT_EQ(band->getNRowGroups(), 2);
+  EXPECT_TRUE(band->matrixFitsGroups());
+  EXPECT_EQ(group(band->getRowGroups(), 0)->getOptionWord(), 7);
+  EXPECT_EQ(group(band->getRowGroups(), 0)->isAcross(), 0);
+  EXPECT_NE(shape(*band), before);
+  ASSERT_EQ(band->pivot(), 1);
+  EXPECT_EQ(shape(*band), before);
+  EXPECT_EQ(written(*band), bytes);
+}
+
+TEST_F(CrossTabs, CurrentRecordReadsBackToTheSameBytes) {
+  auto band = newCrossTab();
+  band->setSummarizedField(amount);
+  band->setLeftX(240);
+  band->addColumnGroup(GroupSpec{region, 0, 0}, 3, 0);
+  band->addRowGroup(GroupSpec{year, 0, 1}, 0, 0);
+  const std::string bytes = written(*band);
+  // Record 0x102d: K 1, N 1, leftX 240, then the band header 0x1002.
+  EXPECT_EQ(bytes.substr(0, 10), Records().words(0x102d, {1, 1, 240}).bytes);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[10]), 0x02);
+  EXPECT_EQ(static_cast<uint8_t>(bytes[11]), 0x10);
+
+  ReadStream in(bytes);
+  std::unique_ptr<CrossTabSection> read(readCrossTabSection(in.get(), &report));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(report.reportKind, kCrossTabReportKind);
+  EXPECT_EQ(read->getLeftX(), 240);
+  EXPECT_EQ(read->getSummarizedField(), amount);
+  EXPECT_EQ(shape(*read), shape(*band));
+  EXPECT_EQ(group(read->getColumnGroups(), 0)->getOptionWord(), 3);
+  EXPECT_EQ(group(read->getColumnGroups(), 0)->getLabelField(), read->getCell(0, 1));
+  EXPECT_EQ(written(*read), bytes);
+}
+
+TEST_F(CrossTabs, RecordsFromTheLayoutReadAndWriteBackTheSameBytes) {
+  const crosstabtest::Bytes stored = crosstabtest::oneColumnGroup(180);
+  ReadStream in(std::string(stored.begin(), stored.end()));
+  std::unique_ptr<CrossTabSection> read(readCrossTabSection(in.get(), &report));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->getLeftX(), 180);
+  EXPECT_EQ(read->getNLines(), 2);
+  EXPECT_EQ(shape(*read), "L.T/_._");
+  CrossTabGroup* g = group(read->getColumnGroups(), 0);
+  EXPECT_EQ(g->getLabelField(), read->getCell(0, 0));
+  EXPECT_EQ(g->getTotalLabelField(), read->getCell(0, 2));
+  EXPECT_EQ(g->getOptionWord(), 5);
+  EXPECT_EQ(g->getSpec().direction, 1);
+  EXPECT_EQ(read->getCell(0, 0)->getStoredWidth(), 1200);
+  EXPECT_EQ(read->getCell(0, 2)->getStoredWidth(), 720);
+  EXPECT_EQ(written(*read), std::string(stored.begin(), stored.end()));
+}
+
+TEST_F(CrossTabs, OlderRecordAppliesItsFields) {
+  // 18 bytes: K 1, N 1, the band format; the summarized field's definition,
+  // then one per group.
+  WriteStream fields;
+  ASSERT_EQ(amount->writeTo(fields.get()), 1);
+  ASSERT_EQ(region->writeTo(fields.get()), 1);
+  ASSERT_EQ(year->writeTo(fields.get()), 1);
+  Records stored = Records().words(0x102d, {1, 1, 1, 0, 1, 0, 0, 0, 0});
+  ReadStream in(stored.bytes + fields.bytes());
+  std::unique_ptr<CrossTabSection> read(readCrossTabSection(in.get(), &report));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->getSummarizedField(), amount);
+  EXPECT_EQ(group(read->getColumnGroups(), 0)->getSpec().conditionField, region);
+  EXPECT_EQ(group(read->getRowGroups(), 0)->getSpec().conditionField, year);
+  EXPECT_EQ(read->getFormat().newPageAfter, 1);
+  EXPECT_EQ(read->getNMatrixRows(), 4);
+  EXPECT_EQ(read->getNMatrixColumns(), 4);
+}
+
+TEST_F(CrossTabs, DamagedRecordsAreRefused) {
+  auto band = regionByYear();
+  const std::string good = written(*band);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"a record of 8 bytes", Records().words(0x102d, {1, 1, 0, 0}).bytes + good.substr(10)},
+      {"more column groups than the matrix holds", Records().words(0x102d, {2, 1, 0}).bytes + good.substr(10)},
+      {"group counts beyond the bound", Records().words(0x102d, {30000, 30000, 0}).bytes + good.substr(10)},
+      {"cut short", good.substr(0, good.size() - 8)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadStream in(c.bytes);
+    EXPECT_EQ(readCrossTabSection(in.get(), &report), nullptr);
+  }
+}
+
+}  // namespace
