@@ -2,8 +2,9 @@
 // as the engine opens a report, flat when its first record is the header,
 // else as a compound file with the records in its "CONTENTS" stream; then the
 // records before the report (header, texts, selection texts, database
-// section, printer records) are read. Where the header reads, it is written,
-// read again and written again to the same bytes.
+// section, printer records) are read, and the whole file is read into a
+// report. Where the header reads, it is written, read again and written again
+// to the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "engine/foundation/sized_block.h"
 #include "engine/report/file/report_file_container.h"
 #include "engine/report/file/report_file_preamble.h"
+#include "engine/report/file/report_reader.h"
+#include "engine/report/report_definition.h"
+#include "engine/database/database.h"
 #include "fuzz/support/fuzz_platform.h"
 #include "platform/kernel/profile.h"
 #include "platform/ole/storage_file.h"
@@ -51,6 +55,15 @@ ReportHeader readHeaderBack(std::vector<uint8_t> bytes) {
   return header;
 }
 
+void readWholeReport(RecordStream& stream, plat::ole::Storage* storage) {
+  ReportLoadError code = kReportLoaded;
+  ReportDefinition* report = readReport(stream, storage, "C:\\REPORTS\\", 1, code);
+  if (!report) return;
+  Database* database = report->getDatabase();
+  delete report;
+  closeDatabase(database);
+}
+
 void readRecords(RecordStream& stream) {
   ReportFilePreamble preamble;
   preamble.read(stream, "C:\\REPORTS\\", 1);
@@ -70,6 +83,10 @@ void readCompound(const std::string& path) {
     readRecords(*stream);
     closeRecordStream(stream);
   }
+  if (openContentsStream(storage, stream) == kFileOk) {
+    readWholeReport(*stream, storage);
+    closeRecordStream(stream);
+  }
   storage->release();
 }
 
@@ -83,6 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReportLoadError code = openFlatReportRecords(path.c_str(), records);
   if (code == kReportLoaded) {
     readRecords(*records.stream);
+    closeReportRecords(records);
+    if (openFlatReportRecords(path.c_str(), records) != kReportLoaded) __builtin_trap();
+    readWholeReport(*records.stream, nullptr);
     closeReportRecords(records);
   } else if (code == kLoadOle2NotLoaded) {
     readCompound(path);

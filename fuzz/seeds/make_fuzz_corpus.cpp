@@ -876,6 +876,20 @@ void reportFileSeeds() {
   rf::File noPrinter;
   noPrinter.printer = {};
   seed(t, "no_printer_records", noPrinter.bytes());
+  rf::File sorted;
+  sorted.header.sortFields = 2;
+  Bytes special;
+  rf::putWord(special, 5);
+  Bytes fieldHeader(6, 0);
+  Bytes ascending(2, 0);
+  const Bytes entry = rf::record(0x1011, ascending) + rf::record(0x1007, fieldHeader) + rf::record(0x1014, special);
+  sorted.rest = rf::record(0x1022, Bytes{0xD0, 0x02, 0xA0, 0x05, 0x00, 0x80, 0x68, 0x01}) + sorted.rest + entry + entry;
+  seed(t, "margins_and_sort_entries", sorted.bytes());
+  rf::File saved;
+  saved.header.saveData = 1;
+  saved.header.savedRecords = 1;
+  saved.rest = saved.rest + rf::record(0x102e, Bytes(24, 3));
+  seed(t, "saved_records", saved.bytes());
 }
 
 void crossTabSeeds() {
