@@ -3,15 +3,16 @@
 // goes, its status and its error code. It opens the report, starts the run
 // and receives the run's result.
 //
-// The report reader, the runs and the outputs are not built yet: opening a
-// report fails with the engine's code for a report it cannot load, and a
-// start that reaches the run fails with "Operation not yet implemented.".
+// The runs and the outputs are not built yet: a start that reaches the run
+// fails with "Operation not yet implemented.".
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "engine/foundation/linked_object.h"
 #include "engine/report/file/report_load_error.h"
+
+class ReportDefinition;
 
 // 1 opened, 2 running, 3 finished, 4 failed, 5 cancelled; 3 to 5 are
 // finished.
@@ -47,7 +48,10 @@ class PrintJob : public LinkedObject {
   static void setRunForTesting(RunStandIn run);
 
   PrintJob() = default;
-  ~PrintJob() override = default;
+  // Deletes the report and its database.
+  ~PrintJob() override;
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
 
   plat::ClassId isA() const override { return kClassId; }
 
@@ -67,12 +71,16 @@ class PrintJob : public LinkedObject {
   virtual void setDestination(OutputDestination destination) { destination_ = destination; }
   OutputDestination destination() const { return destination_; }
   const std::string& reportPath() const { return reportPath_; }
+  // The report read at open; none before, or with the tests' loader.
+  ReportDefinition* report() const { return report_; }
 
  private:
   uint16_t loadReport(const char* path);
+  void deleteReport();
 
   uint16_t errorCode_ = 0;
   OutputDestination destination_ = kDestinationNone;
   int16_t status_ = kJobOpened;
   std::string reportPath_;
+  ReportDefinition* report_ = nullptr;
 };
