@@ -116,6 +116,9 @@ TEST_F(ReportReaderTest, CountsLargerThanTheRecordsPresentFail) {
       {"groups", [](reportfile::Header& h) { h.groups = 1; }},
       {"lines", [](reportfile::Header& h) { h.lines = 1; }},
       {"boxes", [](reportfile::Header& h) { h.boxes = 4; }},
+      // More than the lists can hold.
+      {"lines past the list's limit", [](reportfile::Header& h) { h.lines = 16384; }},
+      {"sort fields past the list's limit", [](reportfile::Header& h) { h.sortFields = 65535; }},
   };
   for (const auto& c : cases) {
     reportfile::File file;

@@ -16,6 +16,7 @@
 #include "engine/report/graphics/line_in_report.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/sort_field.h"
+#include "platform/classlib/array.h"
 
 namespace {
 
@@ -104,9 +105,21 @@ void copyHeaderState(ReportDefinition& report, const ReportHeader& header) {
   report.setSavedRecordCount(header.recordsRead);
 }
 
+// The header's counts against what the report's lists can hold: a crafted
+// count is refused here, before the lists reach their limit.
+bool countsFit(const ReportHeader& header) {
+  const int bands = header.bandCount + 2 * header.groupCount;
+  for (int count : {static_cast<int>(header.sortFieldCount), static_cast<int>(header.groupSortFieldCount),
+                    static_cast<int>(header.lineCount), static_cast<int>(header.boxCount), bands}) {
+    if (count > plat::Array::kMaxEntries) return false;
+  }
+  return true;
+}
+
 // Everything after the report is made; false fails the load.
 bool readReportBody(RecordStream& stream, ReportDefinition& report, const ReportFilePreamble& preamble) {
   const ReportHeader& header = preamble.header();
+  if (!countsFit(header)) return false;
   copyHeaderState(report, header);
   if (!readMargins(stream, report)) return false;
   if (!report.getFieldManager() || !report.getFieldManager()->readFrom(&stream)) return false;
