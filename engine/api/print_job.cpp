@@ -3,7 +3,11 @@
 #include <utility>
 
 #include "engine/foundation/file_error.h"
+#include "engine/database/database.h"
+#include "engine/foundation/engine_module.h"
 #include "engine/foundation/file_layer.h"
+#include "engine/report/file/report_reader.h"
+#include "engine/report/report_definition.h"
 #include "ovqlpe.h"
 
 namespace {
@@ -18,15 +22,10 @@ PrintJob::RunStandIn& runStandIn() {
   return run;
 }
 
-}  // namespace
+// The flag word the job reads its reports with.
+constexpr uint16_t kReportDatabaseFlags = 1;
 
-ReportLoadError mapReportOpenError(uint16_t fileError) {
-  switch (fileError) {
-    case kFileAccessDenied: return kLoadAccessDenied;
-    case kFileOle2NotLoaded: return kLoadOle2NotLoaded;
-    default: return kLoadReportNotFound;
-  }
-}
+}  // namespace
 
 uint16_t engineCodeOfLoadError(uint16_t loadError) {
   switch (loadError) {
@@ -43,14 +42,25 @@ void PrintJob::setReportLoaderForTesting(ReportLoader loader) { reportLoader() =
 
 void PrintJob::setRunForTesting(RunStandIn run) { runStandIn() = std::move(run); }
 
+PrintJob::~PrintJob() { deleteReport(); }
+
+void PrintJob::deleteReport() {
+  if (!report_) return;
+  Database* database = report_->getDatabase();
+  delete report_;
+  closeDatabase(database);
+  report_ = nullptr;
+}
+
+// The database's file paths are relative to the report's own directory.
 uint16_t PrintJob::loadReport(const char* path) {
   if (reportLoader()) return reportLoader()(path);
-  int16_t file = -1;
-  FileErrorCode opened = openFile(path, kFileAccessRead, kFileShareDenyWrite, &file);
-  if (opened != kFileOk) return mapReportOpenError(opened);
-  closeFile(file);
-  // The file is there, but nothing reads its records yet.
-  return kLoadUnableToLoad;
+  deleteReport();
+  std::string directory = engineDirectoryOf(path ? path : "");
+  if (directory == (path ? path : "")) directory.clear();
+  ReportLoadError code = kReportLoaded;
+  report_ = openReportFile(path, directory.c_str(), kReportDatabaseFlags, code);
+  return code;
 }
 
 int16_t PrintJob::openReport(const char* path) {

@@ -3,14 +3,16 @@
 // goes, its status and its error code. It opens the report, starts the run
 // and receives the run's result.
 //
-// The report reader, the runs and the outputs are not built yet: opening a
-// report fails with the engine's code for a report it cannot load, and a
-// start that reaches the run fails with "Operation not yet implemented.".
+// The runs and the outputs are not built yet: a start that reaches the run
+// fails with "Operation not yet implemented.".
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "engine/foundation/linked_object.h"
+#include "engine/report/file/report_load_error.h"
+
+class ReportDefinition;
 
 // 1 opened, 2 running, 3 finished, 4 failed, 5 cancelled; 3 to 5 are
 // finished.
@@ -29,19 +31,6 @@ enum OutputDestination : int16_t {
   kDestinationExport = 3,
 };
 
-// Load codes of the report reader; each is also the id of its text.
-enum ReportLoadError : uint16_t {
-  kReportLoaded = 0,
-  kLoadReportNotFound = 1025,
-  kLoadUnableToLoad = 1026,
-  kLoadNoDefaultPrinter = 1027,
-  kLoadNotEnoughMemory = 1028,
-  kLoadAccessDenied = 1029,
-  kLoadOle2NotLoaded = 1030,
-};
-
-// The load code of a file-layer failure to open the report file.
-ReportLoadError mapReportOpenError(uint16_t fileError);
 // The engine error code of a load code.
 uint16_t engineCodeOfLoadError(uint16_t loadError);
 
@@ -59,7 +48,10 @@ class PrintJob : public LinkedObject {
   static void setRunForTesting(RunStandIn run);
 
   PrintJob() = default;
-  ~PrintJob() override = default;
+  // Deletes the report and its database.
+  ~PrintJob() override;
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
 
   plat::ClassId isA() const override { return kClassId; }
 
@@ -79,12 +71,16 @@ class PrintJob : public LinkedObject {
   virtual void setDestination(OutputDestination destination) { destination_ = destination; }
   OutputDestination destination() const { return destination_; }
   const std::string& reportPath() const { return reportPath_; }
+  // The report read at open; none before, or with the tests' loader.
+  ReportDefinition* report() const { return report_; }
 
  private:
   uint16_t loadReport(const char* path);
+  void deleteReport();
 
   uint16_t errorCode_ = 0;
   OutputDestination destination_ = kDestinationNone;
   int16_t status_ = kJobOpened;
   std::string reportPath_;
+  ReportDefinition* report_ = nullptr;
 };

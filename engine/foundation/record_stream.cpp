@@ -201,7 +201,12 @@ MemoryRecordStream::MemoryRecordStream(BlockHandle* handleVariable)
 
 MemoryRecordStream::~MemoryRecordStream() { close(); }
 
+// A stream over no block is an empty one, not a closed one: it is at its
+// end, as a stream that has read its last record is.
+bool MemoryRecordStream::isEmptyBlock() const { return !data_ && *handle_ == kNullBlock; }
+
 bool MemoryRecordStream::atZeroPadding() const {
+  if (isEmptyBlock()) return true;
   if (!data_) return false;
   uint32_t size = blockLength(*handle_);
   for (uint32_t p = position_; p < size; ++p) {
@@ -216,6 +221,7 @@ FileErrorCode MemoryRecordStream::close() {
 }
 
 FileErrorCode MemoryRecordStream::peekRecordHeader(uint16_t& tag, uint16_t& length) {
+  if (isEmptyBlock()) return kFileEndOfFile;
   if (!data_) return kFileInvalidHandle;
   uint32_t size = blockLength(*handle_);
   uint32_t p = position_;

@@ -126,6 +126,8 @@ class MemoryRecordStream : public RecordStream {
   uint16_t position() const { return position_; }
 
  private:
+  bool isEmptyBlock() const;
+
   BlockHandle* handle_;
   uint8_t* data_;
   uint16_t position_;

@@ -71,7 +71,12 @@ int16_t FormulaFieldDefinition::writeDefinition(RecordStream* stream, uint16_t t
 FormulaFieldDefinition* readFormulaDefinition(RecordStream* stream, FieldManager* manager, uint16_t textTag) {
   if (!manager) return nullptr;
   uint16_t index = 0, offset = 0;
-  if (!readFieldHeader(stream, index, offset)) return nullptr;
+  // Files of some writers start a listed formula at its 0x100c record,
+  // without the field header 0x1007 this writer puts first; both load, the
+  // shorter form at positions 0.
+  uint16_t tag = 0, recordLength = 0;
+  bool withoutFieldHeader = stream->peekRecordHeader(tag, recordLength) == kFileOk && tag == kFormulaHeaderRecord;
+  if (!withoutFieldHeader && !readFieldHeader(stream, index, offset)) return nullptr;
   FieldRecord header;
   if (!header.read(stream, kFormulaHeaderRecord)) return nullptr;
   uint16_t length = header.length();

@@ -21,6 +21,7 @@
 #include "tests/platform/ole/compound_file_fixture.h"
 #include "tests/report/placed_field_fixture.h"
 #include "tests/foundation/printer_record_bytes.h"
+#include "tests/support/report_file_fixture.h"
 #include "tests/report/font_record_bytes.h"
 #include "tests/report/band_record_layout.h"
 #include "tests/report/crosstab_record_layout.h"
@@ -836,6 +837,64 @@ void bandSeeds() {
                             placed(0, 720, 720, {360, 0, 360, 0}) + record(0x101b, 28, Bytes(28, 1)) + picture);
 }
 
+void reportFileSeeds() {
+  namespace rf = reportfile;
+  const char* t = "fuzz_report_file";
+  rf::File smallest;
+  seed(t, "smallest_flat", smallest.bytes());
+  seed(t, "smallest_compound", rf::compound(smallest.bytes()));
+  for (size_t length : {15, 16, 17, 18, 22, 26, 54, 55, 60}) {
+    rf::File f;
+    f.headerLength = length;
+    seed(t, ("header_" + std::to_string(length)).c_str(), f.bytes());
+  }
+  struct {
+    const char* name;
+    uint16_t major, minor;
+  } versions[] = {{"version_0_7", 0, 7}, {"version_0_8", 0, 8}, {"version_1_0", 1, 0}, {"version_3_0", 3, 0},
+                  {"version_3_1", 3, 1}};
+  for (const auto& v : versions) {
+    rf::File f;
+    f.header.file = {v.major, v.minor, 'a'};
+    seed(t, v.name, f.bytes());
+  }
+  rf::File texts;
+  texts.title = "Sales by region";
+  texts.text2 = "Second text";
+  texts.recordSelection = "{orders.amount} > 100";
+  texts.groupSelection = "Sum ({orders.amount}) > 1000";
+  texts.selectionTag = 0x100e;
+  seed(t, "texts_compound", rf::compound(texts.bytes()));
+  rf::File counts;
+  counts.header.bands = 3;
+  counts.header.groups = 2;
+  counts.header.lines = 4;
+  counts.header.boxes = 1;
+  counts.header.sortFields = 2;
+  seed(t, "counts_past_records", counts.bytes());
+  seed(t, "plain_file", rf::plainTextFile());
+  Bytes cut = smallest.bytes();
+  cut.resize(cut.size() - 20);
+  seed(t, "truncated_record", cut);
+  rf::File noPrinter;
+  noPrinter.printer = {};
+  seed(t, "no_printer_records", noPrinter.bytes());
+  rf::File sorted;
+  sorted.header.sortFields = 2;
+  Bytes special;
+  rf::putWord(special, 5);
+  Bytes fieldHeader(6, 0);
+  Bytes ascending(2, 0);
+  const Bytes entry = rf::record(0x1011, ascending) + rf::record(0x1007, fieldHeader) + rf::record(0x1014, special);
+  sorted.rest = rf::record(0x1022, Bytes{0xD0, 0x02, 0xA0, 0x05, 0x00, 0x80, 0x68, 0x01}) + sorted.rest + entry + entry;
+  seed(t, "margins_and_sort_entries", sorted.bytes());
+  rf::File saved;
+  saved.header.saveData = 1;
+  saved.header.savedRecords = 1;
+  saved.rest = saved.rest + rf::record(0x102e, Bytes(24, 3));
+  seed(t, "saved_records", saved.bytes());
+}
+
 void crossTabSeeds() {
   namespace c = crosstabtest;
   const char* t = "fuzz_crosstab_records";
@@ -912,5 +971,6 @@ int main(int argc, char** argv) {
   bandSeeds();
   crossTabSeeds();
   tableDescriptionSeeds();
+  reportFileSeeds();
   return 0;
 }

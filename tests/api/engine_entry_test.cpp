@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/database/database.h"
+#include "engine/report/report_definition.h"
+#include "platform/kernel/profile.h"
+#include "tests/support/report_file_fixture.h"
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -213,6 +218,25 @@ TEST_F(EngineEntryTest, ReportsThatCannotBeReadGiveTheLoadErrorsCode) {
   EXPECT_EQ(mapReportOpenError(581), kLoadAccessDenied);
   EXPECT_EQ(mapReportOpenError(590), kLoadOle2NotLoaded);
   EXPECT_EQ(mapReportOpenError(580), kLoadReportNotFound);
+}
+
+TEST_F(EngineEntryTest, AReportFileOpensAJobThatHoldsItsReport) {
+  ASSERT_TRUE(plat::writeProfileString("windows", "device", "PDF Printer,PDF,report.pdf"));
+  ASSERT_EQ(PEOpenEngine(), 1);
+  reportfile::File file;
+  file.title = "Orders";
+  std::string path = writeFile("Reports/ORDERS.RPT", reportfile::asString(file.bytes()));
+  int16_t job = PEOpenPrintJob(path.c_str());
+  ASSERT_NE(job, 0);
+  ReportDefinition* report = getPrintJob(job, false)->report();
+  ASSERT_NE(report, nullptr);
+  EXPECT_STREQ(report->getReportTitle(), "Orders");
+  // The database's paths are relative to the report's directory.
+  EXPECT_EQ(report->getDatabase()->baseDirectory(), root() + "/Reports/");
+  EXPECT_EQ(report->getDatabase()->flags(), 1);
+  EXPECT_EQ(PEClosePrintJob(job), 1);
+  EXPECT_EQ(PEClosePrintJob(job), 0);
+  PECloseEngine();
 }
 
 TEST_F(EngineEntryTest, PrintReportOpensAndClosesTheEngineAroundItsJob) {

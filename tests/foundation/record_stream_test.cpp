@@ -190,6 +190,29 @@ TEST_F(RecordStreams, MemoryStreamRefusesARecordRunningPastItsBlock) {
   }
 }
 
+TEST_F(RecordStreams, MemoryStreamOverNoBlockIsEmptyAndClosedOneIsNot) {
+  BlockHandle none = kNullBlock;
+  RecordStream* s = nullptr;
+  ASSERT_EQ(openMemoryRecordStream(none, s), kFileOk);
+  uint16_t tag = 0, length = 0;
+  const uint8_t* inPlace = nullptr;
+  BlockHandle copy = kNullBlock;
+  EXPECT_EQ(peekRecordHeader(s, tag, length), kFileEndOfFile);
+  EXPECT_EQ(readRecordInPlace(s, tag, length, inPlace), kFileEndOfFile);
+  EXPECT_EQ(readRecord(s, tag, length, copy), kFileEndOfFile);
+  EXPECT_EQ(s->skipRecord(), kFileEndOfFile);
+  EXPECT_TRUE(s->atZeroPadding());
+  closeRecordStream(s);
+
+  BlockHandle block = kNullBlock;
+  ASSERT_EQ(allocBlock(block, 8), 1);
+  ASSERT_EQ(openMemoryRecordStream(block, s), kFileOk);
+  s->close();
+  EXPECT_EQ(peekRecordHeader(s, tag, length), kFileInvalidHandle);
+  closeRecordStream(s);
+  freeBlock(block);
+}
+
 TEST_F(RecordStreams, MemoryStreamRefusesGrowthPastTheBlockLimit) {
   BlockHandle block = kNullBlock;
   RecordStream* s = nullptr;

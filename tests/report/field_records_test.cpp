@@ -60,6 +60,30 @@ Records formulaFixture() {
   return r;
 }
 
+TEST_F(FieldRecordsTest, FormulasWithoutTheirFieldHeaderLoadAndWriteBackWithIt) {
+  // The same formulas, each listed one starting at its 0x100c record.
+  Records r;
+  r.words(0x100b, {2});
+  r.words(0x100c, {6, 8, 1, 0, 0, 1}).text(0x100d, "Total").text(0x100e, "{orders.amount}");
+  r.header(1, 4).text(0x1008, "orders.amount");
+  r.words(0x100c, {8, 2, 0, 0, 0, 0}).text(0x100d, "Third").text(0x100e, "");
+  ReadStream in(r.bytes);
+  ASSERT_EQ(manager->readFrom(in.get()), 1);
+  ASSERT_EQ(manager->formulaCount(), 2);
+  EXPECT_STREQ(manager->formulaAt(0)->nameText(), "Total");
+  EXPECT_EQ(manager->formulaAt(0)->getOperands().count(), 1);
+  EXPECT_STREQ(manager->formulaAt(1)->nameText(), "Third");
+
+  Records withHeaders;
+  withHeaders.words(0x100b, {2});
+  withHeaders.header().words(0x100c, {6, 8, 1, 0, 0, 1}).text(0x100d, "Total").text(0x100e, "{orders.amount}");
+  withHeaders.header(1, 4).text(0x1008, "orders.amount");
+  withHeaders.header().words(0x100c, {8, 2, 0, 0, 0, 0}).text(0x100d, "Third").text(0x100e, "");
+  WriteStream out;
+  ASSERT_EQ(manager->writeTo(out.get()), 1);
+  EXPECT_EQ(out.bytes(), withHeaders.bytes);
+}
+
 TEST_F(FieldRecordsTest, FormulasReadIntoTheManagerAndWriteBackByteForByte) {
   std::string bytes = formulaFixture().bytes;
   ReadStream in(bytes);
