@@ -365,6 +365,19 @@ TEST_F(CrossTabs, OlderRecordAppliesItsFields) {
   EXPECT_EQ(read->getNMatrixColumns(), 4);
 }
 
+// Each side of the matrix is an array of its own: neither may pass the
+// container's bound, whatever the other side holds.
+TEST(CrossTabMatrixSize, EachSideStaysWithinTheContainerBound) {
+  struct Case {
+    int32_t rows, columns;
+    bool fits;
+  } cases[] = {{0, 0, true},       {1, 16383, true},  {1, 16384, false}, {0, 16384, false}, {0, 32767, false},
+               {16384, 0, false}, {128, 128, true},  {129, 128, false}, {-1, 1, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CrossTabCellMatrix::sizeFits(c.rows, c.columns), c.fits) << c.rows << " x " << c.columns;
+  }
+}
+
 TEST_F(CrossTabs, DamagedRecordsAreRefused) {
   auto band = regionByYear();
   const std::string good = written(*band);

@@ -9,6 +9,7 @@
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_record.h"
 #include "engine/report/sections/section_line.h"
+#include "platform/classlib/array.h"
 
 CrossTabCellMatrix::CrossTabCellMatrix(CrossTabSection* owner, int16_t rows, int16_t columns)
     : owner_(owner), cells_(rows, columns) {}
@@ -19,8 +20,11 @@ CrossTabCellMatrix::~CrossTabCellMatrix() {
   }
 }
 
+// Each side is also an array of the container library, whose entries are
+// bounded: a side past that bound (a row of 16384 cells, or any count with
+// the other side 0) would stop the host in the container's precondition.
 bool CrossTabCellMatrix::sizeFits(int32_t rows, int32_t columns) {
-  return rows >= 0 && columns >= 0 && rows <= INT16_MAX && columns <= INT16_MAX &&
+  return rows >= 0 && columns >= 0 && rows <= plat::Array::kMaxEntries && columns <= plat::Array::kMaxEntries &&
          rows * columns <= kMaxCrossTabMatrixEntries;
 }
 
