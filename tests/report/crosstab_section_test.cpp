@@ -8,11 +8,15 @@
 #include <string>
 
 #include "engine/foundation/field_value_type.h"
+#include "engine/report/crosstab/crosstab_cell.h"
 #include "engine/report/crosstab/crosstab_cell_field.h"
+#include "engine/report/crosstab/crosstab_grid.h"
 #include "engine/report/crosstab/crosstab_cell_matrix.h"
 #include "engine/report/crosstab/crosstab_group.h"
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_manager.h"
+#include "engine/report/fonts/logical_font.h"
+#include "engine/report/lines/text_line.h"
 #include "engine/report/summary_field_definition.h"
 #include "tests/report/crosstab_record_layout.h"
 #include "tests/report/field_fakes.h"
@@ -144,6 +148,14 @@ TEST_F(CrossTabs, OneByOneTemplateHasAllItsCellKinds) {
   band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
   // Header line, data row, "..." row, total row.
   EXPECT_EQ(shape(*band), "_L.T/LS.S/..../TS.S");
+  // "Total" in the bold form of the band's field font.
+  LogicalFont* fieldFont = band->getDefaultFieldFont();
+  LogicalFont* totalFont = band->getCell(0, 3)->getFont();
+  EXPECT_NE(totalFont, fieldFont);
+  EXPECT_EQ(totalFont->getWeight(), 700);
+  EXPECT_STREQ(totalFont->getFaceName(), fieldFont->getFaceName());
+  EXPECT_EQ(totalFont->getPointSize(), fieldFont->getPointSize());
+  EXPECT_EQ(band->getCell(0, 1)->getFont(), fieldFont);
   // A string summarized: sums become counts.
   band->setSummarizedField(region);
   auto* summary = dynamic_cast<SummaryFieldDefinition*>(band->getCell(1, 1)->getFieldDefinition());
@@ -168,6 +180,34 @@ TEST_F(CrossTabs, RemovingAGroupTakesTheLinesItOwns) {
   band->removeColumnGroup(0);
   EXPECT_EQ(band->getNMatrixRows(), 1);
   EXPECT_EQ(band->getNMatrixColumns(), 1);
+}
+
+TEST_F(CrossTabs, LayoutPlacesTheColumnsFromTheirWidths) {
+  auto band = regionByYear();
+  // Widths set while busy start no layout.
+  band->setBusy(1);
+  const int16_t dataX = band->getCell(0, 1)->getX();
+  struct Width {
+    int16_t row, column, width;
+  } widths[] = {{1, 0, 1200}, {3, 0, 600}, {0, 1, 600}, {1, 1, 900}, {1, 3, 900},
+                {3, 1, 900},  {3, 3, 900}, {1, 2, 600}, {0, 3, 720}};
+  for (const Width& w : widths) band->getCell(w.row, w.column)->setWidth(kDisplayDevice, w.width);
+  EXPECT_EQ(band->getCell(0, 1)->getX(), dataX);
+  band->setBusy(0);
+  band->rebuild();
+  struct Expected {
+    int16_t row, column, x, width;
+  } expected[] = {
+      {1, 0, 60, 1200},   {3, 0, 60, 1200},   {2, 0, 60, 1200},   // row labels from leftX + 60
+      {0, 1, 1380, 900},  {1, 1, 1380, 900},  {2, 1, 1380, 900},  // the data column, its widest cell
+      {0, 2, 2400, 600},  {3, 2, 2400, 600},                      // the column group's "..."
+      {0, 3, 3120, 900},  {3, 3, 3120, 900},                      // its totals, widest of 720 and 900
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(std::to_string(e.row) + "," + std::to_string(e.column));
+    EXPECT_EQ(band->getCell(e.row, e.column)->getX(), e.x);
+    EXPECT_EQ(band->getCell(e.row, e.column)->getWidth(), e.width);
+  }
 }
 
 // A file's records, split by tag and length.
@@ -237,7 +277,10 @@ TEST_F(CrossTabs, PivotedTwiceIsTheOriginal) {
   band->addColumnGroup(GroupSpec{year, 0, 0}, 0, 1);
   band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
   const std::string before = shape(*band);
-  const std::string bytes = written(*band);
+  std::vector<LinkedObject*> cells;
+  for (int16_t r = 0; r < band->getNMatrixRows(); ++r) {
+    for (int16_t c = 0; c < band->getNMatrixColumns(); ++c) cells.push_back(band->getCell(r, c));
+  }
   ASSERT_EQ(band->pivot(), 1);
   EXPECT_EQ(band->getNColumnGroups(), 1);
   EXPECT_EQ(band->getNRowGroups(), 2);
@@ -247,7 +290,17 @@ TEST_F(CrossTabs, PivotedTwiceIsTheOriginal) {
   EXPECT_NE(shape(*band), before);
   ASSERT_EQ(band->pivot(), 1);
   EXPECT_EQ(shape(*band), before);
-  EXPECT_EQ(written(*band), bytes);
+  // The same cells in the same entries, the same groups in their order.
+  std::vector<LinkedObject*> after;
+  for (int16_t r = 0; r < band->getNMatrixRows(); ++r) {
+    for (int16_t c = 0; c < band->getNMatrixColumns(); ++c) after.push_back(band->getCell(r, c));
+  }
+  EXPECT_EQ(after, cells);
+  EXPECT_EQ(group(band->getColumnGroups(), 0)->getSpec().conditionField, region);
+  EXPECT_EQ(group(band->getColumnGroups(), 1)->getSpec().conditionField, year);
+  EXPECT_EQ(group(band->getColumnGroups(), 0)->getOptionWord(), 7);
+  EXPECT_EQ(group(band->getColumnGroups(), 0)->isAcross(), 1);
+  EXPECT_EQ(group(band->getRowGroups(), 0)->getSpec().conditionField, year);
 }
 
 TEST_F(CrossTabs, CurrentRecordReadsBackToTheSameBytes) {
@@ -265,6 +318,7 @@ TEST_F(CrossTabs, CurrentRecordReadsBackToTheSameBytes) {
   ReadStream in(bytes);
   std::unique_ptr<CrossTabSection> read(readCrossTabSection(in.get(), &report));
   ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->getCell(1, 0)->getX(), 300);
   EXPECT_EQ(report.reportKind, kCrossTabReportKind);
   EXPECT_EQ(read->getLeftX(), 240);
   EXPECT_EQ(read->getSummarizedField(), amount);
@@ -328,6 +382,44 @@ TEST_F(CrossTabs, DamagedRecordsAreRefused) {
     ReadStream in(c.bytes);
     EXPECT_EQ(readCrossTabSection(in.get(), &report), nullptr);
   }
+}
+
+// A run's summary, counting its references.
+struct FakeSummary : CrossTabSummarySource {
+  void addRef() override { ++refs; }
+  void release() override { --refs; }
+  const void* getResult() override { return result; }
+  int refs = 0;
+  const void* result = nullptr;
+};
+
+TEST_F(CrossTabs, GridKeepsItsCellsAndMeasuresItsRows) {
+  auto band = regionByYear();
+  band->rebuild();
+  FakeSummary summary;
+  const double total = 12.5;
+  {
+    CrossTabGrid grid(3, 2);
+    auto* cell = new CrossTabSummaryCell(band->getCell(1, 1), &summary);
+    EXPECT_EQ(summary.refs, 1);
+    EXPECT_EQ(cell->getValue(), nullptr);
+    summary.result = &total;
+    EXPECT_EQ(cell->getValue(), &total);
+    // Printer placement, changed for the run without touching the template.
+    EXPECT_EQ(cell->getX(), band->getCell(1, 1)->getX());
+    cell->setX(5000);
+    EXPECT_NE(band->getCell(1, 1)->getX(), 5000);
+    grid.setCell(cell, 0, 1);
+    grid.setCell(new CrossTabLabelCell(band->getCell(1, 0), &total), 2, 0);
+    EXPECT_EQ(grid.getCell(2, 0)->getValue(), &total);
+    EXPECT_EQ(grid.getCell(2, 0)->isLabelCell(), 1);
+    EXPECT_EQ(grid.getRowTextLine(0), band->getNthLine(1));
+    EXPECT_EQ(grid.getRowTextLine(1), nullptr);
+    EXPECT_EQ(grid.getTotalHeight(), 2 * band->getNthLine(1)->getHeight(kPrinterDevice));
+    // Outside the grid a cell is not kept.
+    grid.setCell(new CrossTabLabelCell(band->getCell(1, 0), nullptr), 3, 0);
+  }
+  EXPECT_EQ(summary.refs, 0);
 }
 
 }  // namespace

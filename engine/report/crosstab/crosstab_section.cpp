@@ -15,6 +15,8 @@
 #include "engine/report/field_definition_reader.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/field_record.h"
+#include "engine/report/fonts/font_manager.h"
+#include "engine/report/fonts/logical_font.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/sections/section_factory.h"
 #include "engine/report/string_constant_field_definition.h"
@@ -25,6 +27,7 @@ namespace {
 constexpr uint16_t kTotalStringId = 4432;
 constexpr uint16_t kAbbreviationStringId = 4414;
 constexpr const char* kPlaceholderText = "...";
+constexpr int16_t kBoldWeight = 700;
 
 FieldManager* managerOf(const ReportSection* band) {
   ReportDefinition* report = band->getOwner();
@@ -274,11 +277,139 @@ int16_t CrossTabSection::pivot() {
   return 1;
 }
 
-// The cross-tab's own layout of its cells is done by the report's layout
-// of the band here; the band and the report lay out again.
+bool CrossTabSection::canLayOut() const {
+  if (!summarizedField_ || !cellMatrix_ || !matrixFitsGroups()) return false;
+  for (const PointerArray* list : {&columnGroups_, &rowGroups_}) {
+    for (int i = 0; i < list->count(); ++i) {
+      if (!static_cast<CrossTabGroup*>(list->at(i))->hasField()) return false;
+    }
+  }
+  return true;
+}
+
+int16_t CrossTabSection::storedWidthAt(int16_t row, int16_t column) const {
+  CrossTabCellField* field = getCell(row, column);
+  return field ? field->getStoredWidth() : 0;
+}
+
+void CrossTabSection::placeCell(int16_t row, int16_t column, int16_t x, int16_t width) {
+  CrossTabCellField* field = getCell(row, column);
+  if (!field) return;
+  field->setX(x);
+  if (width >= 0) field->setWidth(kDisplayDevice, width);
+}
+
+void CrossTabSection::placeColumn(int16_t column, int16_t fromRow, int16_t x, int16_t width) {
+  for (int16_t r = fromRow; r < getNMatrixRows(); ++r) placeCell(r, column, x, width);
+}
+
+namespace {
+
+constexpr int16_t kColumnGap = 2 * kCrossTabUnit;
+
+int16_t clampTwips(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, 0, INT16_MAX)); }
+
+}  // namespace
+
+void CrossTabSection::sizeRowLabelColumns() {
+  int32_t inner = 0;
+  for (int i = rowGroups_.count() - 1; i >= 0; --i) {
+    CrossTabGroup* group = rowGroup(i);
+    CrossTabCellField* label = group->getLabelField();
+    CrossTabCellField* total = group->getTotalLabelField();
+    int32_t width = label ? label->getStoredWidth() : 0;
+    if (total && group->hasTotal() && total->getStoredWidth() > inner + width) width = total->getStoredWidth() - inner;
+    if (total && group->hasTotal()) total->setWidth(kDisplayDevice, clampTwips(inner + width));
+    if (label) label->setWidth(kDisplayDevice, clampTwips(width));
+    inner += width + kColumnGap;
+  }
+}
+
+int16_t CrossTabSection::placeRowLabelColumns() {
+  int32_t x = leftX_ + kCrossTabUnit;
+  for (int i = 0; i < rowGroups_.count(); ++i) {
+    CrossTabGroup* group = rowGroup(i);
+    CrossTabCellField* label = group->getLabelField();
+    if (label) label->setX(clampTwips(x));
+    if (group->getTotalLabelField() && group->hasTotal()) group->getTotalLabelField()->setX(clampTwips(x));
+    x += (label ? label->getWidth() : 0) + kColumnGap;
+  }
+  return clampTwips(x);
+}
+
+void CrossTabSection::alignRowEllipsisCells() {
+  const int16_t k = static_cast<int16_t>(nColumnGroups_);
+  for (int i = 0; i < rowGroups_.count(); ++i) {
+    const int16_t row = rowGroup(i)->getEllipsisPosition();
+    for (int16_t c = static_cast<int16_t>(i); c < nRowGroups_; ++c) {
+      CrossTabCellField* label = getCell(k, c);
+      if (label) placeCell(row, c, label->getX(), label->getWidth());
+    }
+  }
+}
+
+int16_t CrossTabSection::layOutRowLabels() {
+  sizeRowLabelColumns();
+  const int16_t x = placeRowLabelColumns();
+  alignRowEllipsisCells();
+  return x;
+}
+
+int16_t CrossTabSection::getColumnWidth(int16_t column, int16_t minimum) const {
+  int16_t width = std::max(minimum, storedWidthAt(static_cast<int16_t>(nColumnGroups_), column));
+  for (int i = 0; i < rowGroups_.count(); ++i) {
+    if (rowGroup(i)->hasTotal()) width = std::max(width, storedWidthAt(rowGroup(i)->getTotalPosition(), column));
+  }
+  return width;
+}
+
+void CrossTabSection::layOutDataColumn(int16_t x) {
+  const int16_t n = static_cast<int16_t>(nRowGroups_);
+  CrossTabCellField* innerLabel = nColumnGroups_ ? columnGroup(nColumnGroups_ - 1)->getLabelField() : nullptr;
+  const int16_t width = getColumnWidth(n, innerLabel ? innerLabel->getStoredWidth() : 0);
+  placeColumn(n, 0, x, -1);
+  if (innerLabel) innerLabel->setWidth(kDisplayDevice, width);
+  placeColumn(n, static_cast<int16_t>(nColumnGroups_), x, width);
+}
+
+void CrossTabSection::layOutColumnGroupColumns() {
+  const int16_t k = static_cast<int16_t>(nColumnGroups_);
+  const int16_t n = static_cast<int16_t>(nRowGroups_);
+  CrossTabCellField* data = getCell(k, n);
+  int32_t x = data ? data->getX() + data->getWidth() + kColumnGap : 0;
+  for (int i = columnGroups_.count() - 1; i >= 0; --i) {
+    CrossTabGroup* group = columnGroup(i);
+    const int16_t ellipsis = group->getEllipsisPosition();
+    const int16_t ellipsisWidth = storedWidthAt(k, ellipsis);
+    placeColumn(ellipsis, static_cast<int16_t>(i), clampTwips(x), ellipsisWidth);
+    x += ellipsisWidth + kColumnGap;
+    CrossTabCellField* total = group->getTotalLabelField();
+    if (group->hasTotal()) {
+      const int16_t column = group->getTotalPosition();
+      const int16_t width = getColumnWidth(column, total ? total->getStoredWidth() : 0);
+      if (total) {
+        total->setX(clampTwips(x));
+        total->setWidth(kDisplayDevice, width);
+      }
+      placeColumn(column, k, clampTwips(x), width);
+      x += width + kColumnGap;
+    }
+    if (i == 0) continue;
+    // The next group out heads every column laid out so far.
+    CrossTabCellField* outer = getCell(static_cast<int16_t>(i - 1), n);
+    if (outer) outer->setWidth(kDisplayDevice, clampTwips(x - kColumnGap - outer->getX()));
+  }
+}
+
+// Lays the template out when every group names a field and a field is
+// summarized; the band and the report lay out again.
 void CrossTabSection::rebuild() {
   const int16_t wasBusy = busy_;
   busy_ = 1;
+  if (canLayOut()) {
+    layOutDataColumn(layOutRowLabels());
+    layOutColumnGroupColumns();
+  }
   invalidateHeights();
   if (ReportDefinition* report = getOwner()) report->sectionLayoutChanged(this, -1);
   busy_ = wasBusy;
@@ -373,13 +504,23 @@ void CrossTabSection::fillPlaceholders() {
   }
 }
 
+LogicalFont* CrossTabSection::boldFieldFont() {
+  LogicalFont* font = getDefaultFieldFont();
+  FontManager* fonts = getFontManager();
+  if (!font || !fonts) return font;
+  LogicalFont* bold = fonts->getFont(font->getFaceName(), font->getFamily(), font->getPitch(), font->getCharSet(),
+                                     font->getPointSize(), font->isItalic(), font->isUnderlined(),
+                                     font->isStruckOut(), kBoldWeight);
+  return bold ? bold : font;
+}
+
 CrossTabTotalLabelField* CrossTabSection::makeTotalLabelField() {
   FieldManager* manager = managerOf(this);
   char text[32];
   if (!manager || !loadResourceString(kTotalStringId, text, sizeof text)) return nullptr;
   auto* definition = new (std::nothrow) StringConstantFieldDefinition(manager, text);
   if (!definition) return nullptr;
-  auto* field = new (std::nothrow) CrossTabTotalLabelField(definition, getDefaultFieldFont(), 0, nullptr);
+  auto* field = new (std::nothrow) CrossTabTotalLabelField(definition, boldFieldFont(), 0, nullptr);
   if (!field) {
     discardUnheldDefinition(definition);
     return nullptr;

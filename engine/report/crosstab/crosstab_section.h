@@ -79,6 +79,18 @@ class CrossTabSection : public DetailSection {
   virtual int16_t rowBlockOffset(int16_t position) const;
   virtual int16_t columnBlockOffset(int16_t position) const;
   virtual void assignPositions();
+  // The layout of the template: the row label columns from leftX, the data
+  // column after them, then each column group's "..." and total columns;
+  // every column 120 twips (two cell margins) from the next.
+  virtual int16_t layOutRowLabels();
+  virtual void sizeRowLabelColumns();
+  virtual int16_t placeRowLabelColumns();
+  virtual void alignRowEllipsisCells();
+  virtual void layOutDataColumn(int16_t x);
+  virtual void layOutColumnGroupColumns();
+  // The widest of the minimum, the data row's cell and each row group's
+  // total row cell in the column.
+  virtual int16_t getColumnWidth(int16_t column, int16_t minimum) const;
   virtual void rebuildSummaryCells();
   virtual void rebuildSummaryCell(int16_t row, int16_t column);
   virtual void fillPlaceholders();
@@ -87,7 +99,8 @@ class CrossTabSection : public DetailSection {
   virtual void ensureSummaryCells();
   virtual void makeDefaultSummaryCell(int16_t row, int16_t column);
   virtual CrossTabSummaryField* makeSummaryField(int16_t operation);
-  // A new "Total" label (not yet on a line).
+  // A new "Total" label (not yet on a line), in the bold form of the
+  // band's default field font (the font itself when that cannot be had).
   virtual CrossTabTotalLabelField* makeTotalLabelField();
   virtual int16_t writeHeader(RecordStream* stream) override;
   virtual int16_t writeGroups(RecordStream* stream);
@@ -112,7 +125,15 @@ class CrossTabSection : public DetailSection {
   // The summary positions: the data line and every total line.
   template <typename Visit>
   void forEachSummaryPosition(Visit visit) const;
+  LogicalFont* boldFieldFont();
   void setCellOf(CrossTabCellField* field, int16_t row, int16_t column);
+  // The stored width of the entry, 0 when it is empty.
+  int16_t storedWidthAt(int16_t row, int16_t column) const;
+  void placeCell(int16_t row, int16_t column, int16_t x, int16_t width);
+  // Places (and sizes, when width is not negative) the column's cells from
+  // the row down.
+  void placeColumn(int16_t column, int16_t fromRow, int16_t x, int16_t width);
+  bool canLayOut() const;
   // Deletes the lines a group owns: its total line only when it has totals.
   void deleteGroupLines(const CrossTabGroup* group, int16_t first, bool rows);
   CrossTabGroup* columnGroup(int index) const;
