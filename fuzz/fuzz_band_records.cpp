@@ -1,5 +1,5 @@
 // The readers of a report's bands over outside bytes: band headers (0x1002)
-// with their lines and graphics, group pairs (0x1012, the condition field,
+// with their lines and graphics, cross-tab bands (0x102d), group pairs (0x1012, the condition field,
 // the two bands), the details-in-columns layout (0x1023, 0x1027) and graphic
 // placements (0x101b and the graphic) are read into a small report, record
 // by record, as the report reader meets them. Every band, pair, layout and
@@ -44,6 +44,7 @@ class Report {
   std::optional<std::string> readOne(RecordStream* in, uint16_t tag) {
     switch (tag) {
       case kBandHeaderRecord:
+      case kCrossTabSectionRecord:
         return bandWritten(std::unique_ptr<ReportSection>(readSection(in, &report_)));
       case kGroupSpecRecord: {
         GroupHeaderSection* header = nullptr;

@@ -821,6 +821,7 @@ void bandSeeds() {
                                                 placed(1, 720, 720, {10, 20, 30, 40}));
   seed(t, "header_24_bytes", band(24, 8000, 0));
   seed(t, "foreign_codes", band(20, 3000, 0) + band(20, 4500, 0) + band(20, 5000, 0));
+  seed(t, "crosstab_band", crosstabtest::oneColumnGroup(120) + band(20, 7000, 0));
   const Bytes when = record(0x1007, 6, word(0) + word(0) + word(0)) + record(0x1008, "orders.date");
   const Bytes paid = record(0x1007, 6, word(0) + word(0) + word(0)) + record(0x1008, "orders.paid");
   seed(t, "group_on_date", record(0x1012, 8, bl::groupSpecBody(4, 1)) + when + band(20, 3000, 0) + band(20, 5000, 0));

@@ -1,7 +1,8 @@
 // Cross-tab bands: the template's size and group positions for every mix of
 // column and row groups, adding, removing and pivoting groups, record
-// 0x102d in its current and older forms built from the layouts, and a
-// written cross-tab read back to the same bytes.
+// 0x102d in its current and older forms built from the layouts, a written
+// cross-tab read back to the same bytes, the grey grid a layout draws and
+// a cross-tab band read among a report's bands.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,11 +13,16 @@
 #include "engine/report/crosstab/crosstab_cell_field.h"
 #include "engine/report/crosstab/crosstab_grid.h"
 #include "engine/report/crosstab/crosstab_cell_matrix.h"
+#include "engine/report/crosstab/crosstab_column_ruler.h"
+#include "engine/report/crosstab/crosstab_grid_drawings.h"
 #include "engine/report/crosstab/crosstab_group.h"
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_manager.h"
+#include "engine/foundation/object_link_registry.h"
 #include "engine/report/fonts/logical_font.h"
 #include "engine/report/lines/text_line.h"
+#include "engine/report/sections/section_factory.h"
+#include "platform/kernel/memory.h"
 #include "engine/report/summary_field_definition.h"
 #include "tests/report/crosstab_record_layout.h"
 #include "tests/report/field_fakes.h"
@@ -207,6 +213,197 @@ TEST_F(CrossTabs, LayoutPlacesTheColumnsFromTheirWidths) {
     SCOPED_TRACE(std::to_string(e.row) + "," + std::to_string(e.column));
     EXPECT_EQ(band->getCell(e.row, e.column)->getX(), e.x);
     EXPECT_EQ(band->getCell(e.row, e.column)->getWidth(), e.width);
+  }
+}
+
+// The cell widths of the layout test, for the (1, 1) and (2, 1) templates.
+void giveWidths(CrossTabSection& band) {
+  band.setBusy(1);
+  for (int16_t r = 0; r < band.getNMatrixRows(); ++r) {
+    for (int16_t c = 0; c < band.getNMatrixColumns(); ++c) {
+      CrossTabCellField* f = band.getCell(r, c);
+      if (f) f->setWidth(kDisplayDevice, f->isPlaceholder() ? 600 : c == 0 ? 1200 : 900);
+    }
+  }
+  band.setBusy(0);
+  band.rebuild();
+}
+
+TEST_F(CrossTabs, GridDrawingsFrameTheLaidOutTemplate) {
+  struct Ruler {
+    int16_t column, x, width, firstLine, lineCount;
+    bool hasLine;
+  };
+  struct Case {
+    int columnGroups;
+    int16_t edgeFirstLine;
+    std::vector<Ruler> rulers;
+  } cases[] = {
+      // _L.T / LS.S / .... / TS.S: the "..." column sizes nothing.
+      {1, 1, {{0, 0, 1320, 1, 3, true}, {1, 1320, 1020, 0, 4, true}, {2, 0, 0, -1, 1, false},
+              {3, 3060, 1020, 0, 4, true}}},
+      // Two column groups: the outer one's label (0, 1) sizes nothing, so
+      // the data column's span starts at the inner label.
+      {2, 2, {{0, 0, 1320, 2, 3, true}, {1, 1320, 1020, 1, 4, true}, {2, 0, 0, -1, 1, false},
+              {3, 3060, 1020, 1, 4, true}, {4, 0, 0, -1, 1, false}, {5, 4800, 1020, 0, 5, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columnGroups) + " column groups");
+    auto band = newCrossTab();
+    report.sections.push_back(band.get());
+    band->setSummarizedField(amount);
+    for (int i = 0; i < c.columnGroups; ++i) band->addColumnGroup(GroupSpec{region, 0, 0}, 0, 0);
+    band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
+    giveWidths(*band);
+
+    // The edge line at leftX from the data row to the last line.
+    CrossTabEdgeLine* edge = band->getEdgeLine();
+    ASSERT_NE(edge, nullptr);
+    DrawingAnchor start, end;
+    edge->getAnchors(start, end);
+    EXPECT_EQ(start.textLine, band->getNthLine(c.edgeFirstLine));
+    EXPECT_EQ(end.textLine, band->getNthLine(static_cast<int16_t>(band->getNLines() - 1)));
+    EXPECT_EQ(start.x, 0);
+    EXPECT_EQ(end.x, 0);
+    EXPECT_EQ(end.y, kAnchorBottom);
+
+    ASSERT_EQ(band->getRulers().count(), static_cast<int>(c.rulers.size()));
+    for (const Ruler& r : c.rulers) {
+      SCOPED_TRACE("column " + std::to_string(r.column));
+      auto* ruler = static_cast<CrossTabColumnRuler*>(band->getRulers().at(r.column));
+      EXPECT_EQ(ruler->getColumn(), r.column);
+      EXPECT_EQ(ruler->getFirstLine(), r.firstLine);
+      EXPECT_EQ(ruler->getLineCount(), r.lineCount);
+      ASSERT_EQ(ruler->getLine() != nullptr, r.hasLine);
+      if (!r.hasLine) continue;
+      EXPECT_EQ(ruler->getX(), r.x);
+      EXPECT_EQ(ruler->getWidth(), r.width);
+      ruler->getLine()->getAnchors(start, end);
+      EXPECT_EQ(start.textLine, band->getNthLine(r.firstLine));
+      EXPECT_EQ(start.x, r.x + r.width);
+      EXPECT_EQ(end.x, r.x + r.width);
+      EXPECT_EQ(end.textLine, band->getNthLine(static_cast<int16_t>(r.firstLine + r.lineCount - 1)));
+    }
+
+    // A box a unit outside every cell; none of it is saved.
+    int cells = 0;
+    for (int16_t row = 0; row < band->getNMatrixRows(); ++row) {
+      for (int16_t col = 0; col < band->getNMatrixColumns(); ++col) {
+        CrossTabCellField* f = band->getCell(row, col);
+        if (!f) continue;
+        ++cells;
+        SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+        ASSERT_NE(f->getCellBox(), nullptr);
+        f->getCellBox()->getAnchors(start, end);
+        EXPECT_EQ(start.textLine, band->getNthLine(row));
+        EXPECT_EQ(start.x, std::max(f->getX() - 60, 0));
+        EXPECT_EQ(end.x, start.x + f->getWidth() + 120 - (f->getX() < 60 ? 60 - f->getX() : 0));
+      }
+    }
+    EXPECT_EQ(static_cast<int>(report.boxes.size()), cells);
+    EXPECT_EQ(report.lines.size(), 1 + c.rulers.size() - std::count_if(c.rulers.begin(), c.rulers.end(),
+                                                                         [](const Ruler& r) { return !r.hasLine; }));
+    for (DrawingInReport* d : report.lines) {
+      EXPECT_EQ(d->isSaved(), 0);
+      EXPECT_EQ(d->isCrossTabDrawing(), 1);
+      EXPECT_EQ(d->isFreeDrawing(), 0);
+      EXPECT_EQ(d->getShape()->isA(), LineShape::kClassId);
+    }
+    for (BoxInReport* d : report.boxes) {
+      EXPECT_EQ(d->isSaved(), 0);
+      BoxAttributes attributes;
+      d->getAttributes(attributes);
+      EXPECT_EQ(attributes.pens[kBoxTopPen], (ShapePen{kShapePenSingle, 0, 0x00C0C0C0}));
+      EXPECT_EQ(attributes.fill.pattern, kShapeFillNone);
+    }
+    // The band's own records hold no drawing: its header counts none.
+    const std::string bytes = written(*band);
+    EXPECT_EQ(bytes.find("\x28\x10"), std::string::npos);
+    EXPECT_EQ(bytes.find("\x29\x10"), std::string::npos);
+    band.reset();
+    report.sections.clear();
+    EXPECT_TRUE(report.lines.empty());
+    EXPECT_TRUE(report.boxes.empty());
+  }
+}
+
+TEST_F(CrossTabs, MovingAGridLineMovesOrWidensTheCrossTab) {
+  auto band = regionByYear();
+  report.sections.push_back(band.get());
+  giveWidths(*band);
+  // The data column's ruler moved right (to the grid): its sizing cells
+  // widen, the placeholder does not.
+  auto* ruler = static_cast<CrossTabColumnRuler*>(band->getRulers().at(1));
+  EXPECT_EQ(ruler->getLine()->getMinimumX(), 1320 + 180);
+  ruler->getLine()->moveToX(2340 + 250);
+  EXPECT_EQ(ruler->getWidth(), 1260);
+  for (int16_t row = 0; row < 4; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(band->getCell(row, 1)->getStoredWidth(), row == 2 ? 900 : 1140);
+  }
+  // The edge line carries the left x.
+  band->getEdgeLine()->moveToX(240);
+  EXPECT_EQ(band->getLeftX(), 240);
+  EXPECT_EQ(band->getEdgeLine()->getMinimumX(), 0);
+  band.reset();
+  report.sections.clear();
+}
+
+// Records what the report's dependents are told.
+struct Listener : LinkedObject {
+  void ownerChanged(LinkedObject*, uint16_t event, void* data) override {
+    events.push_back(event);
+    bands.push_back(data);
+  }
+  std::vector<uint16_t> events;
+  std::vector<void*> bands;
+};
+
+TEST_F(CrossTabs, BandNamesAndTheRebuildEvent) {
+  auto band = regionByYear();
+  char* longName = band->getLongName();
+  char* shortName = band->getShortName();
+  ASSERT_NE(longName, nullptr);
+  ASSERT_NE(shortName, nullptr);
+  EXPECT_STREQ(longName, "Cross-Tab");
+  EXPECT_STREQ(shortName, "Cross-Tab");
+  EXPECT_STREQ(band->getAbbreviation(), "CT");
+  plat::heapFree(longName);
+  plat::heapFree(shortName);
+
+  Listener listener;
+  linkObjects(&report, &listener);
+  band->rebuild();
+  EXPECT_EQ(listener.events, std::vector<uint16_t>{kEventCrossTabRebuilt});
+  EXPECT_EQ(listener.bands, std::vector<void*>{band.get()});
+  unlinkObjects(&report, &listener);
+}
+
+TEST_F(CrossTabs, ReadSectionHandsACrossTabBandOn) {
+  struct Case {
+    const char* what;
+    crosstabtest::Bytes bytes;
+    bool crossTab;
+  } cases[] = {
+      {"record 0x102d", crosstabtest::oneColumnGroup(180), true},
+      {"a band header", [] {
+         using crosstabtest::operator+;
+         return crosstabtest::bandHeader(1) + crosstabtest::emptyLine();
+       }(),
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    report.reportKind = 0;
+    ReadStream in(std::string(c.bytes.begin(), c.bytes.end()));
+    std::unique_ptr<ReportSection> read(readSection(in.get(), &report));
+    ASSERT_NE(read, nullptr);
+    auto* crossTab = dynamic_cast<CrossTabSection*>(read.get());
+    EXPECT_EQ(crossTab != nullptr, c.crossTab);
+    EXPECT_EQ(report.reportKind, c.crossTab ? kCrossTabReportKind : 0);
+    if (crossTab) {
+      EXPECT_EQ(crossTab->getLeftX(), 180);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // Stand-ins for the report's database and report definition, and a builder
 // of record bytes, shared by the field tests.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -199,9 +200,29 @@ class FakeReport : public ReportDefinition {
   int16_t getReportKind() const override { return reportKind; }
   void setReportKind(int16_t kind) override { reportKind = kind; }
   void setModified() override { ++modified; }
-  // The drawings are the test's: deleting one only takes it out.
+  // The drawings are the test's: deleting one only takes it out. Drawings
+  // the engine adds (a cross-tab's grid) are kept until the fake goes.
   bool deleteNthLine(int16_t index) override { return takeOut(lines, index); }
   bool deleteNthBox(int16_t index) override { return takeOut(boxes, index); }
+  bool addLine(LineInReport* line) override { return addOwned(lines, line); }
+  bool addBox(BoxInReport* box) override { return addOwned(boxes, box); }
+  int16_t indexOfLine(const LineInReport* line) override { return indexIn(lines, line); }
+  int16_t indexOfBox(const BoxInReport* box) override { return indexIn(boxes, box); }
+
+  template <typename Drawing>
+  bool addOwned(std::vector<Drawing*>& list, Drawing* drawing) {
+    if (!drawing) return false;
+    list.push_back(drawing);
+    ownedDrawings.emplace_back(drawing);
+    return true;
+  }
+  template <typename Drawing>
+  static int16_t indexIn(const std::vector<Drawing*>& list, const Drawing* drawing) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i] == drawing) return static_cast<int16_t>(i);
+    }
+    return -1;
+  }
 
   template <typename Drawing>
   bool takeOut(std::vector<Drawing*>& list, int16_t index) {
@@ -218,6 +239,7 @@ class FakeReport : public ReportDefinition {
   std::vector<LineInReport*> lines;
   std::vector<BoxInReport*> boxes;
   std::vector<DrawingInReport*> deletedDrawings;
+  std::vector<std::unique_ptr<DrawingInReport>> ownedDrawings;
   int16_t reportKind = 0;
   // The group every group band belongs to.
   int16_t groupIndex = 0;

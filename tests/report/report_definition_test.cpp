@@ -219,6 +219,36 @@ TEST_F(ReportDefinitionTest, TheDetailsOfACrossTabReportAreItsCrossTab) {
   EXPECT_EQ(report->getNthSection(0)->isA(), DetailSection::kClassId);
 }
 
+TEST_F(ReportDefinitionTest, ACrossTabsGridLivesInTheReportsDrawingsWhileTheCrossTabDoes) {
+  report->setReportKind(kCrossTabReport);
+  auto layOut = [&] {
+    EXPECT_TRUE(report->addSection(kDetailsArea));
+    auto* crossTab = static_cast<CrossTabSection*>(report->getNthSection(0));
+    crossTab->setSummarizedField(amount);
+    crossTab->addColumnGroup(GroupSpec{when, 0, 0}, 0, 0);
+    crossTab->addRowGroup(GroupSpec{amount, 0, 0}, 0, 0);
+    crossTab->rebuild();
+    return crossTab;
+  };
+  CrossTabSection* crossTab = layOut();
+  // A box per cell; the edge line and three ruler lines (the "..." column
+  // has none); none of them saved.
+  EXPECT_EQ(report->getNBoxes(), 15);
+  EXPECT_EQ(report->getNLines(), 4);
+  for (int16_t i = 0; i < report->getNLines(); ++i) EXPECT_EQ(report->getNthLine(i)->isSaved(), 0);
+  for (int16_t i = 0; i < report->getNBoxes(); ++i) EXPECT_EQ(report->getNthBox(i)->isSaved(), 0);
+  // Removing a group takes its drawings; the next layout makes the rest anew.
+  crossTab->removeColumnGroup(0);
+  crossTab->rebuild();
+  EXPECT_EQ(report->getNBoxes(), 6);
+  EXPECT_EQ(report->getNLines(), 3);
+  ASSERT_TRUE(report->removeSection(crossTab));
+  EXPECT_EQ(report->getNBoxes(), 0);
+  EXPECT_EQ(report->getNLines(), 0);
+  // One left for the report's destructor.
+  layOut();
+}
+
 TEST_F(ReportDefinitionTest, APrinterTheFontsCannotMeasureOnIsRefused) {
   PrinterSetup* own = report->getPrinter();
   // No printer: the fonts cannot measure.

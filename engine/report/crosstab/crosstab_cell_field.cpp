@@ -1,13 +1,16 @@
 #include "engine/report/crosstab/crosstab_cell_field.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/foundation/object_link_registry.h"
 #include "engine/foundation/record_stream.h"
+#include "engine/report/crosstab/crosstab_grid_drawings.h"
 #include "engine/report/crosstab/crosstab_group.h"
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_record.h"
 #include "engine/report/lines/text_line.h"
+#include "engine/report/report_definition.h"
 #include "engine/report/sections/section_line.h"
 
 CrossTabCellField::CrossTabCellField(FieldDefinition* definition, LogicalFont* font, plat::ColorRef color,
@@ -44,7 +47,10 @@ int16_t CrossTabCellField::getX() {
   return getOffset(kDisplayDevice, x) ? x : 0;
 }
 
-void CrossTabCellField::setX(int16_t x) { FieldInReport::setOffset(kDisplayDevice, x); }
+void CrossTabCellField::setX(int16_t x) {
+  FieldInReport::setOffset(kDisplayDevice, x);
+  moveCellBox(static_cast<int16_t>(x - kCrossTabUnit));
+}
 
 int16_t CrossTabCellField::getWidth() {
   int16_t width = 0;
@@ -56,7 +62,58 @@ int16_t CrossTabCellField::getWidth() {
   return width;
 }
 
-void CrossTabCellField::setWidth(int16_t width) { FieldInReport::setWidth(kDisplayDevice, width); }
+void CrossTabCellField::setWidth(int16_t width) {
+  FieldInReport::setWidth(kDisplayDevice, width);
+  setCellBoxWidth(static_cast<int16_t>(std::min<int32_t>(width + 2 * kCrossTabUnit, INT16_MAX)));
+}
+
+void CrossTabCellField::createCellBox() {
+  ReportDefinition* report = owner_ ? owner_->getOwner() : nullptr;
+  if (cellBox_ || !report || !getOwnerLine()) return;
+  const DrawingAnchor start{owner_, getOwnerLine(), 0, 0};
+  const DrawingAnchor end{owner_, getOwnerLine(), kDefaultCellWidth, kAnchorBottom};
+  auto* box = new (std::nothrow) CrossTabCellBox(start, end);
+  if (addGridDrawing(report, box)) cellBox_ = box;
+}
+
+void CrossTabCellField::removeCellBox() {
+  CrossTabCellBox* box = cellBox_;
+  cellBox_ = nullptr;
+  removeGridDrawing(owner_ ? owner_->getOwner() : nullptr, box);
+}
+
+void CrossTabCellField::moveCellBox(int16_t x) {
+  if (!cellBox_) return;
+  DrawingAnchor start, end;
+  cellBox_->getAnchors(start, end);
+  const int32_t width = end.x - start.x;
+  start.x = x < 0 ? int16_t{0} : x;
+  end.x = static_cast<int16_t>(std::min<int32_t>(start.x + width, INT16_MAX));
+  cellBox_->setAnchors(start, end);
+}
+
+void CrossTabCellField::setCellBoxWidth(int16_t width) {
+  if (!cellBox_) return;
+  DrawingAnchor start, end;
+  cellBox_->getAnchors(start, end);
+  end.x = static_cast<int16_t>(std::min<int32_t>(start.x + width, INT16_MAX));
+  cellBox_->setAnchors(start, end);
+}
+
+void CrossTabCellField::setCellBoxLineSpan(int16_t lines) {
+  if (!cellBox_ || !owner_) return;
+  DrawingAnchor start, end;
+  cellBox_->getAnchors(start, end);
+  const int32_t first = owner_->indexOfLine(start.textLine);
+  if (first < 0) return;
+  // Not past the band's last line.
+  const int32_t last = std::clamp<int32_t>(first + std::max<int16_t>(lines, 1) - 1, first, owner_->getNLines() - 1);
+  TextLine* line = owner_->getNthLine(static_cast<int16_t>(last));
+  if (!line) return;
+  end.textLine = line;
+  end.y = kAnchorBottom;
+  cellBox_->setAnchors(start, end);
+}
 
 int16_t CrossTabCellField::getStoredWidth() { return storedWidth_ == kStoredWidthNotSet ? getWidth() : storedWidth_; }
 

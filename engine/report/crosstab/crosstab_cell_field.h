@@ -14,6 +14,7 @@
 
 #include "engine/report/placed/field_in_report.h"
 
+class CrossTabCellBox;
 class CrossTabGroup;
 class CrossTabSection;
 class RecordStream;
@@ -73,11 +74,23 @@ class CrossTabCellField : public FieldInReport {
   virtual int16_t getRawStoredWidth() const { return storedWidth_; }
   virtual CrossTabSection* getOwner() const { return owner_; }
   virtual void setOwner(CrossTabSection* owner) { owner_ = owner; }
+  // The grey box around the cell, one unit outside it on either side, in
+  // the report's boxes. Made on the cell's line when there is none.
+  virtual void setBoxLineSpan(int16_t lines) { setCellBoxLineSpan(lines); }
+  virtual void createCellBox();
+  virtual void removeCellBox();
+  // Both anchors start at x; the width is kept.
+  virtual void moveCellBox(int16_t x);
+  virtual void setCellBoxWidth(int16_t width);
+  // The box ends at the bottom of the line lines - 1 below its first.
+  virtual void setCellBoxLineSpan(int16_t lines);
+  virtual CrossTabCellBox* getCellBox() const { return cellBox_; }
   // The empty record that names the kind.
   virtual int16_t writeKind(RecordStream* stream) = 0;
 
  private:
   CrossTabSection* owner_ = nullptr;
+  CrossTabCellBox* cellBox_ = nullptr;
   int16_t storedWidth_ = kStoredWidthNotSet;
 };
 

@@ -40,6 +40,7 @@ void CrossTabCellMatrix::forget(int16_t row, int16_t column) {
   CrossTabCellField* field = getCell(row, column);
   if (!field) return;
   unlinkObjects(field, this);
+  field->removeCellBox();
   cells_.setAt(nullptr, row, column);
 }
 
@@ -77,6 +78,7 @@ void CrossTabCellMatrix::setCell(CrossTabCellField* field, int16_t row, int16_t 
   cells_.setAt(field, row, column);
   field->setOwner(owner_);
   placeOnLine(field, row);
+  field->createCellBox();
   field->setX(0);
   field->setWidth(kDisplayDevice, field->getWidth());
   linkObjects(field, this);
@@ -87,13 +89,23 @@ void CrossTabCellMatrix::swapCells(int16_t row1, int16_t column1, int16_t row2, 
   CrossTabCellField* a = getCell(row1, column1);
   CrossTabCellField* b = getCell(row2, column2);
   for (CrossTabCellField* f : {a, b}) {
-    if (f && f->getOwnerLine()) f->getOwnerLine()->removeField(f, 0);
-    if (f) f->setOwnerLine(nullptr);
+    if (!f) continue;
+    f->removeCellBox();
+    if (f->getOwnerLine()) f->getOwnerLine()->removeField(f, 0);
+    f->setOwnerLine(nullptr);
   }
   cells_.setAt(b, row1, column1);
   cells_.setAt(a, row2, column2);
-  if (b) placeOnLine(b, row1);
-  if (a) placeOnLine(a, row2);
+  // Each field gets a new box on its new line, where it stands.
+  auto place = [this](CrossTabCellField* f, int16_t row) {
+    if (!f) return;
+    placeOnLine(f, row);
+    f->createCellBox();
+    f->setX(f->getX());
+    f->setWidth(f->getWidth());
+  };
+  place(b, row1);
+  place(a, row2);
 }
 
 bool CrossTabCellMatrix::insertRow(int16_t row) {

@@ -9,6 +9,8 @@
 #include "engine/foundation/record_stream.h"
 #include "engine/report/crosstab/crosstab_cell_field.h"
 #include "engine/report/crosstab/crosstab_cell_matrix.h"
+#include "engine/report/crosstab/crosstab_column_ruler.h"
+#include "engine/report/crosstab/crosstab_grid_drawings.h"
 #include "engine/report/crosstab/crosstab_definition.h"
 #include "engine/report/crosstab/crosstab_group.h"
 #include "engine/report/field_definition.h"
@@ -25,6 +27,7 @@
 namespace {
 
 constexpr uint16_t kTotalStringId = 4432;
+constexpr uint16_t kNameStringId = 4413;
 constexpr uint16_t kAbbreviationStringId = 4414;
 constexpr const char* kPlaceholderText = "...";
 constexpr int16_t kBoldWeight = 700;
@@ -50,6 +53,7 @@ CrossTabSection::CrossTabSection(ReportDefinition* owner) : DetailSection(owner)
 
 CrossTabSection::~CrossTabSection() {
   busy_ = 1;
+  removeGridLines();
   releaseSummarizedField();
   // The matrix lets go of its fields first: the groups' labels on lines go
   // with the lines, the others with the groups.
@@ -71,6 +75,10 @@ const char* CrossTabSection::getAbbreviation() const {
   if (!loadResourceString(kAbbreviationStringId, text, sizeof text)) text[0] = 0;
   return text;
 }
+
+char* CrossTabSection::getLongName() { return formatResourceString(kNameStringId, MessageArgs()); }
+
+char* CrossTabSection::getShortName() { return getLongName(); }
 
 void CrossTabSection::ownerChanged(LinkedObject* owner, uint16_t event, void* data) {
   DetailSection::ownerChanged(owner, event, data);
@@ -168,6 +176,7 @@ void CrossTabSection::forEachSummaryPosition(Visit visit) const {
 
 int16_t CrossTabSection::addColumnGroup(const GroupSpec& spec, uint16_t optionWord, int16_t position) {
   if (position < 0 || position > nColumnGroups_ || !cellMatrix_) return 0;
+  removeGridLines();
   auto* group = new (std::nothrow) CrossTabGroup(this, spec, optionWord, 1, 1, true);
   if (!group) return 0;
   columnGroups_.addAt(group, position);
@@ -192,6 +201,7 @@ void CrossTabSection::setCellOf(CrossTabCellField* field, int16_t row, int16_t c
 
 int16_t CrossTabSection::addRowGroup(const GroupSpec& spec, uint16_t optionWord, int16_t position) {
   if (position < 0 || position > nRowGroups_ || !cellMatrix_) return 0;
+  removeGridLines();
   auto* group = new (std::nothrow) CrossTabGroup(this, spec, optionWord, 0, 1, true);
   if (!group) return 0;
   rowGroups_.addAt(group, position);
@@ -221,6 +231,7 @@ void CrossTabSection::deleteGroupLines(const CrossTabGroup* group, int16_t first
 
 void CrossTabSection::removeColumnGroup(int16_t position) {
   if (position < 0 || position >= nColumnGroups_ || !cellMatrix_) return;
+  removeGridLines();
   CrossTabGroup* group = columnGroup(position);
   const int16_t offset = columnBlockOffset(position);
   cellMatrix_->deleteRow(position);
@@ -232,6 +243,7 @@ void CrossTabSection::removeColumnGroup(int16_t position) {
 
 void CrossTabSection::removeRowGroup(int16_t position) {
   if (position < 0 || position >= nRowGroups_ || !cellMatrix_) return;
+  removeGridLines();
   CrossTabGroup* group = rowGroup(position);
   const int16_t offset = rowBlockOffset(position);
   deleteGroupLines(group, static_cast<int16_t>(nColumnGroups_ + offset), true);
@@ -243,6 +255,7 @@ void CrossTabSection::removeRowGroup(int16_t position) {
 
 int16_t CrossTabSection::pivot() {
   if (!cellMatrix_) return 0;
+  removeGridLines();
   const int16_t rows = getNMatrixRows();
   const int16_t columns = getNMatrixColumns();
   const int16_t side = std::max(rows, columns);
@@ -313,6 +326,7 @@ int16_t clampTwips(int32_t value) { return static_cast<int16_t>(std::clamp<int32
 
 void CrossTabSection::sizeRowLabelColumns() {
   int32_t inner = 0;
+  int16_t span = 1;
   for (int i = rowGroups_.count() - 1; i >= 0; --i) {
     CrossTabGroup* group = rowGroup(i);
     CrossTabCellField* label = group->getLabelField();
@@ -320,8 +334,13 @@ void CrossTabSection::sizeRowLabelColumns() {
     int32_t width = label ? label->getStoredWidth() : 0;
     if (total && group->hasTotal() && total->getStoredWidth() > inner + width) width = total->getStoredWidth() - inner;
     if (total && group->hasTotal()) total->setWidth(kDisplayDevice, clampTwips(inner + width));
-    if (label) label->setWidth(kDisplayDevice, clampTwips(width));
+    if (label) {
+      label->setWidth(kDisplayDevice, clampTwips(width));
+      // The label's box reaches down over the inner groups' lines.
+      label->setBoxLineSpan(span);
+    }
     inner += width + kColumnGap;
+    span = static_cast<int16_t>(span + group->blockWidth());
   }
 }
 
@@ -390,6 +409,8 @@ void CrossTabSection::layOutColumnGroupColumns() {
       if (total) {
         total->setX(clampTwips(x));
         total->setWidth(kDisplayDevice, width);
+        // Down over the header lines of the inner groups.
+        total->setBoxLineSpan(static_cast<int16_t>(k - i));
       }
       placeColumn(column, k, clampTwips(x), width);
       x += width + kColumnGap;
@@ -407,12 +428,93 @@ void CrossTabSection::rebuild() {
   const int16_t wasBusy = busy_;
   busy_ = 1;
   if (canLayOut()) {
+    removeGridLines();
     layOutDataColumn(layOutRowLabels());
     layOutColumnGroupColumns();
+    createEdgeLine();
+    createColumnRulers();
   }
   invalidateHeights();
-  if (ReportDefinition* report = getOwner()) report->sectionLayoutChanged(this, -1);
+  ReportDefinition* report = getOwner();
+  if (report) report->sectionLayoutChanged(this, -1);
   busy_ = wasBusy;
+  if (report) notifyDependents(report, kEventCrossTabRebuilt, this);
+}
+
+// The edge line and the rulers span lines a change of the matrix may
+// delete: they go first, and the next layout makes them anew.
+void CrossTabSection::removeGridLines() {
+  removeEdgeLine();
+  deleteRulers();
+}
+
+void CrossTabSection::createEdgeLine() {
+  ReportDefinition* report = getOwner();
+  if (!report || edgeLine_ || getNLines() == 0) return;
+  const int16_t first = nRowGroups_ ? static_cast<int16_t>(nColumnGroups_) : int16_t{0};
+  const DrawingAnchor start{this, getNthLine(first), leftX_, 0};
+  const DrawingAnchor end{this, getNthLine(static_cast<int16_t>(getNLines() - 1)), leftX_, kAnchorBottom};
+  if (!start.textLine || !end.textLine) return;
+  auto* line = new (std::nothrow) CrossTabEdgeLine(this, start, end);
+  if (addGridDrawing(report, line)) edgeLine_ = line;
+}
+
+void CrossTabSection::removeEdgeLine() {
+  CrossTabEdgeLine* line = edgeLine_;
+  edgeLine_ = nullptr;
+  removeGridDrawing(getOwner(), line);
+}
+
+void CrossTabSection::createColumnRulers() {
+  for (int16_t c = 0; c < getNMatrixColumns(); ++c) {
+    auto* ruler = new (std::nothrow) CrossTabColumnRuler(this, c);
+    if (ruler) rulers_.add(ruler);
+  }
+}
+
+void CrossTabSection::deleteRulers() {
+  while (rulers_.count() > 0) rulers_.removeAt(rulers_.count() - 1, true);
+}
+
+void CrossTabSection::applyRulerWidth(CrossTabColumnRuler* ruler) {
+  if (!ruler) return;
+  const int32_t width = std::max<int32_t>(ruler->getWidth() - 2 * kCrossTabUnit, 0);
+  const int16_t raised = static_cast<int16_t>(
+      std::min<int32_t>((width + kCrossTabUnit - 1) / kCrossTabUnit * kCrossTabUnit, INT16_MAX / kCrossTabUnit * kCrossTabUnit));
+  // The ruler asking is one of those a layout deletes: the widths start
+  // none while it is in use.
+  const int16_t wasBusy = busy_;
+  busy_ = 1;
+  for (int16_t r = 0; r < getNMatrixRows(); ++r) {
+    CrossTabCellField* cell = getCell(r, ruler->getColumn());
+    if (cell && cell->isSizingCell()) cell->setWidth(kDisplayDevice, raised);
+  }
+  busy_ = wasBusy;
+  invalidateHeights();
+}
+
+int16_t CrossTabSection::getCellX(int16_t row, int16_t column) const {
+  CrossTabCellField* cell = getCell(row, column);
+  return cell ? cell->getX() : int16_t{0};
+}
+
+void CrossTabSection::setCellX(int16_t row, int16_t column, int16_t x) {
+  if (CrossTabCellField* cell = getCell(row, column)) cell->setX(x);
+}
+
+int16_t CrossTabSection::getCellWidth(int16_t row, int16_t column) const {
+  CrossTabCellField* cell = getCell(row, column);
+  return cell ? cell->getWidth() : int16_t{0};
+}
+
+void CrossTabSection::setCellWidth(int16_t row, int16_t column, int16_t width) {
+  if (CrossTabCellField* cell = getCell(row, column)) cell->setWidth(width);
+}
+
+int16_t CrossTabSection::getCellStoredWidth(int16_t row, int16_t column) const { return storedWidthAt(row, column); }
+
+void CrossTabSection::setCellLineSpan(int16_t row, int16_t column, int16_t lines) {
+  if (CrossTabCellField* cell = getCell(row, column)) cell->setBoxLineSpan(lines);
 }
 
 bool CrossTabSection::isNumericField(FieldDefinition* field) { return field && field->isNumeric(); }
@@ -543,6 +645,7 @@ void CrossTabSection::getDefinition(CrossTabDefinition& definition) const {
 int16_t CrossTabSection::applyDefinition(const CrossTabDefinition& definition) {
   const int16_t wasBusy = busy_;
   busy_ = 1;
+  removeGridLines();
   if (!setSummarizedField(definition.getSummarizedField())) return 0;
   const auto& columns = definition.getColumnSpecs();
   for (size_t i = 0; i < columns.size(); ++i) {

@@ -22,6 +22,8 @@
 
 class CrossTabCellField;
 class CrossTabCellMatrix;
+class CrossTabColumnRuler;
+class CrossTabEdgeLine;
 class CrossTabDefinition;
 class CrossTabGroup;
 class CrossTabSummaryField;
@@ -30,6 +32,8 @@ class FieldDefinition;
 
 constexpr uint16_t kCrossTabSectionLength = 6;
 constexpr uint16_t kCrossTabSectionOldLength = 18;
+// Sent to the report's dependents once a cross-tab has laid itself out.
+constexpr uint16_t kEventCrossTabRebuilt = 5;
 // The report kind of a cross-tab.
 constexpr int16_t kCrossTabReportKind = 3;
 
@@ -46,6 +50,9 @@ class CrossTabSection : public DetailSection {
   // Record 0x102d, the band, the matrix, the groups.
   int16_t writeTo(RecordStream* stream) override;
   void setColumnLayout(const ColumnLayout* /*layout*/) override {}
+  // "Cross-Tab", both the long and the short name (new heap texts).
+  char* getLongName() override;
+  char* getShortName() override;
 
   // "CT".
   virtual const char* getAbbreviation() const;
@@ -56,9 +63,14 @@ class CrossTabSection : public DetailSection {
   virtual const PointerArray& getRowGroups() const { return rowGroups_; }
   virtual int16_t getLeftX() const { return leftX_; }
   virtual void setLeftX(int16_t x) { leftX_ = x; }
+  // Every sizing cell of the ruler's column gets the ruler's width less
+  // the two cell margins; the band lays itself out again.
+  virtual void applyRulerWidth(CrossTabColumnRuler* ruler);
   // Exchanges the column and the row groups with their template; 0 when
   // the matrix cannot be made square.
   virtual int16_t pivot();
+  // Lays the template out again; the report's dependents are told with
+  // kEventCrossTabRebuilt and this band.
   virtual void rebuild();
   virtual void getDefinition(CrossTabDefinition& definition) const;
   virtual int16_t applyDefinition(const CrossTabDefinition& definition);
@@ -102,6 +114,24 @@ class CrossTabSection : public DetailSection {
   // A new "Total" label (not yet on a line), in the bold form of the
   // band's default field font (the font itself when that cannot be had).
   virtual CrossTabTotalLabelField* makeTotalLabelField();
+  // The grey line at leftX from the data row (line 0 without row groups)
+  // to the last line, in the report's lines.
+  virtual void createEdgeLine();
+  virtual void removeEdgeLine();
+  // One ruler per matrix column.
+  virtual void createColumnRulers();
+  virtual void deleteRulers();
+  void removeGridLines();
+  virtual CrossTabEdgeLine* getEdgeLine() const { return edgeLine_; }
+  virtual const PointerArray& getRulers() const { return rulers_; }
+  // The cell field's own operations at a matrix entry; an empty entry
+  // gives 0 and takes nothing.
+  virtual int16_t getCellX(int16_t row, int16_t column) const;
+  virtual void setCellX(int16_t row, int16_t column, int16_t x);
+  virtual int16_t getCellWidth(int16_t row, int16_t column) const;
+  virtual void setCellWidth(int16_t row, int16_t column, int16_t width);
+  virtual int16_t getCellStoredWidth(int16_t row, int16_t column) const;
+  virtual void setCellLineSpan(int16_t row, int16_t column, int16_t lines);
   virtual int16_t writeHeader(RecordStream* stream) override;
   virtual int16_t writeGroups(RecordStream* stream);
   // The matrix and the groups after the band's own records.
@@ -148,6 +178,8 @@ class CrossTabSection : public DetailSection {
   PointerArray rowGroups_{4, 4};
   CrossTabCellMatrix* cellMatrix_ = nullptr;
   int16_t leftX_ = 0;
+  CrossTabEdgeLine* edgeLine_ = nullptr;
+  PointerArray rulers_{4, 4};
   FieldDefinition* placeholderDefinition_ = nullptr;
   int16_t busy_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/foundation/message_box.h"
+#include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_definition_reader.h"
 #include "engine/report/field_record.h"
 #include "engine/report/report_definition.h"
@@ -77,8 +78,10 @@ bool createGroupPair(ReportDefinition* owner, const GroupSpec& spec, GroupHeader
 }
 
 ReportSection* readSection(RecordStream* stream, ReportDefinition* owner) {
-  // Cross-tab bands are not read by this engine yet: the load fails.
-  if (peekRecordTag(stream) != kBandHeaderRecord) return nullptr;
+  // A cross-tab band opens with its own record before its band header.
+  const uint16_t tag = peekRecordTag(stream);
+  if (tag == kCrossTabSectionRecord) return readCrossTabSection(stream, owner);
+  if (tag != kBandHeaderRecord) return nullptr;
   BandHeader header;
   if (!readBandHeader(stream, BandKind::Single, header)) return nullptr;
   std::unique_ptr<ReportSection> band(header.code == kDetailsArea ? new (std::nothrow) DetailSection(owner)
