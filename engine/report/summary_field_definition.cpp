@@ -233,7 +233,9 @@ void SummaryFieldDefinition::resolveSection() {
     FieldManager* owner = getReportFieldManager();
     ReportDefinition* report = owner ? owner->getReportDefinition() : nullptr;
     section_ = report ? report->getNthSection(pendingIndex_) : nullptr;
-    pendingIndex_ = -1;
+    // An index that names no band is kept, so the summary is written back
+    // as it was read and reads again as the same summary.
+    if (section_) pendingIndex_ = -1;
   }
   if (!section_) return;
   if (scope_ == kGroupScope && section_->getCode() == kGrandTotalArea) scope_ = kGrandTotalScope;

@@ -163,6 +163,26 @@ TEST_F(FieldRecordsTest, SummaryRecordsOfBothLengths) {
   EXPECT_EQ(out.bytes(), expected.bytes);
 }
 
+// A band index that names no band of the report is written back as it was
+// read, so the summary reads again as the same, distinct summary.
+TEST_F(FieldRecordsTest, ASummaryOfAnIndexNamingNoBandKeepsItsIndex) {
+  FakeSection band(kGroupFooterArea, true);
+  report.sections = {&band};
+  Records r;
+  r.header().words(0x1010, {0, 0, 6, 8, 7}).header(1, 4).text(0x1008, "orders.amount");
+  ReadStream in(r.bytes);
+  ReportSection* caller = &band;
+  auto* summary = static_cast<SummaryFieldDefinition*>(readFieldDefinition(in.get(), manager, caller));
+  ASSERT_NE(summary, nullptr);
+  manager->resolveSummarySections();
+  EXPECT_EQ(summary->getSection(), nullptr);
+  EXPECT_EQ(summary->getPendingSectionIndex(), 7);
+
+  WriteStream out;
+  ASSERT_EQ(summary->writeTo(out.get()), 1);
+  EXPECT_EQ(out.bytes(), r.bytes);
+}
+
 TEST_F(FieldRecordsTest, AForwardReferencedFormulaIsListedWrittenAndDestroyedOnce) {
   Records r;
   r.words(0x100b, {2});
