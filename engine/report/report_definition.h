@@ -214,7 +214,7 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   virtual bool addSection(int16_t code);
   // A group band takes its whole group with it.
   virtual bool removeSection(ReportSection* band);
-  // The group of the spec (an existing one when equal but for direction),
+  // The group of that setting (an existing one when equal but for direction),
   // else a new innermost group.
   virtual bool addSubtotalSection(const GroupSpec& spec, ReportSection*& header, ReportSection*& footer);
   // Either band of a group: the pair goes with its group-sort entries.

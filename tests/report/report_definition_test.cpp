@@ -157,7 +157,7 @@ TEST_F(ReportDefinitionTest, BandsStayInOrderAsGroupsComeAndGoWithoutADetailsBan
   EXPECT_EQ(codes(), (std::vector<int16_t>{1000, 2000, 3000, 3000, 4000, 5000, 5000, 6000, 7000, 8000}));
   EXPECT_EQ(report->getNSingleSections(), 6);
 
-  // An equal spec but for its direction gives the existing pair.
+  // An equal group setting but for its direction gives the existing pair.
   ReportSection* header = nullptr;
   ReportSection* footer = nullptr;
   ASSERT_TRUE(report->addSubtotalSection(spec(when, 1), header, footer));

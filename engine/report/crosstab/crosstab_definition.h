@@ -1,5 +1,5 @@
 #pragma once
-// A whole cross-tab definition as value holders: the spec (and option
+// A whole cross-tab definition as value holders: the group setting (and option
 // word) of every column group and row group, and the summarized field. A
 // cross-tab fills one with getDefinition and takes one with
 // applyDefinition. Every held field is referenced.

@@ -55,7 +55,7 @@ class GroupFooterSection : public GroupSection {
  public:
   static constexpr plat::ClassId kClassId = 7128;
 
-  // Bound to the spec's condition field (when there is one).
+  // Bound to the group setting's condition field (when there is one).
   GroupFooterSection(ReportDefinition* owner, const GroupSpec& spec);
   // Lets the condition field go.
   ~GroupFooterSection() override;
