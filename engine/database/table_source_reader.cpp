@@ -125,6 +125,7 @@ class DefinitionReader : public TableSourceReader {
   int16_t readField(uint16_t position, TableFieldValues& v) override {
     uint32_t room = 0;
     const DefinitionHandle* fields = definitionArray<DefinitionHandle>(table_.fields, room);
+    if (!fields || position >= room) return kDbDictionaryIntegrity;
     FieldInfo* field = nullptr;
     if (int16_t error = lockFieldInfo(fields[position], field)) return error;
     FieldPlacement* placement = nullptr;
@@ -148,6 +149,7 @@ class DefinitionReader : public TableSourceReader {
   int16_t readIndex(uint16_t position, TableIndexValues& v) override {
     uint32_t room = 0;
     const DefinitionHandle* indexes = definitionArray<DefinitionHandle>(table_.indexes, room);
+    if (!indexes || position >= room) return kDbDictionaryIntegrity;
     IndexInfo* index = nullptr;
     if (lockIndexInfo(indexes[position], index)) return kDbDictionaryIntegrity;
     v.kind = index->kind;
