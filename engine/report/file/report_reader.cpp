@@ -189,6 +189,8 @@ bool readReportBody(RecordStream& stream, ReportDefinition& report, const Report
   if (!readSortList(stream, report, header.sortFieldCount, false)) return false;
   if (!readSortList(stream, report, header.groupSortFieldCount, true)) return false;
   if (!readBands(stream, report, header)) return false;
+  // Summaries name their band by its index until every band is read.
+  report.getFieldManager()->resolveSummarySections();
   if (!readDrawings(stream, report, header)) return false;
   readSavedData(stream, report, header);
   report.fixGroupSortList();
