@@ -157,6 +157,15 @@ FileErrorCode getStorageFileMoniker(Storage* storage, Moniker*& moniker) {
   return fileErrorFromHResult(result);
 }
 
+FileErrorCode getFileMoniker(const char* fileName, Moniker*& moniker) {
+  moniker = nullptr;
+  if (!fileName || !*fileName) return kFileNotFound;
+  std::string name = hostName(fileName);
+  HResult result = CreateFileMoniker(name.c_str(), &moniker);
+  if (failed(result)) moniker = nullptr;
+  return fileErrorFromHResult(result);
+}
+
 FileErrorCode releaseMoniker(Moniker* moniker) {
   if (moniker) moniker->release();
   return kFileOk;

@@ -18,6 +18,7 @@
 #include "engine/report/sections/group_sections.h"
 #include "engine/report/sections/section_factory.h"
 #include "engine/report/sort_field.h"
+#include "platform/ole/moniker.h"
 #include "platform/ole/storage.h"
 
 namespace {
@@ -73,6 +74,7 @@ ReportDefinition::~ReportDefinition() {
   // The report owns its database, whether it was read with the report or
   // given later: it goes here and nowhere else.
   if (database_) closeDatabase(database_);
+  if (storageMoniker_) storageMoniker_->release();
   if (storage_) storage_->release();
 }
 
