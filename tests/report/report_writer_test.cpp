@@ -27,6 +27,7 @@
 #include "platform/ole/moniker.h"
 #include "platform/user/message_box.h"
 #include "tests/support/object_storage.h"
+#include "tests/support/olefile_listing.h"
 #include "tests/support/report_file_fixture.h"
 #include "tests/support/ole_stand_in.h"
 #include "tests/support/temp_platform.h"
@@ -40,6 +41,7 @@ class ReportWriterTest : public ovqtest::TempPlatform {
  protected:
   void SetUp() override {
     TempPlatform::SetUp();
+    makeDir("Reports");
     ASSERT_TRUE(plat::writeProfileString("windows", "device", "PDF Printer,PDF,report.pdf"));
     plat::resetMessageBoxes();
     plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
@@ -163,6 +165,114 @@ TEST_F(ReportWriterTest, WholeReportWrittenReadAndWrittenAgainGivesTheSameBytes)
     for (const Record& r : recordsOf(first)) savedRecords += r.tag == 0x102e ? 1 : 0;
     EXPECT_EQ(savedRecords, c.file.header.savedRecords ? 2 : 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace plat::ole;
+
+constexpr Mode kChild = kStgmCreate | kStgmReadWrite | kStgmShareExclusive;
+constexpr Mode kRead = kStgmRead | kStgmShareExclusive;
+
+// An embedded object, "Object 1", placed at its natural size.
+reportfile::Bytes oleObject() {
+  using namespace reportfile;
+  return record(0x101b, words({0, 0, 0, 1440, 720, 1440, 720, 0, 0, 0, 0, 120, 0, 1560, 720})) +
+         record(0x1020, text("Object 1")) + record(0x102b, words({2, 1, 0}));
+}
+
+// The full report with the object in its page header.
+reportfile::File objectReport() { return reportfile::fullReport({oleObject()}); }
+
+class ReportWriterOleTest : public ReportWriterTest {
+ protected:
+  void SetUp() override {
+    ReportWriterTest::SetUp();
+    ASSERT_TRUE(ovqtest::installOleLibraries());
+  }
+
+  // A compound file: "CONTENTS" with the records and the object's storage
+  // beside it, made from their layouts.
+  std::string makeCompound(const std::string& name, const Bytes& records) {
+    std::string path = root() + "/Reports/" + name;
+    Storage* file = nullptr;
+    EXPECT_EQ(createStorageFile(path.c_str(), file), kFileOk);
+    if (!file) return path;
+    EXPECT_TRUE(ovqtest::writeStream(file, "CONTENTS", reportfile::asString(records)));
+    Storage* object = nullptr;
+    EXPECT_EQ(file->createStorage("Object 1", kChild, &object), kOk);
+    EXPECT_TRUE(object && ovqtest::writeObjectStorage(object, {}));
+    original_ = object ? ovqtest::dumpStorage(object) : "";
+    if (object) object->release();
+    EXPECT_EQ(commitStorage(file), kFileOk);
+    releaseStorage(file);
+    return path;
+  }
+
+  // The file's "CONTENTS" stream and its object's storage.
+  std::string contentsOf(const std::string& path, std::string* objectDump = nullptr) {
+    Storage* file = nullptr;
+    if (openStorageFile(path.c_str(), file) != kFileOk) return "<no compound file>";
+    std::string dump = ovqtest::dumpStorage(file);
+    if (objectDump) {
+      Storage* object = nullptr;
+      *objectDump = succeeded(file->openStorage("Object 1", kRead, &object)) ? ovqtest::dumpStorage(object) : "";
+      if (object) object->release();
+    }
+    releaseStorage(file);
+    return dump;
+  }
+
+  std::string original_;
+};
+
+TEST_F(ReportWriterOleTest, WholeReportWithAnObjectIsWrittenCompoundAndReadsBackTheSame) {
+  std::string path = makeCompound("OBJECTS.RPT", objectReport().bytes());
+  ASSERT_TRUE(open(path));
+  EXPECT_EQ(countOleObjects(*report_), 1);
+  // Its objects are told the report file's name.
+  ASSERT_NE(report_->getStorageMoniker(), nullptr);
+  std::string name;
+  ASSERT_EQ(report_->getStorageMoniker()->getDisplayName(&name), kOk);
+  EXPECT_EQ(name, path);
+
+  std::string first = save("FIRST.RPT");
+  ASSERT_GE(first.size(), 8u);
+  EXPECT_EQ(first.substr(0, 8), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+  std::string object;
+  const std::string firstTree = contentsOf(root() + "/Reports/FIRST.RPT", &object);
+  EXPECT_EQ(object, original_);
+  // The job's save keeps the report with its own file: the objects are
+  // told its moniker again.
+  ASSERT_EQ(report_->getStorageMoniker()->getDisplayName(&name), kOk);
+  EXPECT_EQ(name, path);
+
+  ASSERT_TRUE(open(root() + "/Reports/FIRST.RPT"));
+  save("SECOND.RPT");
+  EXPECT_EQ(contentsOf(root() + "/Reports/SECOND.RPT"), firstTree);
+}
+
+TEST_F(ReportWriterOleTest, ReportWithoutObjectsIsWrittenFlatEvenFromACompoundFile) {
+  ASSERT_TRUE(open(makeCompound("PLAIN.RPT", reportfile::fullReport().bytes())));
+  EXPECT_EQ(countOleObjects(*report_), 0);  // the picture is no OLE object
+  std::string written = save("FLAT.RPT");
+  EXPECT_EQ(written.substr(0, 2), std::string("\x00\x10", 2));
+}
+
+TEST_F(ReportWriterOleTest, CompoundFileWrittenHereOpensInOlefile) {
+  if (!ovqtest::olefileAvailable()) GTEST_SKIP() << "python3 with olefile is not installed";
+  ASSERT_TRUE(open(makeCompound("OBJECTS.RPT", objectReport().bytes())));
+  save("WRITTEN.RPT");
+  std::string listing = ovqtest::listWithOlefile(root() + "/Reports/WRITTEN.RPT");
+  EXPECT_EQ(listing.find("<refused>"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("stream CONTENTS "), std::string::npos) << listing;
+  EXPECT_NE(listing.find("storage Object 1\n"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("stream Object 1/CONTENTS 5000 "), std::string::npos) << listing;
+  // The records begin with the header, as the engine wrote them.
+  size_t at = listing.find("stream CONTENTS ");
+  EXPECT_EQ(listing.substr(listing.find(' ', at + 16) + 1, 8), "00103700");
 }
 
 }  // namespace

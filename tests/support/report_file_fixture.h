@@ -353,7 +353,9 @@ inline Bytes savedFileBytes(size_t size, uint8_t seed) {
 // saved memos, and the details band's column layout with its text. Band
 // indexes in print order: 0 title, 1 page header, 2 group header, 3
 // details, 4 group footer, 5 grand total, 6 page footer, 7 summary page.
-inline File fullReport() {
+// The page header holds the graphics given (an OLE object, for a report
+// kept in a compound file).
+inline File fullReport(const std::vector<Bytes>& pageHeaderGraphics = {}) {
   File file;
   file.title = "Sales";
   file.text2 = "By region";
@@ -379,7 +381,7 @@ inline File fullReport() {
                            formula("Region", "\"North\"", kStringType, kStringSize)}) +
               sortEntry(0, formulaReference("Region")) + sortEntry(1, amount) + sortEntry(1, groupSum) +
               band(kTitle, {textLine("Sales report")}) +
-              band(kPageHeader, {textLine("Sales", {placedField(6000, 1200, specialField(0))})}) +
+              band(kPageHeader, {textLine("Sales", {placedField(6000, 1200, specialField(0))})}, pageHeaderGraphics) +
               band(kDetails, {textLine("", {placedField(0, 1000, amount), placedField(2000, 800, specialField(4))})},
                    {picture(5000, 0)}) +
               band(kGrandTotal,
