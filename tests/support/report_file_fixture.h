@@ -349,11 +349,11 @@ inline Bytes savedFileBytes(size_t size, uint8_t seed) {
 // title, page header, details with a picture, grand total, page footer and
 // summary page, and one group on @Region), text lines and placed fields
 // (formulas, special fields, summaries), two formulas, two sort entries and
-// one group-sort entry, a line and a box, saved records of 65521 bytes and
+// one group-sort entry, a line and a box, saved records (65521 bytes) and
 // saved memos, and the details band's column layout with its text. Band
 // indexes in print order: 0 title, 1 page header, 2 group header, 3
 // details, 4 group footer, 5 grand total, 6 page footer, 7 summary page.
-inline File fullReport() {
+inline File fullReport(size_t savedRecordsSize = 65521) {
   File file;
   file.title = "Sales";
   file.text2 = "By region";
@@ -391,7 +391,7 @@ inline File fullReport() {
                     band(kGroupFooter, {textLine("Subtotal", {placedField(2000, 1000, groupSum)})})) +
               reportLine(anchor(1, 0, 0, 200), anchor(1, 0, 8000, 200)) +
               reportBox(anchor(2, 0, 0, 0), anchor(4, 0, 8000, 100)) +
-              compressedRecords(0x102e, savedFileBytes(65521, 1)) + compressedRecords(0x102f, savedFileBytes(300, 2)) +
+              compressedRecords(0x102e, savedFileBytes(savedRecordsSize, 1)) + compressedRecords(0x102f, savedFileBytes(300, 2)) +
               columnLayout(2880, 0, 144, 0, 0, std::string("layout"));
   return file;
 }
