@@ -32,6 +32,7 @@ class ReportSection;
 class SortField;
 class SortManagerServices;
 namespace plat::ole {
+class Moniker;
 class Storage;
 }
 
@@ -68,7 +69,8 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
                             const char* title = nullptr, const char* text2 = nullptr);
   // Discards the saved data, then deletes the bands, drawings, sort lists,
   // selection formulas, field manager, fonts, printer and database (through
-  // the database layer's closeDatabase); releases the storage.
+  // the database layer's closeDatabase); releases the storage and its
+  // moniker.
   ~ReportDefinition() override;
   ReportDefinition(const ReportDefinition&) = delete;
   ReportDefinition& operator=(const ReportDefinition&) = delete;
@@ -104,6 +106,12 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   virtual FormulaFieldDefinition* getGroupSelectionFormula() { return groupSelection_; }
   // The compound file the report was read from; its OLE objects live there.
   virtual plat::ole::Storage* getStorage() { return storage_; }
+  // The file moniker the report's OLE objects are told, naming the report
+  // file; the report holds a reference.
+  plat::ole::Moniker* getStorageMoniker() const { return storageMoniker_; }
+  // Takes over the caller's reference (none clears it); the one held is
+  // released.
+  void setStorageMoniker(plat::ole::Moniker* moniker);
 
   // Sort lists (report_definition_sort_lists.cpp). Every entry's field
   // definition has the report linked as its dependent while any entry of
@@ -355,6 +363,7 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   std::optional<std::string> text2_;
   int32_t printDate_ = -1;
   plat::ole::Storage* storage_;
+  plat::ole::Moniker* storageMoniker_ = nullptr;
   uint32_t preservedLong_ = 0;
 };
 

@@ -248,6 +248,14 @@ inline Bytes picture(int left, int top, const std::string& fileName = "LOGO.BMP"
          record(0x101c, header) + record(0x101d, text(fileName)) + record(0x101e, dib);
 }
 
+// An OLE object placed in a band: 0x101b, then 0x1020 (the name of its
+// storage in the report's compound file) and 0x102b (state 0, found out
+// from the object; the content aspect).
+inline Bytes oleObject(int left, int top, const std::string& name = "Object 1") {
+  return record(0x101b, words({0, 0, 0, 1440, 720, 1440, 720, 0, 0, 0, 0, left, top, left + 1440, top + 720})) +
+         record(0x1020, text(name)) + record(0x102b, words({0, 1, 0}));
+}
+
 // Lines and boxes: an anchor is the band index, text line index, x, y.
 inline Bytes anchor(int bandIndex, int line, int x, int y) { return words({bandIndex, line, x, y}); }
 // 0x1028 (reserved words, pen style, width and colour, start, end), then
