@@ -149,20 +149,16 @@ FileErrorCode getStorageFileMoniker(Storage* storage, Moniker*& moniker) {
     showInternalError(0, "IStorage::Stat returned 0x%lx", static_cast<unsigned long>(scodeOf(result)));
     return fileErrorFromHResult(result);
   }
-  result = CreateFileMoniker(info.name.c_str(), &moniker);
-  if (failed(result)) {
-    showInternalError(0, "CreateFileMoniker returned 0x%lx", static_cast<unsigned long>(scodeOf(result)));
-    moniker = nullptr;
-  }
-  return fileErrorFromHResult(result);
+  return getFileMoniker(info.name.c_str(), moniker);
 }
 
 FileErrorCode getFileMoniker(const char* fileName, Moniker*& moniker) {
   moniker = nullptr;
-  if (!fileName || !*fileName) return kFileNotFound;
-  std::string name = hostName(fileName);
-  HResult result = CreateFileMoniker(name.c_str(), &moniker);
-  if (failed(result)) moniker = nullptr;
+  HResult result = CreateFileMoniker(fileName, &moniker);
+  if (failed(result)) {
+    showInternalError(0, "CreateFileMoniker returned 0x%lx", static_cast<unsigned long>(scodeOf(result)));
+    moniker = nullptr;
+  }
   return fileErrorFromHResult(result);
 }
 

@@ -32,10 +32,7 @@ FileErrorCode addRefStorage(plat::ole::Storage* storage);
 FileErrorCode releaseStorage(plat::ole::Storage* storage);
 // A file moniker of the file the storage lives in, told to embedded objects.
 FileErrorCode getStorageFileMoniker(plat::ole::Storage* storage, plat::ole::Moniker*& moniker);
-// A file moniker naming the file at the path, as getStorageFileMoniker
-// names a storage's file; for a report whose storage is a temporary copy
-// (a plain file carried into a compound file) the report's own path is the
-// name its objects must be told.
+// A file moniker naming the file.
 FileErrorCode getFileMoniker(const char* fileName, plat::ole::Moniker*& moniker);
 FileErrorCode releaseMoniker(plat::ole::Moniker* moniker);
 

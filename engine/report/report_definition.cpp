@@ -74,8 +74,14 @@ ReportDefinition::~ReportDefinition() {
   // The report owns its database, whether it was read with the report or
   // given later: it goes here and nowhere else.
   if (database_) closeDatabase(database_);
-  if (storageMoniker_) storageMoniker_->release();
   if (storage_) storage_->release();
+  setStorageMoniker(nullptr);
+}
+
+void ReportDefinition::setStorageMoniker(plat::ole::Moniker* moniker) {
+  plat::ole::Moniker* held = storageMoniker_;
+  storageMoniker_ = moniker;
+  if (held) held->release();
 }
 
 void ReportDefinition::getFileVersion(uint8_t* version) { std::memcpy(version, fileVersion_, sizeof fileVersion_); }

@@ -69,7 +69,8 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
                             const char* title = nullptr, const char* text2 = nullptr);
   // Discards the saved data, then deletes the bands, drawings, sort lists,
   // selection formulas, field manager, fonts, printer and database (through
-  // the database layer's closeDatabase); releases the storage.
+  // the database layer's closeDatabase); releases the storage and its
+  // moniker.
   ~ReportDefinition() override;
   ReportDefinition(const ReportDefinition&) = delete;
   ReportDefinition& operator=(const ReportDefinition&) = delete;
@@ -105,12 +106,12 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   virtual FormulaFieldDefinition* getGroupSelectionFormula() { return groupSelection_; }
   // The compound file the report was read from; its OLE objects live there.
   virtual plat::ole::Storage* getStorage() { return storage_; }
-  // The file moniker its OLE objects are told (report_ole_storage.h): it
-  // names the report file. None until the report is read or saved.
-  virtual plat::ole::Moniker* getStorageMoniker() { return storageMoniker_; }
-  // Takes a reference to the moniker given (none clears it) and releases
-  // the one held.
-  virtual void setStorageMoniker(plat::ole::Moniker* moniker);
+  // The file moniker the report's OLE objects are told, naming the report
+  // file; the report holds a reference.
+  plat::ole::Moniker* getStorageMoniker() const { return storageMoniker_; }
+  // Takes over the caller's reference (none clears it); the one held is
+  // released.
+  void setStorageMoniker(plat::ole::Moniker* moniker);
   // The report's records into an OLE storage: its objects into
   // sub-storages of their names, the records into "CONTENTS", committed.
   // With `remember` the report then keeps that storage and its moniker;

@@ -12,7 +12,11 @@
 
 #include "engine/foundation/ole_binding.h"
 #include "engine/foundation/ole_task_state.h"
+#include "engine/foundation/compound_file.h"
 #include "engine/report/crosstab/crosstab_section.h"
+#include "engine/report/file/report_ole_objects.h"
+#include "engine/report/graphics/ole_object_graphic.h"
+#include "engine/report/sections/graphic_holder.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/formula_field_definition.h"
 #include "engine/report/report_definition.h"
@@ -25,6 +29,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/system.h"
 #include "platform/user/message_box.h"
+#include "tests/support/object_storage.h"
 #include "tests/support/ole_stand_in.h"
 #include "tests/support/report_file_fixture.h"
 #include "tests/support/temp_platform.h"
@@ -332,6 +337,39 @@ TEST_F(ReportReaderTest, DamagedBandsAndLayoutFail) {
     file.rest = file.rest + c.records;
     EXPECT_EQ(open(file), kLoadUnableToLoad);
   }
+}
+
+// A compound report whose details band holds an embedded object: its
+// storage "Object 1" beside "CONTENTS".
+TEST_F(ReportReaderTest, ObjectsOfACompoundReportAreToldTheReportFile) {
+  reportfile::File file;
+  file.header.bands = 1;
+  file.rest = file.rest + reportfile::band(reportfile::kDetails, {reportfile::textLine("")}, {reportfile::oleObject(0, 0)});
+  const std::string path = root() + "/Reports/OBJECTS.RPT";
+  makeDir("Reports");
+  plat::ole::Storage* storage = nullptr;
+  ASSERT_EQ(createStorageFile(path.c_str(), storage), kFileOk);
+  plat::ole::Storage* object = nullptr;
+  ASSERT_EQ(storage->createStorage("Object 1", plat::ole::kStgmCreate | plat::ole::kStgmReadWrite |
+                                                   plat::ole::kStgmShareExclusive,
+                                   &object),
+            plat::ole::kOk);
+  ASSERT_TRUE(ovqtest::writeObjectStorage(object, {}));
+  object->release();
+  ASSERT_TRUE(ovqtest::writeStream(storage, "CONTENTS", reportfile::asString(file.bytes())));
+  ASSERT_EQ(commitStorage(storage), kFileOk);
+  releaseStorage(storage);
+
+  ReportLoadError code = kReportLoaded;
+  report = openReportFile(path.c_str(), "C:\\REPORTS\\", 1, code);
+  ASSERT_EQ(code, kReportLoaded);
+  ASSERT_EQ(countOleObjects(*report), 1);
+  auto* graphic = static_cast<OleObjectGraphic*>(report->getNthSection(0)->getNthGraphic(0)->getGraphic());
+  ASSERT_NE(graphic->moniker(), nullptr);
+  EXPECT_EQ(graphic->moniker(), report->getStorageMoniker());
+  std::string named;
+  ASSERT_EQ(graphic->moniker()->getDisplayName(&named), plat::ole::kOk);
+  EXPECT_EQ(named, path);
 }
 
 // The bundled sample is the fixture builder's sample report.

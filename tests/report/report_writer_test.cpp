@@ -16,7 +16,7 @@
 #include "engine/foundation/ole_binding.h"
 #include "engine/foundation/ole_task_state.h"
 #include "engine/foundation/record_stream.h"
-#include "engine/report/file/report_ole_storage.h"
+#include "engine/report/file/report_ole_objects.h"
 #include "engine/report/file/report_reader.h"
 #include "engine/report/graphics/ole_object_graphic.h"
 #include "engine/report/report_definition.h"
@@ -184,7 +184,7 @@ reportfile::Bytes oleObject() {
 }
 
 // The full report with the object in its page header.
-reportfile::File objectReport() { return reportfile::fullReport({oleObject()}); }
+reportfile::File objectReport() { return reportfile::fullReport(65521, {oleObject()}); }
 
 class ReportWriterOleTest : public ReportWriterTest {
  protected:

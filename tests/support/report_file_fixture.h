@@ -248,6 +248,14 @@ inline Bytes picture(int left, int top, const std::string& fileName = "LOGO.BMP"
          record(0x101c, header) + record(0x101d, text(fileName)) + record(0x101e, dib);
 }
 
+// An OLE object placed in a band: 0x101b, then 0x1020 (the name of its
+// storage in the report's compound file) and 0x102b (state 0, found out
+// from the object; the content aspect).
+inline Bytes oleObject(int left, int top, const std::string& name = "Object 1") {
+  return record(0x101b, words({0, 0, 0, 1440, 720, 1440, 720, 0, 0, 0, 0, left, top, left + 1440, top + 720})) +
+         record(0x1020, text(name)) + record(0x102b, words({0, 1, 0}));
+}
+
 // Lines and boxes: an anchor is the band index, text line index, x, y.
 inline Bytes anchor(int bandIndex, int line, int x, int y) { return words({bandIndex, line, x, y}); }
 // 0x1028 (reserved words, pen style, width and colour, start, end), then
@@ -349,13 +357,13 @@ inline Bytes savedFileBytes(size_t size, uint8_t seed) {
 // title, page header, details with a picture, grand total, page footer and
 // summary page, and one group on @Region), text lines and placed fields
 // (formulas, special fields, summaries), two formulas, two sort entries and
-// one group-sort entry, a line and a box, saved records of 65521 bytes and
+// one group-sort entry, a line and a box, saved records (65521 bytes) and
 // saved memos, and the details band's column layout with its text. Band
 // indexes in print order: 0 title, 1 page header, 2 group header, 3
 // details, 4 group footer, 5 grand total, 6 page footer, 7 summary page.
 // The page header holds the graphics given (an OLE object, for a report
 // kept in a compound file).
-inline File fullReport(const std::vector<Bytes>& pageHeaderGraphics = {}) {
+inline File fullReport(size_t savedRecordsSize = 65521, const std::vector<Bytes>& pageHeaderGraphics = {}) {
   File file;
   file.title = "Sales";
   file.text2 = "By region";
@@ -393,7 +401,7 @@ inline File fullReport(const std::vector<Bytes>& pageHeaderGraphics = {}) {
                     band(kGroupFooter, {textLine("Subtotal", {placedField(2000, 1000, groupSum)})})) +
               reportLine(anchor(1, 0, 0, 200), anchor(1, 0, 8000, 200)) +
               reportBox(anchor(2, 0, 0, 0), anchor(4, 0, 8000, 100)) +
-              compressedRecords(0x102e, savedFileBytes(65521, 1)) + compressedRecords(0x102f, savedFileBytes(300, 2)) +
+              compressedRecords(0x102e, savedFileBytes(savedRecordsSize, 1)) + compressedRecords(0x102f, savedFileBytes(300, 2)) +
               columnLayout(2880, 0, 144, 0, 0, std::string("layout"));
   return file;
 }

@@ -11,7 +11,7 @@
 #include "engine/report/field_manager.h"
 #include "engine/report/file/report_file_container.h"
 #include "engine/report/file/report_file_preamble.h"
-#include "engine/report/file/report_ole_storage.h"
+#include "engine/report/file/report_ole_objects.h"
 #include "engine/report/file/report_record_tag.h"
 #include "engine/report/fonts/font_manager.h"
 #include "engine/report/formula_field_definition.h"
@@ -244,10 +244,8 @@ ReportDefinition* openReportFile(const char* path, const char* baseDirectory, ui
   code = openReportRecords(path, records);
   if (code != kReportLoaded) return nullptr;
   ReportDefinition* report = readReport(*records.stream, records.storage, baseDirectory, databaseFlags, code);
-  // The objects of a compound file are told the report file's name, and
-  // links that update always are brought up to date (a failure there does
-  // not fail the load).
   if (report && records.storage) {
+    // The moniker names the file opened, never a temporary copy of it.
     refreshOleObjectMonikers(*report, path);
     updateAutomaticLinks(*report);
   }

@@ -14,11 +14,12 @@
 #include "engine/foundation/record_stream.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/file/report_header.h"
-#include "engine/report/file/report_ole_storage.h"
+#include "engine/report/file/report_ole_objects.h"
 #include "engine/report/file/report_record_tag.h"
 #include "engine/report/formula_field_definition.h"
 #include "engine/report/graphics/box_in_report.h"
 #include "engine/report/graphics/line_in_report.h"
+#include "engine/report/graphics/ole_object_graphic.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
 #include "engine/report/sections/detail_section.h"
@@ -199,6 +200,25 @@ int16_t writeCompoundFile(ReportDefinition& report, const char* path) {
   return PE_ERROR_FILE_IO;
 }
 
+bool tellMoniker(OleObjectGraphic& object, void* moniker) {
+  object.setMoniker(static_cast<plat::ole::Moniker*>(moniker));
+  return true;
+}
+
+bool saveInto(OleObjectGraphic& object, void* storage) {
+  return object.saveToStorage(static_cast<plat::ole::Storage*>(storage)) != 0;
+}
+
+bool switchTo(OleObjectGraphic& object, void* storage) {
+  object.switchToStorage(static_cast<plat::ole::Storage*>(storage));
+  return true;
+}
+
+bool completeSave(OleObjectGraphic& object, void* /*argument*/) {
+  object.completeSave();
+  return true;
+}
+
 }  // namespace
 
 bool ReportDefinition::writeLines(RecordStream* stream) {
@@ -236,6 +256,36 @@ bool ReportDefinition::writeTo(RecordStream* stream) {
   if (!writeBands(stream, *this)) return false;
   if (!writeLines(stream) || !writeBoxes(stream) || !writeSavedDataIfAny(stream)) return false;
   return writeColumnLayout(stream, *this);
+}
+
+bool ReportDefinition::saveToStorage(plat::ole::Storage* storage, bool remember) {
+  RecordStream* contents = nullptr;
+  if (!storage || createContentsStream(storage, contents) != kFileOk) {
+    releaseStorage(storage);
+    return false;
+  }
+  plat::ole::Moniker* moniker = nullptr;
+  if (getStorageFileMoniker(storage, moniker) != kFileOk) {
+    closeRecordStream(contents);
+    releaseStorage(storage);
+    return false;
+  }
+  forEachOleObject(*this, &tellMoniker, moniker);
+  bool saved = forEachOleObject(*this, &saveInto, storage) && writeTo(contents) && commitStorage(storage) == kFileOk;
+  if (closeRecordStream(contents) != kFileOk) saved = false;
+  if (remember && saved) {
+    forEachOleObject(*this, &switchTo, storage);
+    // The report keeps the references to the new storage and its moniker.
+    releaseStorage(storage_);
+    storage_ = storage;
+    setStorageMoniker(moniker);
+    return true;
+  }
+  forEachOleObject(*this, &completeSave, nullptr);
+  forEachOleObject(*this, &tellMoniker, storageMoniker_);
+  releaseStorage(storage);
+  releaseMoniker(moniker);
+  return saved;
 }
 
 int16_t writeReportFile(ReportDefinition& report, const char* path) {
