@@ -145,6 +145,43 @@ TEST_F(ReportWriterTest, EmptyTextsAndUnsetMarginsWriteNoRecords) {
   EXPECT_EQ(written[6].data, std::string("\x00\x80\x68\x01\x00\x80\x00\x80", 8));
 }
 
+TEST_F(ReportWriterTest, SaveDataWithoutSavedRecordsAnnouncesNone) {
+  reportfile::File file;
+  file.header.saveData = 1;
+  ASSERT_TRUE(open("SAVE.RPT", file.bytes()));
+  std::string written = save("SAVE2.RPT");
+  reportfile::Header expected;
+  expected.saveData = 1;
+  EXPECT_EQ(headerOf(written), reportfile::headerBody(expected));
+  for (const Record& r : recordsOf(written)) EXPECT_TRUE(r.tag != 0x102e && r.tag != 0x102f);
+}
+
+TEST_F(ReportWriterTest, TwoGroupsKeepTheirNesting) {
+  using namespace reportfile;
+  auto pair = [](const char* name) {
+    return group(0, 1, stringConstant(name), band(kGroupHeader, {textLine(name)}), band(kGroupFooter, {textLine("")}));
+  };
+  File nested;
+  nested.header.bands = 1;
+  nested.header.groups = 2;
+  nested.rest = nested.rest + band(kDetails, {textLine("")}) + pair("outer") + pair("inner");
+  ASSERT_TRUE(open("NESTED.RPT", nested.bytes()));
+  std::string first = save("FIRST.RPT");
+  // The outermost group is written first, as it was read.
+  ASSERT_NE(first.find("outer"), std::string::npos);
+  EXPECT_LT(first.find("outer"), first.find("inner"));
+  ASSERT_TRUE(open(root() + "/Reports/FIRST.RPT"));
+  EXPECT_EQ(save("SECOND.RPT"), first);
+}
+
+TEST_F(ReportWriterTest, AFileThatCannotBeMadeIsAFileError) {
+  ASSERT_TRUE(open("SMALL.RPT", reportfile::File().bytes()));
+  std::string path = root() + "/Missing/R.RPT";
+  EXPECT_EQ(writeReportFile(*report_, path.c_str()), PE_ERROR_FILE_IO);
+  EXPECT_EQ(writeReportFile(*report_, ""), PE_ERROR_INVALID_FILE_NAME);
+  EXPECT_EQ(readFile(path), "");
+}
+
 TEST_F(ReportWriterTest, WholeReportWrittenReadAndWrittenAgainGivesTheSameBytes) {
   struct Case {
     const char* name;
@@ -160,6 +197,11 @@ TEST_F(ReportWriterTest, WholeReportWrittenReadAndWrittenAgainGivesTheSameBytes)
     EXPECT_EQ(report_->getNSections(), c.bands);
     std::string second = save("SECOND.RPT");
     EXPECT_EQ(first, second);
+    // The cross-tab's grid drawings are the report's but never written.
+    EXPECT_EQ(headerOf(first).at(18), c.file.header.lines);
+    if (c.file.header.lines == 0) {
+      EXPECT_GT(report_->getNLines() + report_->getNBoxes(), 0) << c.name;
+    }
     // Saved records of 65521 bytes: two compressed records.
     int savedRecords = 0;
     for (const Record& r : recordsOf(first)) savedRecords += r.tag == 0x102e ? 1 : 0;
