@@ -292,6 +292,8 @@ TEST_F(ReportWriterOleTest, WholeReportWithAnObjectIsWrittenCompoundAndReadsBack
   EXPECT_EQ(name, path);
 
   ASSERT_TRUE(open(root() + "/Reports/FIRST.RPT"));
+  // A file already at the path (a temporary file just made) is replaced.
+  writeFile("Reports/SECOND.RPT", "");
   save("SECOND.RPT");
   EXPECT_EQ(contentsOf(root() + "/Reports/SECOND.RPT"), firstTree);
 }

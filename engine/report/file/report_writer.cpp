@@ -193,6 +193,10 @@ int16_t writeFlatFile(ReportDefinition& report, const char* path) {
 int16_t writeCompoundFile(ReportDefinition& report, const char* path) {
   plat::ole::Storage* storage = nullptr;
   FileErrorCode created = createStorageFile(path, storage);
+  // A compound file is made only where no file is; the flat form replaces
+  // a file at the path, and so does this one (the job writes into a
+  // temporary file it has just made).
+  if (created == kFileAlreadyExists && deleteFile(path) == kFileOk) created = createStorageFile(path, storage);
   if (created != kFileOk) return engineErrorOf(created);
   // The storage is released by the save, whatever its result.
   if (report.saveToStorage(storage, false)) return 0;
