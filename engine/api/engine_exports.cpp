@@ -10,6 +10,7 @@
 #include "engine/foundation/message_box.h"
 #include "engine/foundation/ole_binding.h"
 #include "ovqlpe.h"
+#include "platform/gdi/printer_list.h"
 #include "platform/kernel/files.h"
 
 namespace {
@@ -68,6 +69,10 @@ int16_t PEOpenEngine(void) {
     return 0;
   }
   if (engineOpenCount() == 0) {
+    // A fresh platform root gets its directories and a default printer, so
+    // reports open and print on a new machine. A root that cannot be made
+    // shows later, where a file or printer is needed.
+    plat::preparePlatformRoot();
     if (!buildEngineModule()) {
       failOpen(true);
       return 0;

@@ -5,6 +5,7 @@
 #include "engine/database/dict_items.h"
 #include "engine/database/driver_manager.h"
 #include "engine/database/driver_status.h"
+#include "engine/database/field_node.h"
 #include "engine/database/file_link.h"
 #include "engine/database/table_definition.h"
 #include "engine/foundation/block_string.h"
@@ -123,6 +124,19 @@ void removeOpenedDictionary(Dictionary* dictionary) {
 uint16_t getOpenedDictionaryCount() { return g_opened ? g_opened->count() : 0; }
 
 bool openedDictionaryListExists() { return g_opened != nullptr; }
+
+int16_t isFieldInNodeList(DefinitionHandle firstNode, DefinitionHandle field, bool& found) {
+  found = false;
+  for (DefinitionHandle h = firstNode; h != kNullDefinition && !found;) {
+    FieldNode* node = nullptr;
+    if (int16_t error = lockDefinitionRecord(h, node)) return error;
+    found = node->field == field;
+    const DefinitionHandle next = node->next;
+    unlockDefinitionRecord(h);
+    h = next;
+  }
+  return 0;
+}
 
 int16_t lockPointer(void* handle, void*& address) {
   address = handle;

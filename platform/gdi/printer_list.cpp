@@ -1,8 +1,11 @@
 #include "platform/gdi/printer_list.h"
 
+#include <sys/stat.h>
+
 #include <string_view>
 
 #include "platform/kernel/profile.h"
+#include "platform/kernel/system.h"
 
 namespace plat {
 namespace {
@@ -51,6 +54,13 @@ bool installDefaultPrinter() {
   char entry[kPrinterEntrySize];
   if (getProfileString("windows", "device", "", entry, sizeof entry) > 0) return true;
   return installPrinter(kPdfPrinterDevice, kPdfPrinterDriver, kPdfPrinterPort, true);
+}
+
+bool preparePlatformRoot() {
+  if (!ensurePlatformDirectories()) return false;
+  struct stat st;
+  if (stat(profilePath("").c_str(), &st) == 0) return true;
+  return installDefaultPrinter();
 }
 
 }  // namespace plat

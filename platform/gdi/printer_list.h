@@ -36,5 +36,10 @@ bool installPrinter(const std::string& device, const std::string& driver, const 
 // Lists the PDF printer as the default printer when WIN.INI names no default
 // printer yet (a fresh platform root).
 bool installDefaultPrinter();
+// Makes the platform root's directories and, when the root has no WIN.INI
+// yet (a fresh root), lists the PDF printer as its default printer, so the
+// printer records of any report resolve on a new machine. A WIN.INI that
+// exists is left as it is, with or without a default printer.
+bool preparePlatformRoot();
 
 }  // namespace plat

@@ -251,6 +251,13 @@ TEST_F(EngineEntryTest, AReportFileOpensAJobThatHoldsItsReport) {
   EXPECT_TRUE(std::filesystem::exists(saved));
   EXPECT_EQ(PEClosePrintJob(job), 1);
   EXPECT_FALSE(std::filesystem::exists(saved));
+
+  // A band that is not all there opens no job: "Unable to load report."
+  reportfile::Bytes damaged = reportfile::sampleReport().bytes();
+  damaged.resize(damaged.size() - 10);  // into the page footer's last font
+  path = writeFile("Reports/DAMAGED.RPT", reportfile::asString(damaged));
+  EXPECT_EQ(PEOpenPrintJob(path.c_str()), 0);
+  EXPECT_EQ(PEGetErrorCode(0), PE_ERROR_UNABLE_TO_LOAD_REPORT);
   PECloseEngine();
 }
 

@@ -304,6 +304,16 @@ TEST_F(ReportReaderTest, ColumnLayoutAfterSkippedSavedDataIsStillRead) {
   ASSERT_EQ(open(file), kReportLoaded);
   EXPECT_EQ(report->getReportKind(), 2);
   EXPECT_FALSE(report->hasSavedData());
+
+  // Saved records read back, then memos the header does not announce.
+  file.header.saveData = 1;
+  file.rest = reportfile::record(0x100b, {0, 0}) + reportfile::band(reportfile::kDetails, {reportfile::textLine("")}) +
+              reportfile::compressedRecords(0x102e, Bytes(100, 3)) + reportfile::compressedRecords(0x102f, Bytes(50, 4)) +
+              reportfile::columnLayout(1440, 720, 0, 0, 1);
+  ASSERT_EQ(open(file), kReportLoaded);
+  EXPECT_EQ(report->getReportKind(), 2);
+  EXPECT_TRUE(report->hasSavedData());
+  EXPECT_EQ(report->getSavedMemosHandle(), -1);
 }
 
 TEST_F(ReportReaderTest, DamagedBandsAndLayoutFail) {

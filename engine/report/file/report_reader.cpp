@@ -138,9 +138,11 @@ void readSavedData(RecordStream& stream, ReportDefinition& report, const ReportH
     expanded = report.createSavedMemosFile() &&
                readCompressedRecordsToFile(&stream, kTagSavedMemos, report.getSavedMemosHandle()) != 0;
   }
-  if (expanded) return;
-  report.deleteSavedRecordsFile();
-  report.deleteSavedMemosFile();
+  if (!expanded) {
+    report.deleteSavedRecordsFile();
+    report.deleteSavedMemosFile();
+  }
+  // Memos the header does not announce are not read either.
   skipSavedData(stream);
 }
 
