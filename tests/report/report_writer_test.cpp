@@ -298,6 +298,24 @@ TEST_F(ReportWriterOleTest, WholeReportWithAnObjectIsWrittenCompoundAndReadsBack
   EXPECT_EQ(contentsOf(root() + "/Reports/SECOND.RPT"), firstTree);
 }
 
+TEST_F(ReportWriterOleTest, SavedIntoAStorageToKeepTheReportSwitchesToItAndItsMoniker) {
+  ASSERT_TRUE(open(makeCompound("OBJECTS.RPT", objectReport().bytes())));
+  std::string copy = root() + "/Reports/COPY.RPT";
+  Storage* storage = nullptr;
+  ASSERT_EQ(createStorageFile(copy.c_str(), storage), kFileOk);
+  Storage* before = report_->getStorage();
+  ASSERT_TRUE(report_->saveToStorage(storage, true));
+  EXPECT_NE(report_->getStorage(), before);
+  std::string name;
+  ASSERT_EQ(report_->getStorageMoniker()->getDisplayName(&name), kOk);
+  EXPECT_EQ(name, copy);
+  // The objects live in the new file now: saving again writes it.
+  EXPECT_EQ(save("AGAIN.RPT").substr(0, 4), std::string("\xD0\xCF\x11\xE0", 4));
+  std::string object;
+  contentsOf(copy, &object);
+  EXPECT_EQ(object, original_);
+}
+
 TEST_F(ReportWriterOleTest, ReportWithoutObjectsIsWrittenFlatEvenFromACompoundFile) {
   ASSERT_TRUE(open(makeCompound("PLAIN.RPT", reportfile::fullReport().bytes())));
   EXPECT_EQ(countOleObjects(*report_), 0);  // the picture is no OLE object
