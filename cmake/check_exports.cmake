@@ -1,6 +1,6 @@
 # Fails when the shared library LIBRARY defines a dynamic symbol that is not
 # one of the engine's PE functions or one of the client site, advise sink and
-# abort functions named below, or when one of those is missing. Keep the names in
+# abort functions and the macro registration named below, or when one of those is missing. Keep the names in
 # step with engine/ovqlpe.map.
 cmake_policy(SET CMP0057 NEW)
 set(object_exports
@@ -9,7 +9,7 @@ set(object_exports
     CLIENTSITE_RequestNewObjectLayout
     ADVISESINK_QueryInterface ADVISESINK_AddRef ADVISESINK_Release ADVISESINK_OnDataChange
     ADVISESINK_OnViewChange ADVISESINK_OnRename ADVISESINK_OnSave ADVISESINK_OnClose
-    NULLABORTPROC PRINTABORTPROC)
+    NULLABORTPROC PRINTABORTPROC SELFREGISTER)
 
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE result)

@@ -9,10 +9,12 @@
 #include <functional>
 #include <string>
 
+#include "engine/api/job_export_settings.h"
 #include "engine/foundation/linked_object.h"
 #include "engine/report/file/report_load_error.h"
 
 class ReportDefinition;
+struct PEExportOptions;
 
 // 1 opened, 2 running, 3 finished, 4 failed, 5 cancelled; 3 to 5 are
 // finished.
@@ -68,11 +70,49 @@ class PrintJob : public LinkedObject {
   // No run is ever in progress yet: 0.
   virtual int16_t cancel() { return 0; }
   virtual int16_t getJobStatus() const { return status_; }
-  virtual void setDestination(OutputDestination destination) { destination_ = destination; }
+  // Every destination change first releases the export options the job
+  // owns.
+  virtual void setDestination(OutputDestination destination);
   OutputDestination destination() const { return destination_; }
   const std::string& reportPath() const { return reportPath_; }
   // The report read at open; none before, or with the tests' loader.
   ReportDefinition* report() const { return report_; }
+
+  // Tables, files and server log-on (print_job_tables.cpp); n counts from
+  // 0. A table or file number not below the count is job error 506; a
+  // failure of the database layer becomes the job error it maps to.
+  // Texts are the host's fields of 128 bytes (the driver name 64, the
+  // description and the location 256).
+  // The count, or -1.
+  virtual int16_t getNTables();
+  virtual int16_t getNthTableType(int16_t n, char* driverName, char* description, uint16_t& kind);
+  virtual int16_t getNthTableSessionInfo(int16_t n, char* userId);
+  virtual int16_t setNthTableSessionInfo(int16_t n, const char* userId, const char* password,
+                                         uint32_t sessionHandle, bool propagate);
+  virtual int16_t getNthTableLogOnInfo(int16_t n, char* server, char* databaseName, char* userId);
+  virtual int16_t setNthTableLogOnInfo(int16_t n, const char* server, const char* databaseName, const char* userId,
+                                       const char* password, bool propagate);
+  virtual int16_t getNthTableLocation(int16_t n, char* location);
+  virtual int16_t setNthTableLocation(int16_t n, const char* location);
+  virtual int16_t testNthTableConnectivity(int16_t n);
+  // The count, or -1.
+  virtual int16_t getNFiles();
+  virtual int16_t getNthFileName(int16_t n, std::string& name);
+  virtual int16_t setNthFileName(int16_t n, const char* name);
+
+  // Export destination and saving (print_job_export.cpp). Records are
+  // checked by the exports.
+  virtual int16_t outputToFile(const char* path, int16_t type, uint32_t options);
+  virtual int16_t getExportOptions(PEExportOptions& record);
+  virtual int16_t exportTo(PEExportOptions& record);
+  virtual int16_t decodeExportOptions(PEExportOptions& record);
+  // The preview window's export command; the job's own destination and
+  // export settings stay as they are.
+  virtual int16_t exportWithDialog(uint32_t parentWindow);
+  const JobExportSettings& exportSettings() const { return export_; }
+
+  // Tests: the job takes the report (deleting the one it held).
+  void setReportForTesting(ReportDefinition* report);
 
  private:
   uint16_t loadReport(const char* path);
@@ -83,4 +123,5 @@ class PrintJob : public LinkedObject {
   int16_t status_ = kJobOpened;
   std::string reportPath_;
   ReportDefinition* report_ = nullptr;
+  JobExportSettings export_;
 };
