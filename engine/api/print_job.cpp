@@ -46,9 +46,7 @@ PrintJob::~PrintJob() { deleteReport(); }
 
 void PrintJob::deleteReport() {
   if (!report_) return;
-  Database* database = report_->getDatabase();
   delete report_;
-  closeDatabase(database);
   report_ = nullptr;
 }
 
