@@ -109,7 +109,16 @@ class PrintJob : public LinkedObject {
   // The preview window's export command; the job's own destination and
   // export settings stay as they are.
   virtual int16_t exportWithDialog(uint32_t parentWindow);
+  // Writes the report with its saved data into a report file, through a
+  // temporary file beside it that then takes the file's name: 1, or 0 with
+  // the writer's code as the job error and the previous file at that path
+  // as it was (print_job_save.cpp).
+  virtual int16_t saveReportAs(const char* path);
   const JobExportSettings& exportSettings() const { return export_; }
+  // Stands in for the report file writer in tests: writes the report at the
+  // path, answering 0 or an engine error code. Empty restores the writer.
+  using ReportWriter = std::function<int16_t(ReportDefinition& report, const char* path)>;
+  static void setReportWriterForTesting(ReportWriter writer);
 
   // Tests: the job takes the report (deleting the one it held).
   void setReportForTesting(ReportDefinition* report);
