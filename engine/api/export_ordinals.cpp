@@ -4,7 +4,12 @@ namespace {
 
 // Keep in step with the declarations of include/ovqlpe.h.
 constexpr ExportOrdinal kOrdinals[] = {
-    // Tables, files, log-on, export, saving
+    // Tables, files, log-on, export, saving; the window alias classes by
+    // their decorated names (engine/foundation/window_alias.h)
+    {"_ZN15TMDIClientAliasC1EPN4plat12WindowObjectEjPNS0_12WindowModuleE", 2},
+    {"_ZN14TMDIFrameAliasD1Ev", 3},
+    {"_ZN14TMDIFrameAliasC1EjjPN4plat12WindowModuleE", 4},
+    {"_ZN12TWindowAliasC1EjPN4plat12WindowModuleE", 5},
     {"PEGetNFiles", 14},
     {"PEGetNthFileName", 15},
     {"PESetNthFileName", 16},
