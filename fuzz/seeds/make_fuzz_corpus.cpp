@@ -894,6 +894,26 @@ void reportFileSeeds() {
   saved.header.savedRecords = 1;
   saved.rest = saved.rest + rf::record(0x102e, Bytes(24, 3));
   seed(t, "saved_records", saved.bytes());
+  // Reports with bands and all that follows them.
+  seed(t, "full_report_flat", rf::fullReport(600).bytes());
+  seed(t, "full_report_compound", rf::compound(rf::fullReport(600).bytes()));
+  seed(t, "crosstab_report", rf::crossTabReport().bytes());
+  seed(t, "sample_report", rf::sampleReport().bytes());
+  auto pair = [](const char* name) {
+    return rf::group(0, 1, rf::stringConstant(name), rf::band(rf::kGroupHeader, {rf::textLine(name)}),
+                     rf::band(rf::kGroupFooter, {rf::textLine("")}));
+  };
+  rf::File nested;
+  nested.header.bands = 1;
+  nested.header.groups = 2;
+  nested.header.savedRecords = 1;
+  nested.rest = nested.rest + rf::band(rf::kDetails, {rf::textLine("")}) + pair("outer") + pair("inner") +
+                rf::compressedRecords(0x102e, Bytes(200, 9)) + rf::columnLayout(1440, 720, 0, 0, 1);
+  seed(t, "groups_and_columns_after_saved_data", nested.bytes());
+  rf::File twoDetails;
+  twoDetails.header.bands = 2;
+  twoDetails.rest = twoDetails.rest + rf::band(rf::kDetails, {rf::textLine("")}) + rf::band(rf::kDetails, {});
+  seed(t, "two_details_bands", twoDetails.bytes());
 }
 
 void crossTabSeeds() {
