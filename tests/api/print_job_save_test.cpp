@@ -13,9 +13,11 @@
 #include "engine/report/report_definition.h"
 #include "ovqlpe.h"
 #include "platform/kernel/files.h"
+#include "platform/kernel/profile.h"
 #include "platform/kernel/system.h"
 #include "platform/user/cursor.h"
 #include "platform/user/window_manager.h"
+#include "tests/support/report_file_fixture.h"
 #include "tests/support/temp_platform.h"
 
 namespace {
@@ -107,6 +109,33 @@ TEST_F(PrintJobSaveTest, ATargetInAMissingDirectoryOrNoneFails) {
   EXPECT_EQ(job_->saveReportAs(""), 0);
   EXPECT_EQ(job_->getErrorCode(), PE_ERROR_INVALID_FILE_NAME);
   EXPECT_EQ(readFile(target_), kPrevious);
+}
+
+TEST_F(PrintJobSaveTest, ASavedReportOpensAgainAsTheSameReportWithItsSavedData) {
+  ASSERT_TRUE(plat::writeProfileString("windows", "device", "PDF Printer,PDF,report.pdf"));
+  PrintJob::setReportLoaderForTesting(nullptr);
+  std::string original = writeFile("REPORTS/SALES.RPT", reportfile::asString(reportfile::fullReport().bytes()));
+  int16_t first = PEOpenPrintJob(original.c_str());
+  ASSERT_NE(first, 0);
+  PrintJob* job = getPrintJob(first, false);
+  job->report()->clearSaveData();
+  EXPECT_EQ(job->saveReportAs(target_.c_str()), 1);
+  EXPECT_EQ(job->getErrorCode(), 0);
+  EXPECT_NE(readFile(target_), kPrevious);
+  EXPECT_FALSE(job->report()->getSaveData());
+
+  int16_t second = PEOpenPrintJob(target_.c_str());
+  ASSERT_NE(second, 0);
+  ReportDefinition* reread = getPrintJob(second, false)->report();
+  EXPECT_STREQ(reread->getReportTitle(), "Sales");
+  EXPECT_EQ(reread->getNSections(), job->report()->getNSections());
+  EXPECT_NE(reread->getSavedRecordsFileName(), nullptr);
+  // Written again, the reread report gives the same file.
+  const std::string again = directory_ + "/AGAIN.RPT";
+  EXPECT_EQ(getPrintJob(second, false)->saveReportAs(again.c_str()), 1);
+  EXPECT_EQ(readFile(again), readFile(target_));
+  EXPECT_EQ(PEClosePrintJob(second), 1);
+  EXPECT_EQ(PEClosePrintJob(first), 1);
 }
 
 }  // namespace
