@@ -74,7 +74,7 @@ int16_t PrintJob::getExportOptions(PEExportOptions& record) {
     return 0;
   }
   writeChoice(record, choice);
-  ExportRun* run = exportReport(this, report_, withoutOptions(choice));
+  ExportRun* run = exportReport(*this, report_, withoutOptions(choice));
   if (!run) return 0;
   export_.freeHostCopies();
   void* format = nullptr;
@@ -118,7 +118,7 @@ int16_t PrintJob::decodeExportOptions(PEExportOptions& record) {
     return 0;
   }
   writeChoice(record, export_.choice);
-  ExportRun* run = exportReport(this, report_, export_.choice);
+  ExportRun* run = exportReport(*this, report_, export_.choice);
   if (!run) return 0;
   // An earlier encoding goes back to the libraries first, so none is lost.
   if (export_.encodedFormat || export_.encodedDestination) {
@@ -132,11 +132,13 @@ int16_t PrintJob::decodeExportOptions(PEExportOptions& record) {
   return 1;
 }
 
+ReportRun* PrintJob::makeExportRun() { return exportReport(*this, report_, export_.choice); }
+
 int16_t PrintJob::exportWithDialog(uint32_t parentWindow) {
   if (!loadExportDlls()) return 0;
   ExportChoiceSettings choice;
   if (!runExportDialog(parentWindow, choice) || !choiceComplete(choice)) return 0;
-  ExportRun* run = exportReport(this, report_, withoutOptions(choice));
+  ExportRun* run = exportReport(*this, report_, withoutOptions(choice));
   if (!run) return 0;
   errorCode_ = 0;
   run->run();

@@ -1,16 +1,15 @@
 #pragma once
 // The run of an export: the report's areas and records handed to an export
 // format library, which writes them through a destination library. The
-// print job makes one through exportReport (export_services.h), asks it for
-// or lets it encode the libraries' options, or runs it, and deletes it.
+// print job makes one through exportReport (export_services.h) and runs it
+// like a page run, or asks it for the libraries' options or lets it encode
+// them, and then deletes it.
 #include <cstdint>
 
-class ExportRun {
+#include "engine/run/report_run.h"
+
+class ExportRun : public ReportRun {
  public:
-  virtual ~ExportRun() = default;
-  // Runs the export to its end, reporting to the job like a page run, and
-  // deletes itself.
-  virtual void run() = 0;
   // The format and then the destination library's options and their
   // lengths; false when a library refuses (its mapped error is the job's).
   virtual bool getOptions(void*& formatOptions, uint16_t& formatLength, void*& destinationOptions,

@@ -1,5 +1,7 @@
 #include "engine/output/export_services.h"
 
+#include "engine/run/print_job_services.h"
+
 // No export format or destination library exists yet.
 
 bool loadExportDlls() { return false; }
@@ -31,6 +33,7 @@ const char* exportLibraryFileName(const ExportLibrary* /*library*/) { return "";
 
 uint32_t exportChoiceType(const ExportChoice* /*choice*/) { return 0; }
 
-ExportRun* exportReport(PrintJob* /*job*/, ReportDefinition* /*report*/, const ExportChoiceSettings& /*settings*/) {
+ExportRun* exportReport(PrintJobServices& job, ReportDefinition* /*report*/, const ExportChoiceSettings& /*settings*/) {
+  job.setErrorCode(kExportLibraryMissing);
   return nullptr;
 }

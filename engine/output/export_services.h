@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class ExportRun;
-class PrintJob;
+class PrintJobServices;
 class ReportDefinition;
 struct ExportLibrary;  // a loaded format or destination library
 struct ExportChoice;   // an entry of a library's list of formats or destinations
@@ -44,6 +44,6 @@ void freeExportOptions(const ExportChoiceSettings& choice, void*& formatOptions,
 // for none.
 const char* exportLibraryFileName(const ExportLibrary* library);
 uint32_t exportChoiceType(const ExportChoice* choice);
-// The export run of the choice; none when it cannot be made (the reason is
-// the job's error code).
-ExportRun* exportReport(PrintJob* job, ReportDefinition* report, const ExportChoiceSettings& settings);
+// The export run of the choice; none when it cannot be made, with the
+// reason as the job's error code.
+ExportRun* exportReport(PrintJobServices& job, ReportDefinition* report, const ExportChoiceSettings& settings);
