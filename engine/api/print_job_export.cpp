@@ -138,9 +138,11 @@ int16_t PrintJob::exportWithDialog(uint32_t parentWindow) {
   if (!loadExportDlls()) return 0;
   ExportChoiceSettings choice;
   if (!runExportDialog(parentWindow, choice) || !choiceComplete(choice)) return 0;
+  if (!verifyDatabaseBeforeRun()) return 0;
   ExportRun* run = exportReport(*this, report_, withoutOptions(choice));
   if (!run) return 0;
   errorCode_ = 0;
+  setRun(run);
   run->run();
   return errorCode_ == 0 ? 1 : 0;
 }
