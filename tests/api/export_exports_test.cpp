@@ -93,4 +93,11 @@ TEST_F(ExportExportsTest, AnEmptyPathAndADecodeWithoutExportFail) {
   EXPECT_EQ(PEGetErrorCode(job_), PE_ERROR_NOT_EXPORT_DESTINATION);
 }
 
+TEST_F(ExportExportsTest, StartingAnExportWithoutExportLibrariesFailsWith540) {
+  getPrintJob(job_, false)->setDestination(kDestinationExport);
+  EXPECT_EQ(PEStartPrintJob(job_, 1), 0);
+  EXPECT_EQ(PEGetErrorCode(job_), PE_ERROR_EXPORT_DLL_MISSING);
+  EXPECT_EQ(PEGetJobStatus(job_, nullptr), kJobFailed);
+}
+
 }  // namespace
