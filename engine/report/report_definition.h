@@ -293,6 +293,28 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   virtual const char* getReportText2() const { return text2_ ? text2_->c_str() : nullptr; }
   virtual bool setReportText2(const char* text) { return setText(text2_, text); }
 
+  // The report's tables and files, forwarded to the database layer on the
+  // report's database (report_definition_tables.cpp). Each answers the
+  // layer's DatabaseError unchanged (0 for success), so that the job can
+  // tell the host why a call failed; out-values are empty on failure.
+  // Changing a table's location or a file's name drops the saved data.
+  virtual int16_t getNTables(uint16_t& count);
+  virtual int16_t getNthTableType(uint16_t n, char* driverName, char* description, bool& sqlTable);
+  virtual int16_t getNthTableSessionInfo(uint16_t n, char* userId);
+  virtual int16_t setNthTableSessionInfo(uint16_t n, const char* userId, const char* password,
+                                         uint32_t sessionHandle, bool propagate);
+  virtual int16_t getNthTableLogOnInfo(uint16_t n, char* server, char* databaseName, char* userId);
+  virtual int16_t setNthTableLogOnInfo(uint16_t n, const char* server, const char* databaseName,
+                                       const char* userId, const char* password, bool propagate);
+  virtual int16_t getNthTableLocation(uint16_t n, char* location);
+  virtual int16_t setNthTableLocation(uint16_t n, const char* location);
+  // An engine error code: 0 when the table can be reached.
+  virtual int16_t testNthTableConnectivity(uint16_t n);
+  virtual int16_t getNFiles(uint16_t& count);
+  virtual int16_t getNthFileName(uint16_t n, std::string& name);
+  // Drops the saved data whatever the layer answers.
+  virtual int16_t setNthFileName(uint16_t n, const char* name);
+
   // The report as the records of a report file, in the reader's order
   // (report_writer.cpp); false at the first step that fails, what was
   // written staying in the stream.
