@@ -102,8 +102,8 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   // directory with the trailing backslash; empty for no path.
   virtual std::string getReportPath(bool wholePath) const;
 
-  // Destinations and print options. Every destination change first
-  // releases the export options the job owns.
+  // Destinations and print options. Every destination export goes
+  // through setDestination.
   virtual void setDestination(OutputDestination destination) { destination_ = destination; }
   OutputDestination destination() const { return destination_; }
   virtual int16_t outputToPrinter(int16_t copies);
