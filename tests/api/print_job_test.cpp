@@ -6,11 +6,16 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/api/engine_entry.h"
 #include "engine/foundation/day_number.h"
+#include "engine/database/field_info.h"
 #include "engine/foundation/engine_module.h"
+#include "engine/foundation/field_value_type.h"
+#include "engine/foundation/object_link_registry.h"
 #include "engine/output/print_window.h"
+#include "engine/report/database_field_definition.h"
 #include "engine/report/field_definition.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/fonts/logical_font.h"
@@ -559,6 +564,30 @@ TEST_F(PrintJobTest, TitleFormulasMarginsAndPrintDateReachTheReport) {
   EXPECT_EQ(PESelectPrinter(job, "PDF", "PDF Printer", "report.pdf", mode), 0);
   EXPECT_EQ(PEGetErrorCode(job), PE_ERROR_INVALID_PRINTER);
   EXPECT_EQ(PESelectPrinter(job, nullptr, nullptr, nullptr, nullptr), 1);
+}
+
+// Hears what its owner tells it.
+struct Dependent : LinkedObject {
+  void ownerChanged(LinkedObject*, uint16_t event, void*) override { events.push_back(event); }
+  std::vector<uint16_t> events;
+};
+
+TEST_F(PrintJobTest, ADroppedDatabaseFieldIsPassedOnToItsDependents) {
+  constexpr uint32_t kField = 0x51;
+  EXPECT_EQ(printJob().databaseFieldChanged(kField, nullptr), 0);
+  FieldDefinition* field = report().getFieldManager()->getDatabaseField(kField, 1);
+  ASSERT_NE(field, nullptr);
+  Dependent dependent;
+  linkObjects(field, &dependent);
+  // The field has no information from a database yet, so new information
+  // is not taken and nobody is told.
+  FieldInfo info;
+  info.setValueType(kValueString);
+  EXPECT_EQ(printJob().databaseFieldChanged(kField, &info), 1);
+  EXPECT_TRUE(dependent.events.empty());
+  EXPECT_EQ(printJob().databaseFieldChanged(kField, nullptr), 1);
+  EXPECT_EQ(dependent.events, (std::vector<uint16_t>{kEventOwnerDestroyed}));
+  unlinkObjects(field, &dependent);
 }
 
 TEST_F(PrintJobTest, ABusyJobRefusesTheReportChanges) {
