@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
 #include "engine/report/sort_field.h"
+#include "engine/report/sort_manager_services.h"
 #include "ovqlpe.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/system.h"
@@ -564,6 +566,37 @@ TEST_F(PrintJobTest, TitleFormulasMarginsAndPrintDateReachTheReport) {
   EXPECT_EQ(PESelectPrinter(job, "PDF", "PDF Printer", "report.pdf", mode), 0);
   EXPECT_EQ(PEGetErrorCode(job), PE_ERROR_INVALID_PRINTER);
   EXPECT_EQ(PESelectPrinter(job, nullptr, nullptr, nullptr, nullptr), 1);
+}
+
+// Saved records the report keeps, as a store the report deletes.
+struct KeptRecords : SortManagerServices {
+  int16_t flushAndClose() override { return 1; }
+};
+
+TEST_F(PrintJobTest, ChangesDropTheSavedRecordsOrTheirOrderAsTheyMustAndNoMore) {
+  struct Case {
+    const char* what;
+    std::function<int16_t(int16_t)> change;
+    bool keepsRecords;
+    bool keepsOrder;
+  } cases[] = {
+      {"selection formula", [](int16_t j) { return PESetSelectionFormula(j, "{@amount} > 1"); }, false, false},
+      {"group selection", [](int16_t j) { return PESetGroupSelectionFormula(j, "{@flag}"); }, true, true},
+      {"print date", [](int16_t j) { return PESetPrintDate(j, 1996, 1, 1); }, false, false},
+      {"refresh", [](int16_t j) { return PESetRefreshData(j, 1); }, false, false},
+      {"no refresh", [](int16_t j) { return PESetRefreshData(j, 0); }, true, true},
+      {"formula", [](int16_t j) { return PESetFormula(j, "amount", "7"); }, true, false},
+      {"sort field", [](int16_t j) { return PESetNthSortField(j, 0, "{@when}", 0); }, true, false},
+      {"group condition", [](int16_t j) { return PESetGroupCondition(j, 3000, "{@when}", 1, 0); }, true, false},
+      {"title", [](int16_t j) { return PESetReportTitle(j, "Kept"); }, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    report().setSavedRecords(new KeptRecords);
+    ASSERT_EQ(c.change(job), 1);
+    EXPECT_EQ(report().hasSavedData(), c.keepsRecords);
+    EXPECT_EQ(report().hasSortedData(), c.keepsOrder);
+  }
 }
 
 // Hears what its owner tells it.
