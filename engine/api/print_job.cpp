@@ -198,6 +198,10 @@ void PrintJob::runReport() {
   }
   setRun(made);
   made->run();
+  // The run has deleted itself. One that ended without reporting leaves
+  // no counts, and the job is not left running: it could never start again.
+  run_ = nullptr;
+  if (status_ == kJobRunning) status_ = kJobFailed;
 }
 
 int16_t PrintJob::start(int16_t /*waitFlag*/) {

@@ -183,7 +183,7 @@ TEST_F(PrintJobTest, StartRunsThroughTheStatusMachine) {
   }
 }
 
-TEST_F(PrintJobTest, AStartThatMakesNoRunAndSetsNoErrorFails) {
+TEST_F(PrintJobTest, AStartNeverLeavesTheJobRunning) {
   ASSERT_EQ(PEOutputToPrinter(job, 1), 1);
   PageRunMaker previous = registerPageRunMaker(
       [](PrintJobServices&, ReportDefinition*, int16_t, const PrintJobOptions&) -> ReportRun* { return nullptr; });
@@ -192,6 +192,20 @@ TEST_F(PrintJobTest, AStartThatMakesNoRunAndSetsNoErrorFails) {
   EXPECT_EQ(PEGetErrorCode(job), PE_ERROR_NOT_ENOUGH_MEMORY);
   EXPECT_EQ(PEGetJobStatus(job, nullptr), PE_JOB_FAILED);
   EXPECT_EQ(PEIsPrintJobFinished(job), 1);
+
+  // A run that ends without reporting leaves the job failed, not running,
+  // and the job no longer asks the deleted run for its counts.
+  ovqtest::standInRuns([](PrintJob&, StandInRun&) {});
+  EXPECT_EQ(PEStartPrintJob(job, 1), 0);
+  EXPECT_EQ(PEGetJobStatus(job, nullptr), PE_JOB_FAILED);
+  PEJobInfo info{};
+  info.StructSize = PE_SIZEOF_JOB_INFO;
+  EXPECT_EQ(PEGetJobStatus(job, &info), PE_JOB_FAILED);
+  EXPECT_EQ(PECancelPrintJob(job), 0);
+  // It can be started again.
+  ovqtest::standInRuns([](PrintJob& running, StandInRun& run) { running.runFinished(&run, true); });
+  EXPECT_EQ(PEStartPrintJob(job, 1), 1);
+  EXPECT_EQ(PEGetJobStatus(job, nullptr), PE_JOB_COMPLETED);
 }
 
 TEST_F(PrintJobTest, JobInformationIsFilledAsFarAsItsSizeCovers) {
