@@ -109,9 +109,9 @@ std::string PrintJob::getReportPath(bool wholePath) const {
   return directory == reportPath_ ? std::string() : directory;
 }
 
-plat::Object* PrintJob::wrapParentWindow(plat::WindowHandle /*window*/) {
-  // The window aliases are not built yet: the preview has no parent object.
-  return nullptr;
+plat::Object* PrintJob::wrapParentWindow(plat::WindowHandle window) {
+  EngineModule* module = engineModule();
+  return module ? module->wrapHostWindow(window) : nullptr;
 }
 
 void PrintJob::setParentWindow(plat::WindowHandle window) {
@@ -179,12 +179,6 @@ bool PrintJob::verifyDatabaseBeforeRun() {
   if (result == kDbOk || result == kDbUserCancelled) return true;
   errorCode_ = PE_ERROR_UNABLE_TO_OPEN_DATABASE;
   return false;
-}
-
-ReportRun* PrintJob::makeExportRun() {
-  // No export run exists yet.
-  errorCode_ = PE_ERROR_NOT_IMPLEMENTED;
-  return nullptr;
 }
 
 void PrintJob::runReport() {
