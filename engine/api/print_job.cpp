@@ -182,8 +182,10 @@ bool PrintJob::verifyDatabaseBeforeRun() {
 }
 
 void PrintJob::runReport() {
-  ReportRun* made = destination_ == kDestinationExport ? makeExportRun()
-                                                       : makeRun(*this, report_, destination_, options_);
+  driveRun(destination_ == kDestinationExport ? makeExportRun() : makeRun(*this, report_, destination_, options_));
+}
+
+void PrintJob::driveRun(ReportRun* made) {
   if (!made) {
     // A maker that fails must say why; one that does not would leave the
     // job running with nothing to end it.
