@@ -420,25 +420,35 @@ int16_t addLinkOnlyEntries(Database& database) {
 }
 
 // Drops the entries that neither hold fields nor are looked up from; the
-// parents of the others follow their new positions.
+// parents of the others follow their new positions. An entry whose only
+// children were dropped carries nothing any more and goes too, so that no
+// table without fields multiplies the combined records.
 void dropUnneededEntries(Database& database) {
   std::vector<FileReadEntry>& entries = database.readEntries;
-  std::vector<BlockHandle> parentAliases;
-  for (const FileReadEntry& e : entries) parentAliases.push_back(e.parent >= 0 ? entries[e.parent].alias : kNullBlock);
-  std::vector<FileReadEntry> kept;
-  std::vector<BlockHandle> keptParents;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].hasFields || entries[i].linkSource) {
-      kept.push_back(entries[i]);
-      keptParents.push_back(parentAliases[i]);
-      continue;
+  for (bool dropped = true; dropped;) {
+    dropped = false;
+    std::vector<BlockHandle> parentAliases;
+    for (const FileReadEntry& e : entries) parentAliases.push_back(e.parent >= 0 ? entries[e.parent].alias : kNullBlock);
+    std::vector<FileReadEntry> kept;
+    std::vector<BlockHandle> keptParents;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].hasFields || entries[i].linkSource) {
+        kept.push_back(entries[i]);
+        keptParents.push_back(parentAliases[i]);
+        continue;
+      }
+      closeEntryFile(entries[i]);
+      freeReadEntry(entries[i]);
+      dropped = true;
     }
-    closeEntryFile(entries[i]);
-    freeReadEntry(entries[i]);
-  }
-  entries = std::move(kept);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    entries[i].parent = keptParents[i] == kNullBlock ? -1 : static_cast<int16_t>(findEntry(database, keptParents[i]));
+    entries = std::move(kept);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      entries[i].parent =
+          keptParents[i] == kNullBlock ? -1 : static_cast<int16_t>(findEntry(database, keptParents[i]));
+    }
+    for (FileReadEntry& e : entries) e.linkSource = 0;
+    for (const FileReadEntry& e : entries)
+      if (e.parent >= 0) entries[e.parent].linkSource = 1;
   }
 }
 
