@@ -636,8 +636,13 @@ int16_t placeKeys(Database& database, uint32_t& keyTotal, uint16_t& keyCount) {
       if (!isKey) continue;
       writeWord(field.further + readwords::kFieldIsKey, 1);
       writeWord(field.further + readwords::kFieldKeyOffset, static_cast<uint16_t>(length));
-      length += field.byteSize + 1u;
-      keyTotal += field.byteSize + 1u;
+      // A driver writes the key's value (its length) where the lookup key
+      // takes its byte size from: the slot holds the larger of the two, so
+      // a definition whose two sizes disagree cannot make the driver write
+      // past the key buffer.
+      const uint32_t slot = std::max(field.byteSize, field.length) + 1u;
+      length += slot;
+      keyTotal += slot;
       if (keyTotal > 0xFFFE) return kDbInternalError;
       ++count;
       ++keyCount;
