@@ -413,3 +413,29 @@ TEST_F(CombinedRecordReaderTest, MoreTablesThanAReadingPassHoldsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CombinedRecordReaderTest, AFirstFileWithOneRecordIsPassedOverForTheNextCandidate) {
+  // No links: the notes (one record) and the customers reach as far; the
+  // notes come first but fail the first-file test.
+  const std::vector<DefinitionHandle> nodes = {use(notes(), "TEXT"), use(customers(), "NAME")};
+  ASSERT_EQ(tables_->start(), 0);
+  EXPECT_EQ(tables_->levelOf(notes()), 0);
+  EXPECT_EQ(tables_->levelOf(customers()), 1);
+  Rows rows;
+  ASSERT_EQ(tables_->readAll(nodes, rows), 0);
+  EXPECT_EQ(rows, (Rows{"Hello|Adams", "Hello|Baker", "Hello|Clark"}));
+  EXPECT_EQ(tables_->stop(), 0);
+}
+
+TEST_F(CombinedRecordReaderTest, ANullValueOfATableReadOnceStaysNull) {
+  DbaseFixture onePayment({{"CUST", 'C', 4}, {"AMT", 'N', 6}});
+  onePayment.record({"C9", ""});
+  onePayment.write(root() + "/PAYMENTS");
+  const std::vector<DefinitionHandle> nodes = {use(customers(), "NAME"), use(payments(), "CUST"),
+                                               use(payments(), "AMT")};
+  EXPECT_EQ(readAll(nodes), (Rows{"Adams|C9|-", "Baker|C9|-", "Clark|C9|-"}));
+}
+
+}  // namespace
