@@ -439,3 +439,26 @@ TEST_F(CombinedRecordReaderTest, ANullValueOfATableReadOnceStaysNull) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CombinedRecordReaderTest, AKeyFieldLongerThanItsByteSizeKeepsTheDriverInsideTheKeyBuffer) {
+  linkTheTree();
+  // A stored definition may say CODE takes 1 byte while the driver
+  // delivers its 5-byte value as the key.
+  DefinitionHandle code = kNullDefinition;
+  ASSERT_EQ(ovqtest::LinkedTables::field(customers(), "CODE", code), 0);
+  FieldInfo* info = nullptr;
+  ASSERT_EQ(lockFieldInfo(code, info), 0);
+  FieldPlacement* placement = nullptr;
+  ASSERT_EQ(lockFieldPlacement(info->placement(), placement), 0);
+  placement->byteSize = 1;
+  const std::vector<DefinitionHandle> nodes = {use(customers(), "NAME"), use(orders(), "ORDNO")};
+  ASSERT_EQ(tables_->start(), 0);
+  EXPECT_EQ(tables_->database().keyBuffer.size(), 5u + 1 + 1);
+  Rows rows;
+  EXPECT_EQ(tables_->readAll(nodes, rows), 0);
+  EXPECT_EQ(tables_->stop(), 0);
+}
+
+}  // namespace
