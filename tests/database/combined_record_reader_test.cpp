@@ -198,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Clark|O4|-"}},
         // Side by side; one that runs out after several records is cleared.
         ReadModeCase{0, false, {"Adams|O1|10", "Adams|O2|20", "Adams|O3|-", "Baker|-|40", "Clark|O4|-"}},
+        // A stored mode outside 0 to 2 reads side by side.
+        ReadModeCase{3, false, {"Adams|O1|10", "Adams|O2|20", "Adams|O3|-", "Baker|-|40", "Clark|O4|-"}},
         // Like the wheels of a counter, the last one fastest.
         ReadModeCase{1, false,
                      {"Adams|O1|10", "Adams|O1|20", "Adams|O2|10", "Adams|O2|20", "Adams|O3|10", "Adams|O3|20",
