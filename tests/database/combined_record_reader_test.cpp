@@ -13,6 +13,7 @@
 
 #include "engine/database/field_ref.h"
 #include "engine/database/opened_database_list.h"
+#include "engine/database/table_field.h"
 #include "engine/database/table_use.h"
 #include "tests/database/definition_fixture.h"
 #include "tests/database/driver_fixture.h"
@@ -286,6 +287,23 @@ TEST_F(CombinedRecordReaderTest, FieldReferencesAreFoundOrMadeOnce) {
   db.releaseFieldRef(ref);
   EXPECT_EQ(ref, nullptr);
   EXPECT_EQ(db.fieldRefCount(), 0);
+
+  // A reference over a field object counts the uses the field agrees to.
+  auto* item = static_cast<TableInDictionary*>(tables_->dictionary().tableItems.at(0));
+  auto* field = static_cast<DatabaseField*>(item->fields().at(1));
+  FieldRef* objectRef = db.findOrAddRecordFieldRef(field, true);
+  ASSERT_NE(objectRef, nullptr);
+  EXPECT_EQ(db.findOrAddRecordFieldRef(field, false), objectRef);
+  auto* counted = static_cast<FieldObjectRef*>(objectRef);
+  EXPECT_EQ(counted->addUse(), 1);
+  EXPECT_EQ(counted->addUse(), 1);
+  EXPECT_EQ(counted->releaseUse(), 1);
+  EXPECT_EQ(counted->getUseCount(), 1);
+  EXPECT_EQ(db.addField(field), 1);
+  EXPECT_EQ(db.addField(field), 1);
+  EXPECT_EQ(db.getFieldCount(), 1);
+  EXPECT_LT(db.removeField(static_cast<DatabaseField*>(item->fields().at(0))), 0);
+  EXPECT_EQ(db.removeField(field), 0);
 }
 
 TEST_F(CombinedRecordReaderTest, AFileThatFailsToOpenClosesEveryFileAndFreesThePlan) {
