@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/database/dict_items.h"
+#include "engine/database/phys_db_functions.h"
 #include "engine/database/table_field.h"
 #include "engine/database/table_server_services.h"
 #include "engine/database/table_source_reader.h"
@@ -91,6 +92,14 @@ void freeFieldInfo(DefinitionHandle& handle) {
   freeDefinition(handle);
 }
 
+bool ownsDataDriverName(const TableDefinition& table) { return table.dataDriver == kPhysDbPlaceholder; }
+bool ownsSqlDriverName(const TableDefinition& table) { return table.sqlDriver == kPhysSqlPlaceholder; }
+
+void freeOwnedDriverNames(TableDefinition& table) {
+  if (ownsDataDriverName(table)) clearBlockString(table.dataDriverName);
+  if (ownsSqlDriverName(table)) clearBlockString(table.sqlDriverName);
+}
+
 void freeTableContents(TableDefinition& table) {
   freeHandleArray(table.indexes, freeIndexInfo);
   table.indexCount = 0;
@@ -105,6 +114,7 @@ void freeTableContents(TableDefinition& table) {
   clearBlockString(table.userId);
   wipeAndClear(table.password);
   clearBlockString(table.driverTableName);
+  freeOwnedDriverNames(table);
   if (table.logOnInfo) {
     if (TableServerServices* services = tableServerServices()) services->destroyLogOnInfo(table.logOnInfo);
     table.logOnInfo = nullptr;
@@ -326,7 +336,17 @@ int16_t buildTable(const TableSource& source, TableSourceReader& reader, Definit
   t.hasServerInfo = values.hasServerInfo;
   t.fileKind = values.fileKind;
   t.fileKind2 = values.fileKind2;
+  // A placeholder driver's name belongs to no driver table: the table keeps
+  // a copy of its own.
+  bool namesCopied = !ownsDataDriverName(t) || copyBlockString(source.dataDriverName, t.dataDriverName) == 0;
+  namesCopied = namesCopied && (!ownsSqlDriverName(t) || copyBlockString(source.sqlDriverName, t.sqlDriverName) == 0);
+  if (!namesCopied) {
+    freeOwnedDriverNames(t);
+    freeDefinition(handle);
+    return kDbNoMemory;
+  }
   if (int16_t error = appendDefinitionRecord<TableDefinition>(list, handle)) {
+    freeOwnedDriverNames(t);
     freeDefinition(handle);  // not in the list: nobody else would free it
     return error;
   }

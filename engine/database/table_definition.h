@@ -25,9 +25,14 @@ struct PhysSqlFunctions;   // the SQL server drivers' function tables
 struct PhysDictFunctions;  // the dictionary drivers' function tables
 class RecordStream;
 
+// The handle of an SQL driver that is not available (as kPhysDbPlaceholder
+// for the data-file drivers): a report whose tables name one still loads.
+inline PhysSqlFunctions* const kPhysSqlPlaceholder = reinterpret_cast<PhysSqlFunctions*>(uintptr_t{0xFFFF});
+
 // One table. Texts are block strings owned by the record, except the two
-// driver names, which belong to the driver table. The password is wiped
-// when it is freed.
+// driver names, which belong to the driver table (a placeholder driver's
+// name, which no driver table holds, is the record's own). The password is
+// wiped when it is freed.
 struct TableDefinition {
   BlockHandle name;
   BlockHandle directory;  // ends with a separator; may be empty

@@ -5,6 +5,7 @@
 // it a table finds no session (index -1), owns no log-on values, and two
 // server tables agree on their log-on values only when neither has any.
 #include <cstdint>
+#include <string>
 
 class ServerLogOnInfo;
 
@@ -18,6 +19,16 @@ class TableServerServices {
   // Whether two log-on values agree on server name, database name and user id.
   virtual bool sameLogOn(const ServerLogOnInfo* one, const ServerLogOnInfo* two) = 0;
   virtual void destroyLogOnInfo(ServerLogOnInfo* info) = 0;
+  // Log-on values made from the four texts a report file keeps for a server
+  // table (no password); null when none can be made.
+  virtual ServerLogOnInfo* makeLogOnInfo(const char* /*serverType*/, const char* /*serverName*/,
+                                         const char* /*databaseName*/, const char* /*userId*/) {
+    return nullptr;
+  }
+  // The four texts of log-on values, in that order (never the password).
+  virtual void getLogOnTexts(const ServerLogOnInfo* /*info*/, std::string (&texts)[4]) {
+    for (std::string& text : texts) text.clear();
+  }
 };
 
 // The registered services, or null.
