@@ -2,6 +2,7 @@
 
 #include "engine/database/dictionary.h"
 #include "engine/database/driver_manager.h"
+#include "engine/database/opened_database_list.h"
 #include "engine/foundation/engine_settings.h"
 
 namespace {
@@ -15,6 +16,7 @@ int16_t initDatabaseLayer(const char* engineDirectory) {
   gStarted = status == 0;
   // The list of live dictionaries lives as long as the layer.
   if (gStarted && !openedDictionaryListExists()) initOpenedDictionaryList();
+  if (gStarted && !openedDatabaseListExists()) initOpenedDatabaseList();
   return status;
 }
 
@@ -22,6 +24,7 @@ void termDatabaseLayer() {
   // A failing driver end is not reported: the engine closes all the same.
   if (gStarted) unloadAllDrivers();
   if (gStarted && openedDictionaryListExists()) termOpenedDictionaryList();
+  if (gStarted && openedDatabaseListExists()) termOpenedDatabaseList();
   gStarted = false;
 }
 

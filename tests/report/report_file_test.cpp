@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/database/database.h"
+#include "engine/database/dictionary.h"
+#include "engine/database/opened_database_list.h"
 #include "engine/foundation/engine_settings.h"
 #include "engine/foundation/ole_binding.h"
 #include "engine/foundation/ole_task_state.h"
@@ -25,6 +27,9 @@ class ReportFileTest : public ovqtest::TempPlatform {
  protected:
   void SetUp() override {
     TempPlatform::SetUp();
+    // A report's database enters the lists the database layer keeps.
+    initOpenedDictionaryList();
+    initOpenedDatabaseList();
     if (withOle_) {
       ASSERT_TRUE(ovqtest::installOleLibraries());
     }
@@ -37,6 +42,8 @@ class ReportFileTest : public ovqtest::TempPlatform {
     setOleLibraryLoader(nullptr, nullptr);
     resetTaskOleStates();
     plat::resetMessageBoxes();
+    termOpenedDatabaseList();
+    termOpenedDictionaryList();
     TempPlatform::TearDown();
   }
 
