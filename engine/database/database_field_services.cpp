@@ -18,14 +18,21 @@ namespace {
 
 const char* textOf(BlockHandle handle) { return static_cast<const char*>(blockData(handle)); }
 
-// The FieldInfo handle of the field's node; 264 for no database or node.
+// The report names a field by its FieldInfo handle; the field is the
+// database's while a node holds that handle. 264 for no database or node.
+int16_t nodeOf(Database* database, FieldHandle field, DefinitionHandle& node) {
+  node = kNullDefinition;
+  if (!database || field == kNullDefinition) return kDbInternalError;
+  bool found = false;
+  if (int16_t error = findFieldNode(database->fieldNodes, field, found, node)) return error;
+  return found ? 0 : kDbInternalError;
+}
+
 int16_t fieldInfoOf(Database* database, FieldHandle field, DefinitionHandle& info) {
   info = kNullDefinition;
-  if (!database) return kDbInternalError;
-  FieldNode* node = nullptr;
-  if (int16_t error = lockFieldNode(field, node)) return error;
-  info = node->fieldInfo;
-  unlockFieldNode(field);
+  DefinitionHandle node = kNullDefinition;
+  if (int16_t error = nodeOf(database, field, node)) return error;
+  info = field;
   return 0;
 }
 
@@ -61,7 +68,7 @@ int16_t findOrAddNode(Database& database, DefinitionHandle info, FieldHandle& fi
     if (int16_t error = appendFieldNode(database.fieldNodes, info, node)) return error;
   }
   if (!database.findOrAddFieldRef(node, true)) return kDbNoMemory;
-  field = node;
+  field = info;
   return 0;
 }
 
@@ -135,31 +142,38 @@ int16_t DatabaseFieldServices::getFieldInfo(Database* database, FieldHandle fiel
   return unlockFieldInfo(handle);
 }
 
-int16_t DatabaseFieldServices::addFieldUse(Database* database, FieldHandle field) {
+namespace {
+
+// Runs the change on the field's node.
+template <typename Change>
+int16_t withNode(Database* database, FieldHandle field, Change change) {
+  DefinitionHandle handle = kNullDefinition;
+  if (int16_t error = nodeOf(database, field, handle)) return error;
   FieldNode* node = nullptr;
-  if (!database) return kDbInternalError;
-  if (int16_t error = lockFieldNode(field, node)) return error;
-  ++node->useCount;
-  return unlockFieldNode(field);
+  if (int16_t error = lockFieldNode(handle, node)) return error;
+  change(*node);
+  return unlockFieldNode(handle);
+}
+
+}  // namespace
+
+int16_t DatabaseFieldServices::addFieldUse(Database* database, FieldHandle field) {
+  return withNode(database, field, [](FieldNode& node) { ++node.useCount; });
 }
 
 int16_t DatabaseFieldServices::releaseFieldUse(Database* database, FieldHandle field) {
-  FieldNode* node = nullptr;
-  if (!database) return kDbInternalError;
-  if (int16_t error = lockFieldNode(field, node)) return error;
-  if (node->useCount) --node->useCount;
-  return unlockFieldNode(field);
+  return withNode(database, field, [](FieldNode& node) {
+    if (node.useCount) --node.useCount;
+  });
 }
 
 int16_t DatabaseFieldServices::getFieldPosition(Database* database, FieldHandle field, uint16_t& index,
                                                 uint16_t& offset) {
   index = offset = 0;
-  FieldNode* node = nullptr;
-  if (!database) return kDbInternalError;
-  if (int16_t error = lockFieldNode(field, node)) return error;
-  index = node->index;
-  offset = node->offset;
-  return unlockFieldNode(field);
+  return withNode(database, field, [&](FieldNode& node) {
+    index = node.index;
+    offset = node.offset;
+  });
 }
 
 int16_t DatabaseFieldServices::getFieldFullName(Database* database, FieldHandle field, char*& name) {
@@ -232,14 +246,13 @@ int16_t DatabaseFieldServices::findFieldByName(Database* database, BlockHandle n
 }
 
 int16_t DatabaseFieldServices::removeReportField(Database* database, FieldHandle& field) {
-  if (!database) return kDbInternalError;
-  FieldRef* reference = database->findOrAddFieldRef(field, false);
-  if (!reference) return kDbInternalError;
+  DefinitionHandle node = kNullDefinition;
+  if (int16_t error = nodeOf(database, field, node)) return error;
+  FieldRef* reference = database->findOrAddFieldRef(node, false);
   bool found = false;
-  if (int16_t error = unlinkDefinitionRecord<FieldNode>(database->fieldNodes, field, found)) return error;
-  DefinitionHandle node = field;
+  if (int16_t error = unlinkDefinitionRecord<FieldNode>(database->fieldNodes, node, found)) return error;
   if (found) freeDefinition(node);
-  database->releaseFieldRef(reference);
+  if (reference) database->releaseFieldRef(reference);
   field = 0;
   return 0;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The database layer's answers to the report model's field calls
 // (field_services.h) for a report read through the drivers: the report's
-// field handle is the handle of the field's FieldNode in its Database
-// (field_node.h), which the Database's field reference holds. A field's
+// field handle is the handle of the field's FieldInfo (a table's field, or a
+// saved-field description's), in use while its Database has a FieldNode for
+// it (field_node.h), which the Database's field reference holds. A field's
 // stored form in the report file is record 4104 (its full name) or, for a
 // database that keeps saved-field descriptions, record 4140 (SavedFieldInfo).
 #include <cstdint>

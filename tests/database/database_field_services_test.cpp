@@ -102,7 +102,11 @@ TEST_F(FieldServicesTest, AFieldIsFoundByItsFullNameAndKeepsOneNode) {
   EXPECT_EQ(find("orders.dbf:CustId"), custId);  // the second pass: the table's name
   find("Orders CustId", 264);
   find("Orders.Missing", 264);
-  ASSERT_NE(database_->findOrAddFieldRef(custId, false), nullptr);
+  bool found = false;
+  DefinitionHandle nodeHandle = kNullDefinition;
+  ASSERT_EQ(findFieldNode(database_->fieldNodes, custId, found, nodeHandle), 0);
+  ASSERT_TRUE(found);
+  ASSERT_NE(database_->findOrAddFieldRef(nodeHandle, false), nullptr);
 
   FieldInfo info;
   ASSERT_EQ(services_.getFieldInfo(database_, custId, info), 0);
@@ -114,7 +118,7 @@ TEST_F(FieldServicesTest, AFieldIsFoundByItsFullNameAndKeepsOneNode) {
   EXPECT_EQ(services_.addFieldUse(database_, custId), 0);
   EXPECT_EQ(services_.releaseFieldUse(database_, custId), 0);
   FieldNode* node = nullptr;
-  ASSERT_EQ(lockFieldNode(custId, node), 0);
+  ASSERT_EQ(lockFieldNode(nodeHandle, node), 0);
   EXPECT_EQ(node->useCount, 1);
 
   // Stored as record 4104: the full name and its terminator; read back, the
@@ -138,7 +142,7 @@ TEST_F(FieldServicesTest, AFieldIsFoundByItsFullNameAndKeepsOneNode) {
   FieldHandle gone = custId;
   EXPECT_EQ(services_.removeReportField(database_, gone), 0);
   EXPECT_EQ(gone, 0u);
-  EXPECT_EQ(database_->findOrAddFieldRef(custId, false), nullptr);
+  EXPECT_EQ(database_->findOrAddFieldRef(nodeHandle, false), nullptr);
   EXPECT_EQ(services_.getFieldInfo(database_, custId, info), 264);
   EXPECT_EQ(services_.getFieldInfo(nullptr, custId, info), 264);
 }
