@@ -7,11 +7,13 @@
 #include "engine/database/combined_record_reader.h"
 #include "engine/database/database.h"
 #include "engine/database/dictionary.h"
+#include "engine/database/field_node.h"
 #include "engine/database/driver_status.h"
 #include "engine/database/phys_db.h"
 #include "engine/database/reading_plan.h"
 #include "engine/database/table_definition.h"
 #include "engine/foundation/engine_settings.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/cursor.h"
 
 namespace {
@@ -104,6 +106,53 @@ int16_t planAndOpen(Database& database, bool freeQueryAtOnce, bool passQueryBloc
   freeRecordLayout(database);
   freeReadEntries(database);
   return error;
+}
+
+constexpr int16_t kMemoType = 12;
+constexpr int16_t kPersistentMemoType = 13;
+
+// A new heap copy of the driver's text; empty for none.
+char* copyMemo(const char* memo) {
+  const size_t length = memo ? std::strlen(memo) : 0;
+  auto* copy = static_cast<char*>(plat::heapAlloc(length + 1));
+  if (!copy) return nullptr;
+  if (length) std::memcpy(copy, memo, length);
+  copy[length] = '\0';
+  return copy;
+}
+
+// The memo of the field's value in the record, through the data-file driver
+// of the table whose reading entry delivers it.
+int16_t fetchMemo(Database* database, FieldHandle field, const uint8_t* record, int16_t kind, char*& text) {
+  text = nullptr;
+  if (!database || !record) return kDbInternalError;
+  bool found = false;
+  DefinitionHandle handle = kNullDefinition;
+  if (int16_t error = findFieldNode(database->fieldNodes, field, found, handle)) return error;
+  FieldNode* node = nullptr;
+  if (!found || lockFieldNode(handle, node)) return kDbInternalError;
+  FieldInfo* info = nullptr;
+  const bool typed = lockFieldInfo(field, info) == 0 && info->valueType() == kind;
+  if (info) unlockFieldInfo(field);
+  const uint16_t entry = node->entry, offset = node->offset;
+  unlockFieldNode(handle);
+  if (!typed || entry >= database->readEntries.size()) return kDbInternalError;
+  const FileReadEntry& file = database->readEntries[entry];
+  TableDefinition* table = nullptr;
+  if (int16_t error = lockTableDefinition(file.table, table)) return error;
+  // SQL drivers are not bound by this engine yet: a server table answers as
+  // its placeholder does.
+  PhysDbFunctions* driver = table->isServerTable ? kPhysDbPlaceholder : table->dataDriver;
+  unlockTableDefinition(file.table);
+  char* memo = nullptr;
+  const uint8_t* value = record + offset;
+  int16_t status = kind == kMemoType ? physDbFetchMemoField(driver, value, &memo)
+                                     : physDbFetchPersistentMemoField(driver, file.fileHandle, value, &memo);
+  if (status) return status;
+  text = copyMemo(memo);
+  if (kind == kMemoType) physDbFreeMemoField(driver, &memo);
+  if (kind != kMemoType) physDbFreePersistentMemoField(driver, file.fileHandle, &memo);
+  return text ? 0 : kDbNoMemory;
 }
 
 }  // namespace
@@ -209,4 +258,12 @@ int16_t readNextRecord(Database* database, uint8_t* buffer, uint16_t& gotRecord,
   recordNumber = database->recordCounter;
   if (buffer && part.bytes.size() >= part.length) std::memcpy(buffer, part.bytes.data(), part.length);
   return 0;
+}
+
+int16_t fetchMemoText(Database* database, FieldHandle field, const uint8_t* record, char*& text) {
+  return fetchMemo(database, field, record, kMemoType, text);
+}
+
+int16_t fetchPersistentMemoText(Database* database, FieldHandle field, const uint8_t* record, char*& text) {
+  return fetchMemo(database, field, record, kPersistentMemoType, text);
 }

@@ -47,3 +47,9 @@ int16_t readConstantRecord(Database* database, uint8_t* buffer, uint16_t& flag);
 // buffer; gotRecord 1 when one was delivered, recordNumber its number.
 int16_t readNextRecord(Database* database, uint8_t* buffer, uint16_t& gotRecord, uint32_t& recordNumber,
                        uint32_t& reserved);
+// The text of a memo field (value type 12), or of a persistent memo field
+// (13), of the record in the buffer: a new heap text (plat::heapFree; empty
+// when the driver gives none). 264 for a field of another type, one not in
+// use or a null buffer; a driver's failure is passed on.
+int16_t fetchMemoText(Database* database, FieldHandle field, const uint8_t* record, char*& text);
+int16_t fetchPersistentMemoText(Database* database, FieldHandle field, const uint8_t* record, char*& text);

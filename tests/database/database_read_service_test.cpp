@@ -14,6 +14,7 @@
 #include "engine/database/phys_db_functions.h"
 #include "engine/foundation/engine_settings.h"
 #include "engine/foundation/system_format_defaults.h"
+#include "platform/kernel/memory.h"
 #include "platform/user/cursor.h"
 #include "tests/database/definition_fixture.h"
 #include "tests/database/linked_tables.h"
@@ -168,6 +169,37 @@ TEST_F(ReadServiceTest, IndexSpeedOffDropsTheRangesOfAReportWithoutServerTables)
     EXPECT_EQ(reserved, 0u);
     EXPECT_EQ(stopReading(&db), 0);
   }
+}
+
+TEST_F(ReadServiceTest, AMemoFieldsTextComesThroughItsDriver) {
+  ovqtest::DbaseFixture notes({{"ID", 'C', 2}, {"TEXT", 'M', 10}});
+  notes.record({"A", notes.memo("Hello memo")}).record({"B", ""});
+  notes.write(root() + "/NOTES");
+  ovqtest::LinkedTables tables(driver_, root());
+  DefinitionHandle table = kNullDefinition;
+  ASSERT_EQ(tables.addTable("NOTES.DBF", table), 0);
+  DefinitionHandle node = kNullDefinition;
+  ASSERT_EQ(tables.use(table, "TEXT", node), 0);
+  const FieldHandle text = fieldOf(table, "TEXT");
+  Database& db = tables.database();
+  ASSERT_EQ(startReading(&db, 0, false, true, nullptr, nullptr), 0);
+  uint16_t length = 0;
+  getRecordLength(&db, length);
+  std::vector<uint8_t> record(length);
+  std::vector<std::string> memos;
+  uint16_t got = 0;
+  uint32_t number = 0, reserved = 0;
+  while (readNextRecord(&db, record.data(), got, number, reserved) == 0 && got) {
+    char* memo = nullptr;
+    ASSERT_EQ(fetchMemoText(&db, text, record.data(), memo), 0);
+    ASSERT_NE(memo, nullptr);  // no text is the empty text
+    memos.emplace_back(memo);
+    plat::heapFree(memo);
+    EXPECT_EQ(fetchPersistentMemoText(&db, text, record.data(), memo), 264);  // not a persistent memo
+    EXPECT_EQ(fetchMemoText(&db, text, nullptr, memo), 264);
+  }
+  EXPECT_EQ(memos, (std::vector<std::string>{"Hello memo", ""}));
+  EXPECT_EQ(stopReading(&db), 0);
 }
 
 }  // namespace
