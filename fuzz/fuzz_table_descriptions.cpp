@@ -1,7 +1,10 @@
 // Table definitions built from a data-file driver's descriptions (a driver
 // is a plug-in: what it describes is outside input), then every key length
-// and index description, a copy, lookups by alias and name, and a link to the
-// copy with its lookup and key length. The input:
+// and index description, a copy with the driver's indexes appended again,
+// lookups by alias and name, a link to the copy with its lookup and key
+// length, and the server information set through the driver, whose parsed
+// log-on texts and rebuilt connect text are the rest of the input, as they
+// come (not terminated). The input:
 //   byte 0     the field count (low 5 bits)
 //   byte 1     the index count (low 4 bits)
 //   byte 2     the link's lookup index
@@ -10,16 +13,21 @@
 //   indexes    per index: key count k (1 byte, low 3 bits; 0: an expression),
 //              k key field numbers (1 byte each), expression length e
 //              (1 byte, low 4 bits), e bytes, the key length (2 bytes)
-//   the rest   the server name (cut to its 128-byte field)
+//   the rest   the server name (cut to its 128-byte field), the connect
+//              text, and what the driver answers
 // Multi-byte numbers are little-endian; a short input ends the description.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/database/dict_items.h"
 #include "engine/database/file_link.h"
+#include "engine/database/phys_db_functions.h"
 #include "engine/database/table_definition.h"
+#include "engine/database/table_log_on.h"
 #include "engine/foundation/block_string.h"
 #include "fuzz/support/fuzz_platform.h"
 
@@ -136,6 +144,50 @@ void useLink(DefinitionHandle& list, DefinitionHandle from, DefinitionHandle to,
   (void)list;
 }
 
+// A data-file driver whose log-on answers are the rest of the input.
+std::string g_answer;
+
+uint16_t databaseName(char** name, char*) {
+  *name = g_answer.data();
+  return 0;
+}
+uint16_t freeDatabaseName(char** name, char*) {
+  *name = nullptr;
+  return 0;
+}
+uint16_t parse(const char*, uint16_t, char* fields, char*) {
+  std::memcpy(fields, g_answer.data(), std::min<size_t>(g_answer.size(), 4 * PHYSDB_LOGON_TEXT_SIZE));
+  return 0;
+}
+uint16_t rebuild(const char*, char* connect, uint16_t size, char*) {
+  std::memcpy(connect, g_answer.data(), std::min<size_t>(g_answer.size(), size));
+  return 0;
+}
+
+PhysDbFunctions* logOnDriver() {
+  static PhysDbFunctions driver;
+  driver.minorVersion = 15;
+  driver.fetchDatabaseName = databaseName;
+  driver.freeDatabaseName = freeDatabaseName;
+  driver.parseLogOnInfo = parse;
+  driver.rebuildConnectBuf = rebuild;
+  return &driver;
+}
+
+void useServerInfo(DefinitionHandle table, const Decoded& d) {
+  g_answer = d.server;
+  TableServerInfoIn in;
+  in.hasServerInfo = 1;
+  in.serverName = d.server.c_str();
+  in.connectString = d.server.c_str();
+  char password[8];
+  setTableServerInfo(table, in, password, sizeof password);
+  char connect[16] = "x";
+  LogOnValues values;
+  values.userId = d.server.c_str();
+  setTableLogOnInfo(table, connect, sizeof connect, values);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -149,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   source.indexInfo = &d.indexInfo;
   source.hasServerInfo = 1;
   source.serverName = d.server.c_str();
+  source.dataDriver = logOnDriver();
   DefinitionHandle list = kNullDefinition, table = kNullDefinition;
   TableInDictionary item;
   if (createTableDefinition(source, list, &item, table) == 0) {
@@ -159,6 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TableInDictionary copyItem;
     DefinitionHandle copied = kNullDefinition;
     if (createTableDefinition(copy, list, &copyItem, copied) == 0) {
+      TableDefinition* record = nullptr;
+      if (lockTableDefinition(copied, record) == 0) appendDriverIndexes(*record, &d.indexInfo);
       useIndexes(copied);
       useLink(list, table, copied, d);
     }
@@ -168,6 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DefinitionHandle hit = kNullDefinition;
     findTableDefinitionByAlias(list, alias, found, hit);
     findTableDefinitionByName(list, alias, found, hit);
+    useServerInfo(table, d);
     deleteAllTableDefinitions(list);
   }
   return 0;

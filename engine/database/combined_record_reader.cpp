@@ -1,15 +1,19 @@
 #include "engine/database/combined_record_reader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/database/database.h"
+#include "engine/database/dictionary.h"
 #include "engine/database/field_node.h"
 #include "engine/database/field_range_spec.h"
 #include "engine/database/file_link.h"
 #include "engine/database/phys_db.h"
 #include "engine/database/table_definition.h"
+#include "engine/database/table_log_on.h"
 #include "engine/foundation/block_string.h"
 #include "platform/kernel/memory.h"
 
@@ -102,9 +106,15 @@ struct LogOnTexts {
   std::vector<char> connect = std::vector<char>(kServerText);
   std::vector<char> userId = std::vector<char>(kServerText);
   std::vector<char> password = std::vector<char>(kServerText);
+  uint32_t value1 = 0, value2 = 0;
+  // What the table held before the open, to see whether the driver's
+  // log-on changed them.
+  std::string userIdBefore, passwordBefore;
   ~LogOnTexts() {
     wipe(userId);
     wipe(password);
+    std::fill(userIdBefore.begin(), userIdBefore.end(), '\0');
+    std::fill(passwordBefore.begin(), passwordBefore.end(), '\0');
   }
 };
 
@@ -118,8 +128,32 @@ int16_t readLogOn(DefinitionHandle table, LogOnTexts& texts, int16_t& hasServerI
   out.userIdSize = kServerText;
   out.password = texts.password.data();
   out.passwordSize = kServerText;
-  uint32_t value1 = 0, value2 = 0;
-  return getTableServerInfo(table, hasServerInfo, out, value1, value2);
+  const int16_t error = getTableServerInfo(table, hasServerInfo, out, texts.value1, texts.value2);
+  texts.userIdBefore = texts.userId.data();
+  texts.passwordBefore = texts.password.data();
+  return error;
+}
+
+// A log-on the driver made on the open gives its user id and password to
+// every table on the same server, and the table keeps its values.
+int16_t keepChangedLogOn(Database& database, DefinitionHandle table, LogOnTexts& texts, int16_t hasServerInfo) {
+  if (texts.userIdBefore == texts.userId.data() && texts.passwordBefore == texts.password.data()) return 0;
+  if (int16_t error = setLogOnForServerTables(database.dictionary()->tables, texts.serverName.data(),
+                                              texts.userId.data(), texts.password.data())) {
+    return error;
+  }
+  TableServerInfoIn in;
+  in.hasServerInfo = hasServerInfo;
+  in.serverName = texts.serverName.data();
+  in.connectString = texts.connect.data();
+  in.userId = texts.userId.data();
+  in.password = texts.password.data();
+  in.value1 = texts.value1;
+  in.value2 = texts.value2;
+  std::vector<char> logOnPassword(kServerText);
+  const int16_t error = setTableServerInfo(table, in, logOnPassword.data(), logOnPassword.size());
+  wipe(logOnPassword);
+  return error;
 }
 
 int16_t openFile(PhysDbFunctions* driver, FileReadEntry& entry, bool byPath, const char* path, LogOnTexts& texts,
@@ -448,7 +482,10 @@ int16_t openFileForReading(Database& database, FileReadEntry& entry, bool byPath
     closeEntryFile(entry);
   }
   if (!error) error = readLogOn(entry.table, texts, hasServerInfo);
-  if (!error && !entry.fileHandle) error = openFile(driver, entry, byPath, path.data(), texts, hasServerInfo);
+  if (!error && !entry.fileHandle) {
+    error = openFile(driver, entry, byPath, path.data(), texts, hasServerInfo);
+    if (!error) error = keepChangedLogOn(database, entry.table, texts, hasServerInfo);
+  }
   if (!error && initialise) {
     error = initialiseFile(driver, entry, byPath);
     if (error) {

@@ -134,7 +134,7 @@ int16_t fetchMemo(Database* database, FieldHandle field, const uint8_t* record, 
   FieldInfo* info = nullptr;
   const bool typed = lockFieldInfo(field, info) == 0 && info->valueType() == kind;
   if (info) unlockFieldInfo(field);
-  const uint16_t entry = node->entry, offset = node->offset;
+  const uint16_t entry = node->fileIndex, offset = node->offset;
   unlockFieldNode(handle);
   if (!typed || entry >= database->readEntries.size()) return kDbInternalError;
   const FileReadEntry& file = database->readEntries[entry];

@@ -9,6 +9,8 @@
 #include "engine/database/driver_manager.h"
 #include "engine/database/driver_status.h"
 #include "engine/database/file_link.h"
+#include "engine/database/phys_db_functions.h"
+#include "engine/database/phys_sql_functions.h"
 #include "engine/database/table_definition.h"
 #include "engine/database/table_server_services.h"
 #include "engine/database/table_source_reader.h"
@@ -188,10 +190,17 @@ class SectionTableReader : public TableSourceReader {
     return error;
   }
 
+  // The four texts, no password; none when the sessions cannot keep them.
   ServerLogOnInfo* makeLogOnInfo() const {
     TableServerServices* services = tableServerServices();
     if (!isServerTable_ || !services) return nullptr;
-    return services->makeLogOnInfo(logOn_[0].c_str(), logOn_[1].c_str(), logOn_[2].c_str(), logOn_[3].c_str());
+    LogOnValues values;
+    values.serverType = logOn_[0].c_str();
+    values.serverName = logOn_[1].c_str();
+    values.databaseName = logOn_[2].c_str();
+    values.userId = logOn_[3].c_str();
+    ServerLogOnInfo* info = nullptr;
+    return services->makeLogOnInfo(values, info) == 0 ? info : nullptr;
   }
 
   int16_t readIndexValues(TableIndexValues& v) {

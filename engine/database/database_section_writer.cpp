@@ -78,14 +78,13 @@ int16_t writeQueryBlock(RecordStream* stream, const DictionaryQueryBlock& query)
 }
 
 int16_t writeLogOnTexts(RecordStream* stream, const TableDefinition& t) {
-  std::string texts[4];
+  LogOnFields fields;
   if (TableServerServices* services = tableServerServices(); services && t.logOnInfo) {
-    services->getLogOnTexts(t.logOnInfo, texts);
+    services->getLogOnStrings(t.logOnInfo, fields);
   }
   for (uint16_t i = 0; i < 4; ++i) {
-    if (int16_t error = writeText(stream, static_cast<uint16_t>(kLogOnServerType + i), texts[i].c_str())) {
-      return error;
-    }
+    const std::string text(fields.text[i], strnlen(fields.text[i], sizeof fields.text[i]));
+    if (int16_t error = writeText(stream, static_cast<uint16_t>(kLogOnServerType + i), text.c_str())) return error;
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "engine/database/dict_items.h"
 #include "engine/database/driver_manager.h"
 #include "engine/database/driver_status.h"
+#include "engine/database/field_node.h"
 #include "engine/database/file_link.h"
 #include "engine/database/table_definition.h"
 #include "engine/foundation/block_string.h"
@@ -123,6 +124,11 @@ void removeOpenedDictionary(Dictionary* dictionary) {
 uint16_t getOpenedDictionaryCount() { return g_opened ? g_opened->count() : 0; }
 
 bool openedDictionaryListExists() { return g_opened != nullptr; }
+
+int16_t isFieldInNodeList(DefinitionHandle firstNode, DefinitionHandle field, bool& found) {
+  DefinitionHandle node = kNullDefinition;
+  return findFieldNode(firstNode, field, found, node);
+}
 
 int16_t lockPointer(void* handle, void*& address) {
   address = handle;

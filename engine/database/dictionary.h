@@ -67,6 +67,11 @@ void removeOpenedDictionary(Dictionary* dictionary);
 uint16_t getOpenedDictionaryCount();
 bool openedDictionaryListExists();
 
+// Whether a node of a Database's field-node list (field_node.h), from the
+// first one on, holds the FieldInfo handle; the first lock failure is
+// answered.
+int16_t isFieldInNodeList(DefinitionHandle firstNode, DefinitionHandle field, bool& found);
+
 // Handles that are plain pointers (the database's field nodes): 264 for the
 // null handle.
 int16_t lockPointer(void* handle, void*& address);

@@ -23,6 +23,11 @@ enum class DriverKind : int16_t {
   kDataFile = 3,
 };
 
+// The file name of the engine's data-file driver for Microsoft Jet
+// databases: tables read through it that come from a dictionary keep their
+// location in the dictionary.
+constexpr const char* kJetDataDriverName = "PDBJET.DLL";
+
 // Builds the driver path from the engine directory and the DatabaseDLLPath
 // setting (the setting's directories first); empties the file list and the
 // driver table. 257 without an engine directory.

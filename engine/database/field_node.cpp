@@ -11,7 +11,7 @@ int16_t findFieldNode(DefinitionHandle head, DefinitionHandle fieldInfo, bool& f
     FieldNode* record = nullptr;
     if (int16_t error = lockFieldNode(h, record)) return error;
     const DefinitionHandle next = record->next;
-    const bool match = record->fieldInfo == fieldInfo;
+    const bool match = record->field == fieldInfo;
     unlockFieldNode(h);
     if (match) {
       found = true;
@@ -27,7 +27,7 @@ int16_t appendFieldNode(DefinitionHandle& head, DefinitionHandle fieldInfo, Defi
   node = kNullDefinition;
   DefinitionHandle made = kNullDefinition;
   if (int16_t error = newDefinitionRecord<FieldNode>(made)) return error;
-  static_cast<FieldNode*>(definitionData(made))->fieldInfo = fieldInfo;
+  static_cast<FieldNode*>(definitionData(made))->field = fieldInfo;
   if (int16_t error = appendDefinitionRecord<FieldNode>(head, made)) {
     freeDefinition(made);
     return error;

@@ -181,6 +181,40 @@ int16_t getFileLinkTable(DefinitionHandle link, bool from, DefinitionHandle& tab
   });
 }
 
+int16_t setFileLinkInfo(DefinitionHandle link, const FileLinkValues& values) {
+  if (int16_t error = checkLookupValues(values)) return error;
+  return changeLink(link, [&](FileLink& l) -> int16_t {
+    // The numbers may be the link's own array: the copy comes first.
+    DefinitionHandle numbers = kNullDefinition;
+    const int16_t copied = copyNumbers(values.indexNumbers, values.indexNumberCount, numbers);
+    if (l.linkFields != values.linkFields) freeLinkFieldList(l.linkFields);
+    l.fromTable = values.fromTable;
+    l.linkFields = values.linkFields;
+    l.toTable = values.toTable;
+    l.usesIndex = values.usesIndex;
+    l.lookupIndex = values.lookupIndex;
+    l.lookupKind = values.lookupKind;
+    l.lookupOption = values.lookupOption;
+    l.linkOption = values.linkOption;
+    freeDefinition(l.indexNumbers);
+    l.indexNumbers = numbers;
+    l.indexNumberCount = copied == 0 && values.indexNumbers ? values.indexNumberCount : 0;
+    return copied;
+  });
+}
+
+int16_t getFileLinkLookup(DefinitionHandle link, uint16_t& usesIndex, uint16_t& lookupIndex,
+                          const uint16_t*& numbers, uint16_t& count) {
+  usesIndex = lookupIndex = count = 0;
+  numbers = nullptr;
+  return changeLink(link, [&](FileLink& l) {
+    usesIndex = l.usesIndex;
+    lookupIndex = l.lookupIndex;
+    numbers = indexNumbersOf(l, count);
+    return 0;
+  });
+}
+
 namespace {
 
 int16_t getLinkWord(DefinitionHandle link, uint16_t FileLink::*word, uint16_t& value, uint16_t empty) {
@@ -262,6 +296,48 @@ int16_t clearFileLinkFieldList(DefinitionHandle link, bool& had) {
     had = l.linkFields != kNullDefinition;
     return freeLinkFieldList(l.linkFields);
   });
+}
+
+int16_t getFileLinkFieldAt(DefinitionHandle link, uint16_t n, DefinitionHandle& node, bool& changed) {
+  changed = false;
+  DefinitionHandle list = kNullDefinition;
+  if (int16_t error = getFileLinkFieldList(link, list)) return error;
+  bool found = false;
+  DefinitionHandle nth = kNullDefinition;
+  if (int16_t error = getNthLinkFieldNode(list, n, found, nth)) return error;
+  if (!found) return 0;
+  changed = node != nth;
+  node = nth;
+  return 0;
+}
+
+int16_t setFileLinkTableField(DefinitionHandle link, bool from, uint16_t n, DefinitionHandle& field,
+                              bool& changed) {
+  changed = false;
+  DefinitionHandle table = kNullDefinition;
+  if (int16_t error = getFileLinkTable(link, from, table)) return error;
+  uint16_t count = 0;
+  if (int16_t error = getTableFieldCount(table, count)) return error;
+  // A field number from outside must name one of the table's fields.
+  if (n >= count) return kDbDictionaryIntegrity;
+  DefinitionHandle nth = kNullDefinition;
+  if (int16_t error = getTableField(table, n, nth)) return error;
+  changed = field != nth;
+  field = nth;
+  return 0;
+}
+
+int16_t findFileLinkTableField(DefinitionHandle link, bool from, const char* name, bool exactOnly, bool& found,
+                               DefinitionHandle& field) {
+  found = false;
+  field = kNullDefinition;
+  DefinitionHandle table = kNullDefinition;
+  if (int16_t error = getFileLinkTable(link, from, table)) return error;
+  BlockHandle wanted = kNullBlock;
+  if (setBlockString(name, wanted)) return kDbNoMemory;
+  const int16_t error = findTableField(table, wanted, exactOnly, found, field);
+  clearBlockString(wanted);
+  return error;
 }
 
 int16_t setFileLinkIndex(DefinitionHandle link, uint16_t n, bool& changed) {
@@ -577,6 +653,22 @@ int16_t getLinkFieldNodeField(DefinitionHandle node, DefinitionHandle& field) {
   if (int16_t error = lockLinkFieldNode(node, record)) return error;
   field = record->field;
   return unlockLinkFieldNode(node);
+}
+
+int16_t setLinkFieldNodeField(DefinitionHandle node, DefinitionHandle field) {
+  LinkFieldNode* record = nullptr;
+  if (node == kNullDefinition) return 0;
+  if (int16_t error = lockLinkFieldNode(node, record)) return error;
+  record->field = field;
+  return unlockLinkFieldNode(node);
+}
+
+int16_t getLinkFieldNodeName(DefinitionHandle node, BlockHandle& name) {
+  name = kNullBlock;
+  if (node == kNullDefinition) return 0;
+  DefinitionHandle field = kNullDefinition;
+  if (int16_t error = getLinkFieldNodeField(node, field)) return error;
+  return getFieldNameHandle(field, name);
 }
 
 int16_t findLinkFieldNodePosition(DefinitionHandle list, DefinitionHandle node, bool& found, uint16_t& position) {

@@ -76,6 +76,14 @@ int16_t getNextFileLink(DefinitionHandle link, DefinitionHandle& next);
 // The link's own index-number array, not a copy.
 int16_t getFileLinkInfo(DefinitionHandle link, FileLinkValues& values);
 int16_t getFileLinkTable(DefinitionHandle link, bool from, DefinitionHandle& table);
+// Replaces every member (the link takes the link-field list over and frees
+// the one it had; the index numbers are copied, and may be the link's own).
+// Values addFileLink refuses answer 259 and change nothing; 257 when the
+// numbers cannot be copied (the link is left with none).
+int16_t setFileLinkInfo(DefinitionHandle link, const FileLinkValues& values);
+// usesIndex, lookupIndex and the link's own index-number array and count.
+int16_t getFileLinkLookup(DefinitionHandle link, uint16_t& usesIndex, uint16_t& lookupIndex,
+                          const uint16_t*& numbers, uint16_t& count);
 
 // The words of a link; each setter reports whether the word changed.
 int16_t getFileLinkLookupKind(DefinitionHandle link, uint16_t& kind);  // 3 when unset
@@ -94,6 +102,16 @@ int16_t clearFileLinkTable(DefinitionHandle link, bool from, bool& changed);
 int16_t getFileLinkFieldList(DefinitionHandle link, DefinitionHandle& list);
 int16_t setFileLinkFieldList(DefinitionHandle link, DefinitionHandle list);
 int16_t clearFileLinkFieldList(DefinitionHandle link, bool& had);
+// The n-th node of the link-field list replaces the given handle when there
+// is one; changed: the handle changed.
+int16_t getFileLinkFieldAt(DefinitionHandle link, uint16_t n, DefinitionHandle& node, bool& changed);
+// The n-th field of the from- or to-table replaces the given handle; 259
+// when the table has no field n. changed: the handle changed.
+int16_t setFileLinkTableField(DefinitionHandle link, bool from, uint16_t n, DefinitionHandle& field,
+                              bool& changed);
+// The field of the from- or to-table with that name (findTableField).
+int16_t findFileLinkTableField(DefinitionHandle link, bool from, const char* name, bool exactOnly, bool& found,
+                               DefinitionHandle& field);
 
 // Lookups.
 int16_t setFileLinkIndex(DefinitionHandle link, uint16_t n, bool& changed);
@@ -142,6 +160,9 @@ int16_t copyLinkFieldList(DefinitionHandle list, DefinitionHandle& copy);
 int16_t countLinkFieldNodes(DefinitionHandle list, uint16_t& count);
 int16_t getNthLinkFieldNode(DefinitionHandle list, uint16_t n, bool& found, DefinitionHandle& node);
 int16_t getLinkFieldNodeField(DefinitionHandle node, DefinitionHandle& field);
+int16_t setLinkFieldNodeField(DefinitionHandle node, DefinitionHandle field);
+// The name handle of the node's field (the field's own, not a copy).
+int16_t getLinkFieldNodeName(DefinitionHandle node, BlockHandle& name);
 int16_t findLinkFieldNodePosition(DefinitionHandle list, DefinitionHandle node, bool& found, uint16_t& position);
 // Appends a copy of the other list after the last node.
 int16_t appendLinkFieldList(DefinitionHandle& list, DefinitionHandle other);

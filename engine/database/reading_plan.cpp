@@ -470,12 +470,12 @@ int16_t collectUsedFields(const Database& database, std::vector<UsedField>& used
     unlockFieldNode(h);
     if (copy.useCount) {
       FieldInfo* info = nullptr;
-      if (int16_t error = lockFieldInfo(copy.fieldInfo, info)) return error;
+      if (int16_t error = lockFieldInfo(copy.field, info)) return error;
       FieldPlacement* placement = nullptr;
       int16_t error = lockFieldPlacement(info->placement(), placement);
       if (!error) used.push_back({info->valueType(), info->valueSize(), placement->placementWord2, placement->owner, h});
       unlockFieldPlacement(info->placement());
-      unlockFieldInfo(copy.fieldInfo);
+      unlockFieldInfo(copy.field);
       if (error) return error;
     }
     h = copy.next;
@@ -566,7 +566,7 @@ int16_t placeFields(Database& database, const std::vector<UsedField>& used, uint
         if (int16_t error = lockFieldNode(h, node)) return error;
         node->index = index[part];
         node->offset = static_cast<uint16_t>(byte[part]);
-        node->entry = static_cast<uint16_t>(n);
+        node->fileIndex = static_cast<uint16_t>(n);
         unlockFieldNode(h);
       }
       length += field.length + 1u;
@@ -636,8 +636,13 @@ int16_t placeKeys(Database& database, uint32_t& keyTotal, uint16_t& keyCount) {
       if (!isKey) continue;
       writeWord(field.further + readwords::kFieldIsKey, 1);
       writeWord(field.further + readwords::kFieldKeyOffset, static_cast<uint16_t>(length));
-      length += field.byteSize + 1u;
-      keyTotal += field.byteSize + 1u;
+      // A driver writes the key's value (its length) where the lookup key
+      // takes its byte size from: the slot holds the larger of the two, so
+      // a definition whose two sizes disagree cannot make the driver write
+      // past the key buffer.
+      const uint32_t slot = std::max(field.byteSize, field.length) + 1u;
+      length += slot;
+      keyTotal += slot;
       if (keyTotal > 0xFFFE) return kDbInternalError;
       ++count;
       ++keyCount;
@@ -706,7 +711,7 @@ int16_t buildReadEntries(Database& database) {
     h = copy.next;
     if (copy.useCount == 0) continue;
     BlockHandle alias = kNullBlock;
-    if (int16_t error = aliasOfField(copy.fieldInfo, alias)) return error;
+    if (int16_t error = aliasOfField(copy.field, alias)) return error;
     if (findEntry(database, alias) >= 0) continue;
     bool found = false;
     DefinitionHandle table = kNullDefinition;

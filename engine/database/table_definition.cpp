@@ -7,6 +7,10 @@
 
 #include "engine/database/dict_items.h"
 #include "engine/database/phys_db_functions.h"
+#include "engine/database/driver_manager.h"
+#include "engine/database/phys_db.h"
+#include "engine/database/phys_dict.h"
+#include "engine/database/phys_sql.h"
 #include "engine/database/table_field.h"
 #include "engine/database/table_server_services.h"
 #include "engine/database/table_source_reader.h"
@@ -14,6 +18,7 @@
 #include "engine/foundation/object_link_registry.h"
 #include "engine/foundation/pointer_array.h"
 #include "engine/foundation/string_helpers.h"
+#include "platform/kernel/memory.h"
 
 namespace {
 
@@ -54,12 +59,6 @@ bool caseBlindEqual(const char* one, const char* two) {
   int16_t equal = 0;
   compareStringsTrimmed(one, two, false, true, equal);
   return equal != 0;
-}
-
-// A password's bytes are overwritten before its block goes.
-void wipeAndClear(BlockHandle& handle) {
-  if (void* data = blockData(handle)) std::memset(data, 0, blockLength(handle));
-  clearBlockString(handle);
 }
 
 int16_t setText(const char* text, BlockHandle& handle) {
@@ -112,7 +111,7 @@ void freeTableContents(TableDefinition& table) {
   clearBlockString(table.serverName);
   clearBlockString(table.connectString);
   clearBlockString(table.userId);
-  wipeAndClear(table.password);
+  wipeBlockString(table.password);  // a password is overwritten before it goes
   clearBlockString(table.driverTableName);
   freeOwnedDriverNames(table);
   if (table.logOnInfo) {
@@ -612,6 +611,67 @@ int16_t isStoredProcedureTable(DefinitionHandle table, bool& is) {
   return readTable(table, [&](const TableDefinition& t) { is = t.isServerTable && t.fileKind == 2; });
 }
 
+int16_t isServerTable(DefinitionHandle table, int16_t& is) {
+  is = 0;
+  return readTable(table, [&](const TableDefinition& t) { is = t.isServerTable; });
+}
+
+int16_t tableHasServerInfo(DefinitionHandle table, int16_t& has) {
+  has = 0;
+  return readTable(table, [&](const TableDefinition& t) { has = t.hasServerInfo; });
+}
+
+int16_t tableHasLocation(DefinitionHandle table, int16_t& has) {
+  has = 0;
+  return readTable(table, [&](const TableDefinition& t) { has = t.fromDictionary; });
+}
+
+int16_t getTableDataDriver(DefinitionHandle table, PhysDbFunctions*& driver) {
+  driver = nullptr;
+  return readTable(table, [&](const TableDefinition& t) { driver = t.dataDriver; });
+}
+
+int16_t getTableDataDriverName(DefinitionHandle table, BlockHandle& name) {
+  name = kNullBlock;
+  return readTable(table, [&](const TableDefinition& t) { name = t.dataDriverName; });
+}
+
+bool isJetDriverTable(DefinitionHandle table) {
+  bool jet = false;
+  readTable(table, [&](const TableDefinition& t) {
+    jet = t.dataDriverName != kNullBlock && caseBlindEqual(textOf(t.dataDriverName), kJetDataDriverName);
+  });
+  return jet;
+}
+
+int16_t canFetchTableInfoFromDictionary(DefinitionHandle table, bool& can) {
+  can = false;
+  LockedTable t(table);
+  if (t.error) return t.error;
+  if (!t->fromDictionary || !t->dictionaryDriver || !textOf(t->name)[0]) return 0;
+  uint16_t flag = 0;
+  if (int16_t error = physDictCanFetchSingleDataFileInfo(t->dictionaryDriver, &flag)) return error;
+  can = flag != 0;
+  return 0;
+}
+
+int16_t canFetchTableIndexInfo(DefinitionHandle table, bool& can) {
+  can = false;
+  LockedTable t(table);
+  if (t.error) return t.error;
+  // What the drivers answer when they fetch index information of their own.
+  constexpr uint16_t kFetchesIndexInfo = 3;
+  uint16_t flag = 0;
+  int16_t error = 0;
+  if (t->dataDriver) {
+    error = physDbCanFetchDataFileIndexInfo(t->dataDriver, &flag);
+  } else if (t->sqlDriver) {
+    error = physSqlCanFetchDataFileIndexInfo(t->sqlDriver, &flag);
+  }
+  can = !error && flag == kFetchesIndexInfo;
+  return error;
+}
+
 int16_t getTableDictionaryLocation(DefinitionHandle table, int16_t& fromDictionary, char* buffer, size_t size,
                                    PhysDictFunctions*& driver) {
   fromDictionary = 0;
@@ -749,7 +809,8 @@ int16_t getTableServerInfo(DefinitionHandle table, int16_t& hasServerInfo, const
   value1 = value2 = 0;
   for (auto [buffer, size] : {std::pair{out.serverName, out.serverNameSize},
                               std::pair{out.connectString, out.connectStringSize},
-                              std::pair{out.userId, out.userIdSize}, std::pair{out.password, out.passwordSize}}) {
+                              std::pair{out.userId, out.userIdSize}, std::pair{out.password, out.passwordSize},
+                              std::pair{out.logOnPassword, out.logOnPasswordSize}}) {
     if (buffer && size) buffer[0] = '\0';
   }
   return readTable(table, [&](const TableDefinition& t) {
@@ -759,6 +820,10 @@ int16_t getTableServerInfo(DefinitionHandle table, int16_t& hasServerInfo, const
     if (t.hasServerInfo && out.connectString) getBlockString(t.connectString, out.connectString, out.connectStringSize);
     if (out.userId) getBlockString(t.userId, out.userId, out.userIdSize);
     if (out.password) getBlockString(t.password, out.password, out.passwordSize);
+    TableServerServices* services = tableServerServices();
+    if (out.logOnPassword && out.logOnPasswordSize && services && t.logOnInfo) {
+      services->getLogOnPassword(t.logOnInfo, out.logOnPassword, out.logOnPasswordSize);
+    }
     value1 = t.serverValue1;
     value2 = t.serverValue2;
   });
@@ -969,6 +1034,40 @@ int16_t renumberIndexField(DefinitionHandle table, uint16_t oldNumber, uint16_t 
   return 0;
 }
 
+int16_t appendDriverIndexes(TableDefinition& table, const PhysDbIndexInfo* description) {
+  TableSource source;
+  source.indexInfo = description;
+  std::unique_ptr<TableSourceReader> reader = makeDescriptionReader(source);
+  uint16_t added = 0;
+  if (int16_t error = reader->readIndexCount(added)) return error;
+  if (added == 0) return 0;
+  uint16_t oldCount = 0;
+  const DefinitionHandle* old = definitionItems<DefinitionHandle>(table.indexes, table.indexCount, oldCount);
+  // The count is 16 bits wide: more indexes than it holds are refused.
+  const uint32_t total = uint32_t{oldCount} + added;
+  if (total > 0xFFFF) return kDbDictionaryIntegrity;
+  DefinitionHandle grown = kNullDefinition;
+  if (newDefinitionArray<DefinitionHandle>(grown, total)) return kDbNoMemory;
+  uint32_t room = 0;
+  DefinitionHandle* slots = definitionArray<DefinitionHandle>(grown, room);
+  int16_t error = 0;
+  for (uint16_t i = 0; i < added && !error; ++i) {
+    TableIndexValues values;
+    error = reader->readIndex(i, values);
+    if (!error) error = newIndex(values, table.fieldCount, slots[oldCount + i]);
+  }
+  if (error) {
+    // The new indexes go again; the table's own stay where they are.
+    freeHandleArray(grown, freeIndexInfo);
+    return error;
+  }
+  if (oldCount) std::memcpy(slots, old, oldCount * sizeof(DefinitionHandle));
+  freeDefinition(table.indexes);
+  table.indexes = grown;
+  table.indexCount = static_cast<uint16_t>(total);
+  return 0;
+}
+
 int16_t splitDirectoryAndFile(const char* path, char* file, size_t fileSize, char* directory, size_t directorySize) {
   if (file && fileSize) file[0] = '\0';
   if (directory && directorySize) directory[0] = '\0';
@@ -983,4 +1082,18 @@ int16_t splitDirectoryAndFile(const char* path, char* file, size_t fileSize, cha
   if (file && fileSize) std::snprintf(file, fileSize, "%s", filePart.c_str());
   if (directory && directorySize) std::snprintf(directory, directorySize, "%s", directoryPart.c_str());
   return 0;
+}
+
+bool splitAtCharacter(const char* text, char character, char*& first, char*& second) {
+  first = second = nullptr;
+  const char* at = text ? std::strchr(text, character) : nullptr;
+  if (!at || character == '\0') return false;
+  const std::string before(text, static_cast<size_t>(at - text));
+  first = duplicateString(before.c_str());
+  second = duplicateString(at + 1);
+  if (first && second) return true;
+  plat::heapFree(first);
+  plat::heapFree(second);
+  first = second = nullptr;
+  return false;
 }

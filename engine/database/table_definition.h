@@ -25,10 +25,6 @@ struct PhysSqlFunctions;   // the SQL server drivers' function tables
 struct PhysDictFunctions;  // the dictionary drivers' function tables
 class RecordStream;
 
-// The handle of an SQL driver that is not available (as kPhysDbPlaceholder
-// for the data-file drivers): a report whose tables name one still loads.
-inline PhysSqlFunctions* const kPhysSqlPlaceholder = reinterpret_cast<PhysSqlFunctions*>(uintptr_t{0xFFFF});
-
 // One table. Texts are block strings owned by the record, except the two
 // driver names, which belong to the driver table (a placeholder driver's
 // name, which no driver table holds, is the record's own). The password is
@@ -184,6 +180,22 @@ int16_t setTableNameAndDirectory(DefinitionHandle table, const char* name, const
 // and placement owned by the old alias is given the new one.
 int16_t setTableAliasAndOwners(BlockHandle alias, DefinitionHandle table, TableInDictionary* fieldList);
 int16_t getTableServerState(DefinitionHandle table, int16_t& isServer, int16_t& sessionIndex);
+// One flag each: isServerTable, hasServerInfo, fromDictionary.
+int16_t isServerTable(DefinitionHandle table, int16_t& is);
+int16_t tableHasServerInfo(DefinitionHandle table, int16_t& has);
+int16_t tableHasLocation(DefinitionHandle table, int16_t& has);
+int16_t getTableDataDriver(DefinitionHandle table, PhysDbFunctions*& driver);
+int16_t getTableDataDriverName(DefinitionHandle table, BlockHandle& name);
+// Whether the table's data-file driver is the engine's driver for Microsoft
+// Jet databases (kJetDataDriverName, names compared ignoring case); false
+// when the table cannot be locked.
+bool isJetDriverTable(DefinitionHandle table);
+// Whether the table comes from a dictionary whose driver describes single
+// data files, and has a name.
+int16_t canFetchTableInfoFromDictionary(DefinitionHandle table, bool& can);
+// Whether the table's data-file driver (or, without one, its SQL driver)
+// answers 3 to its can-fetch-index-information entry.
+int16_t canFetchTableIndexInfo(DefinitionHandle table, bool& can);
 int16_t isStoredProcedureTable(DefinitionHandle table, bool& is);
 // fromDictionary, the location copied (cut to the buffer) when it is set,
 // and the dictionary driver.
@@ -220,6 +232,8 @@ struct TableServerInfoOut {
   size_t userIdSize = 0;
   char* password = nullptr;
   size_t passwordSize = 0;
+  char* logOnPassword = nullptr;  // the password of the table's log-on values
+  size_t logOnPasswordSize = 0;
 };
 int16_t getTableServerInfo(DefinitionHandle table, int16_t& hasServerInfo, const TableServerInfoOut& out,
                            uint32_t& value1, uint32_t& value2);
@@ -250,9 +264,18 @@ int16_t indexUsesField(DefinitionHandle index, uint16_t fieldNumber, bool& uses)
 int16_t tableIndexUsesField(DefinitionHandle table, uint16_t fieldNumber, bool& uses);
 // Replaces the field number in every index that lists it.
 int16_t renumberIndexField(DefinitionHandle table, uint16_t oldNumber, uint16_t newNumber);
+// Adds the indexes of a driver's index description (records of the new
+// form, as the engine's copies hold them) after the table's own. A key
+// field beyond the table's fields, or more indexes than a count holds,
+// answers 259; on any failure the table keeps its indexes as they were.
+int16_t appendDriverIndexes(TableDefinition& table, const PhysDbIndexInfo* description);
 
 // Paths. A text shorter than 2 characters, or one neither starting with a
 // separator nor with a drive, is the file part whole; any other is split
 // into drive + directory (ending with a separator) and name + extension.
 // Each part is cut to its buffer.
 int16_t splitDirectoryAndFile(const char* path, char* file, size_t fileSize, char* directory, size_t directorySize);
+// Two new heap texts (freed with plat::heapFree): what lies before and after
+// the first occurrence of the character. False, with both null, when the
+// character is absent or the texts cannot be had.
+bool splitAtCharacter(const char* text, char character, char*& first, char*& second);

@@ -4,10 +4,30 @@
 // session layer, which implements this interface and registers it. Without
 // it a table finds no session (index -1), owns no log-on values, and two
 // server tables agree on their log-on values only when neither has any.
+#include <cstddef>
 #include <cstdint>
-#include <string>
+
+#include "ovqlpe/driver.h"
 
 class ServerLogOnInfo;
+
+// The log-on values of a table as texts; a null or empty text gives none.
+struct LogOnValues {
+  const char* serverType = nullptr;
+  const char* serverName = nullptr;
+  const char* databaseName = nullptr;
+  const char* userId = nullptr;
+  const char* password = nullptr;
+};
+
+// The four log-on texts as the drivers read and write them: four
+// consecutive 255-byte fields, each terminated within its field.
+struct LogOnFields {
+  enum : size_t { kServerType = 0, kServerName = 1, kDatabaseName = 2, kUserId = 3 };
+  char text[4][PHYSDB_LOGON_TEXT_SIZE] = {};
+  char* data() { return &text[0][0]; }
+  const char* data() const { return &text[0][0]; }
+};
 
 class TableServerServices {
  public:
@@ -19,16 +39,16 @@ class TableServerServices {
   // Whether two log-on values agree on server name, database name and user id.
   virtual bool sameLogOn(const ServerLogOnInfo* one, const ServerLogOnInfo* two) = 0;
   virtual void destroyLogOnInfo(ServerLogOnInfo* info) = 0;
-  // Log-on values made from the four texts a report file keeps for a server
-  // table (no password); null when none can be made.
-  virtual ServerLogOnInfo* makeLogOnInfo(const char* /*serverType*/, const char* /*serverName*/,
-                                         const char* /*databaseName*/, const char* /*userId*/) {
-    return nullptr;
-  }
-  // The four texts of log-on values, in that order (never the password).
-  virtual void getLogOnTexts(const ServerLogOnInfo* /*info*/, std::string (&texts)[4]) {
-    for (std::string& text : texts) text.clear();
-  }
+  // New log-on values holding the given texts (and two zero words); 257
+  // when they cannot be had.
+  virtual int16_t makeLogOnInfo(const LogOnValues& values, ServerLogOnInfo*& info) = 0;
+  // Each given text that is not empty replaces the old one.
+  virtual void updateLogOnInfo(ServerLogOnInfo* info, const LogOnValues& values) = 0;
+  // Server type, server name, database name and user id (empty when unset);
+  // never the password.
+  virtual void getLogOnStrings(const ServerLogOnInfo* info, LogOnFields& fields) = 0;
+  // The password, cut to the buffer; empty when unset.
+  virtual void getLogOnPassword(const ServerLogOnInfo* info, char* buffer, size_t size) = 0;
 };
 
 // The registered services, or null.

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/foundation/string_helpers.h"
 #include "platform/kernel/memory.h"
 #include "platform/keyboard/collation.h"
 
@@ -36,21 +37,31 @@ int16_t storeText(std::string_view text, BlockHandle& handle) {
   return 0;
 }
 
-}  // namespace
-
-int16_t setBlockString(const char* text, BlockHandle& handle) {
-  // The new block is made before the old one goes, since the text may live
-  // in the old block.
+// The new block is made before the old one goes, since the text may live in
+// the old block; a secret's old bytes are overwritten first.
+int16_t replaceText(const char* text, BlockHandle& handle, bool wipeOld) {
   BlockHandle made = kNullBlock;
   int16_t status = storeText(text ? std::string_view(text) : std::string_view(), made);
+  if (wipeOld) wipeBytes(blockData(handle), blockLength(handle));
   freeBlock(handle);
   handle = made;
   return status;
 }
 
+}  // namespace
+
+int16_t setBlockString(const char* text, BlockHandle& handle) { return replaceText(text, handle, false); }
+
 int16_t clearBlockString(BlockHandle& handle) {
   freeBlock(handle);
   return 0;
+}
+
+int16_t setSecretBlockString(const char* text, BlockHandle& handle) { return replaceText(text, handle, true); }
+
+int16_t wipeBlockString(BlockHandle& handle) {
+  wipeBytes(blockData(handle), blockLength(handle));
+  return clearBlockString(handle);
 }
 
 int16_t copyBlockString(BlockHandle handle, BlockHandle& copy) {

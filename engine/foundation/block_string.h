@@ -15,6 +15,10 @@
 int16_t setBlockString(const char* text, BlockHandle& handle);
 // Frees the block unless the handle is null, then sets the null handle; 0.
 int16_t clearBlockString(BlockHandle& handle);
+// The same for a secret: the old block's bytes are overwritten before it is
+// freed (setSecretBlockString), or before the block goes (wipeBlockString).
+int16_t setSecretBlockString(const char* text, BlockHandle& handle);
+int16_t wipeBlockString(BlockHandle& handle);
 // A new block with the same text; the null handle gives the null handle.
 int16_t copyBlockString(BlockHandle handle, BlockHandle& copy);
 // A new heap copy of the text (freed with plat::heapFree), or null for the

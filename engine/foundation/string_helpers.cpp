@@ -59,6 +59,11 @@ void* copyBytes(void* target, const void* source, size_t count) {
   return target;
 }
 
+void wipeBytes(void* data, size_t count) {
+  volatile unsigned char* bytes = static_cast<volatile unsigned char*>(data);
+  for (size_t i = 0; bytes && i < count; ++i) bytes[i] = 0;
+}
+
 char* duplicateString(const char* text) {
   if (!text) return nullptr;
   size_t size = std::strlen(text) + 1;

@@ -10,6 +10,9 @@
 
 // Moves count bytes; the areas may overlap. Returns the target.
 void* copyBytes(void* target, const void* source, size_t count);
+// Overwrites count bytes with zeros in a way the compiler keeps even when
+// the memory is freed right after (for passwords).
+void wipeBytes(void* data, size_t count);
 // A new far-heap copy (free it with plat::heapFree); null for a null text or
 // when no memory is left.
 char* duplicateString(const char* text);

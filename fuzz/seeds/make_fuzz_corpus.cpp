@@ -980,6 +980,18 @@ void databaseSectionSeeds() {
   seed(t, "letter_T", letterT);
 }
 
+// ---- Reading plans (see fuzz_reading_plan.cpp for the layout): three
+// tables with a link tree and a table outside it, and a key field whose
+// value is longer than its byte size.
+
+void readingPlanSeeds() {
+  const char* t = "fuzz_reading_plan";
+  seed(t, "three_tables", Bytes{2, 2, 1, 3, 4, 4, 8, 8, 1, 1, 0, 2, 1, 2, 4, 4, 6, 6, 0, 1, 0, 1, 0, 1, 5, 5} +
+                              Bytes{1, 0, 1, 0, 1, 1, 0} + Bytes{1, 1, 1, 1, 1});
+  seed(t, "key_longer_than_its_size",
+       Bytes{1, 1, 0, 3, 200, 1, 1, 1, 1, 3, 3, 1, 1, 0} + Bytes{1, 0, 1, 0, 0, 1, 0} + Bytes{1, 1});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -990,6 +1002,7 @@ int main(int argc, char** argv) {
   g_folder = argv[1];
   recordStreamSeeds();
   dclSeeds();
+  readingPlanSeeds();
   storageSeeds();
   profileSeeds();
   compressedRecordSeeds();

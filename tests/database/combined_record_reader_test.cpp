@@ -13,6 +13,8 @@
 
 #include "engine/database/field_ref.h"
 #include "engine/database/opened_database_list.h"
+#include "engine/database/table_use.h"
+#include "tests/database/definition_fixture.h"
 #include "tests/database/driver_fixture.h"
 #include "tests/database/linked_tables.h"
 #include "platform/kernel/handle_table.h"
@@ -344,6 +346,119 @@ TEST_F(CombinedRecordReaderTest, AKeyLongerThanALookupKeyHoldsIsRefused) {
   ASSERT_EQ(removeAllFileLinks(tables_->dictionary().links), 0);
   ASSERT_EQ(tables_->link(customers(), more, orders(), 0), 0);
   EXPECT_EQ(tables_->start(), kDbInternalError);
+}
+
+}  // namespace
+
+namespace {
+
+bool inUse(DefinitionHandle table) {
+  TableDefinition* t = nullptr;
+  EXPECT_EQ(lockTableDefinition(table, t), 0);
+  return t && t->inUse;
+}
+
+TEST_F(CombinedRecordReaderTest, TablesAreInUseThroughTheirFieldsOrTheirLinks) {
+  ASSERT_EQ(tables_->link(customers(), {"CODE"}, orders(), 0), 0);
+  use(items(), "DESC");
+  Database& db = tables_->database();
+  ASSERT_EQ(markTablesInUse(db), 0);
+  // Customers give the link's field, orders its lookup index; items a field
+  // of the report; notes and payments nothing.
+  EXPECT_EQ((std::vector<bool>{inUse(customers()), inUse(orders()), inUse(items()), inUse(notes()),
+                               inUse(payments())}),
+            (std::vector<bool>{true, true, true, false, false}));
+  uint16_t count = 0;
+  bool any = false;
+  ASSERT_EQ(countTableFieldsInUse(items(), count, db.fieldNodes, tables_->dictionary().links, any), 0);
+  EXPECT_EQ(count, 1);
+  EXPECT_TRUE(any);
+  bool unused = false;
+  ASSERT_EQ(hasUnusedTable(db, unused), 0);
+  EXPECT_TRUE(unused);
+  use(notes(), "TEXT");
+  use(payments(), "AMT");
+  ASSERT_EQ(hasUnusedTable(db, unused), 0);
+  EXPECT_FALSE(unused);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CombinedRecordReaderTest, MoreTablesThanAReadingPassHoldsAreRefused) {
+  // Tables of one field each, every field in use.
+  ovqtest::Description d("", {{"F", PHYSDB_VALUE_INT32, 4, 4}});
+  Database& db = tables_->database();
+  for (int i = 0; i <= kMaxReadTables; ++i) {
+    const std::string alias = "T" + std::to_string(i);
+    TableSource source;
+    source.fileName = "t.dat";
+    source.directory = "";
+    source.alias = alias.c_str();
+    source.info = d.info();
+    source.indexInfo = d.indexInfo();
+    auto* item = new TableInDictionary();
+    tables_->dictionary().tableItems.add(item);
+    DefinitionHandle table = kNullDefinition;
+    ASSERT_EQ(createTableDefinition(source, tables_->dictionary().tables, item, table), 0);
+    use(table, "F");
+    if (i + 1 == kMaxReadTables) {
+      ASSERT_EQ(buildReadEntries(db), 0);
+      EXPECT_EQ(db.readEntries.size(), kMaxReadTables);
+    }
+  }
+  EXPECT_EQ(buildReadEntries(db), kDbInternalError);
+  freeReadEntries(db);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CombinedRecordReaderTest, AFirstFileWithOneRecordIsPassedOverForTheNextCandidate) {
+  // No links: the notes (one record) and the customers reach as far; the
+  // notes come first but fail the first-file test.
+  const std::vector<DefinitionHandle> nodes = {use(notes(), "TEXT"), use(customers(), "NAME")};
+  ASSERT_EQ(tables_->start(), 0);
+  EXPECT_EQ(tables_->levelOf(notes()), 0);
+  EXPECT_EQ(tables_->levelOf(customers()), 1);
+  Rows rows;
+  ASSERT_EQ(tables_->readAll(nodes, rows), 0);
+  EXPECT_EQ(rows, (Rows{"Hello|Adams", "Hello|Baker", "Hello|Clark"}));
+  EXPECT_EQ(tables_->stop(), 0);
+}
+
+TEST_F(CombinedRecordReaderTest, ANullValueOfATableReadOnceStaysNull) {
+  DbaseFixture onePayment({{"CUST", 'C', 4}, {"AMT", 'N', 6}});
+  onePayment.record({"C9", ""});
+  onePayment.write(root() + "/PAYMENTS");
+  const std::vector<DefinitionHandle> nodes = {use(customers(), "NAME"), use(payments(), "CUST"),
+                                               use(payments(), "AMT")};
+  EXPECT_EQ(readAll(nodes), (Rows{"Adams|C9|-", "Baker|C9|-", "Clark|C9|-"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CombinedRecordReaderTest, AKeyFieldLongerThanItsByteSizeKeepsTheDriverInsideTheKeyBuffer) {
+  linkTheTree();
+  // A stored definition may say CODE takes 1 byte while the driver
+  // delivers its 5-byte value as the key.
+  DefinitionHandle code = kNullDefinition;
+  ASSERT_EQ(ovqtest::LinkedTables::field(customers(), "CODE", code), 0);
+  FieldInfo* info = nullptr;
+  ASSERT_EQ(lockFieldInfo(code, info), 0);
+  FieldPlacement* placement = nullptr;
+  ASSERT_EQ(lockFieldPlacement(info->placement(), placement), 0);
+  placement->byteSize = 1;
+  const std::vector<DefinitionHandle> nodes = {use(customers(), "NAME"), use(orders(), "ORDNO")};
+  ASSERT_EQ(tables_->start(), 0);
+  EXPECT_EQ(tables_->database().keyBuffer.size(), 5u + 1 + 1);
+  Rows rows;
+  EXPECT_EQ(tables_->readAll(nodes, rows), 0);
+  EXPECT_EQ(tables_->stop(), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/database/opened_database_list.h"
 #include "engine/database/phys_db_functions.h"
+#include "engine/database/phys_sql_functions.h"
 #include "engine/foundation/engine_settings.h"
 #include "engine/foundation/system_format_defaults.h"
 #include "platform/kernel/memory.h"

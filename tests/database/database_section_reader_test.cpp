@@ -4,6 +4,7 @@
 // nothing left behind; the short form with its saved-field descriptions.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/database/dictionary.h"
 #include "engine/database/file_link.h"
 #include "engine/database/phys_db_functions.h"
+#include "engine/database/phys_sql_functions.h"
 #include "engine/database/table_definition.h"
 #include "engine/database/table_server_services.h"
 #include "engine/foundation/record_stream.h"
@@ -197,7 +199,7 @@ TEST_F(SectionTest, AnMSectionsLinkWithinOneServerListsItsIndexNumbers) {
 }
 
 // Log-on values as the server sessions keep them: the four texts.
-struct LogOnValues {
+struct KeptLogOn {
   std::string texts[4];
 };
 class FakeServerServices : public TableServerServices {
@@ -207,12 +209,20 @@ class FakeServerServices : public TableServerServices {
     return 0;
   }
   bool sameLogOn(const ServerLogOnInfo*, const ServerLogOnInfo*) override { return true; }
-  void destroyLogOnInfo(ServerLogOnInfo* info) override { delete reinterpret_cast<LogOnValues*>(info); }
-  ServerLogOnInfo* makeLogOnInfo(const char* a, const char* b, const char* c, const char* d) override {
-    return reinterpret_cast<ServerLogOnInfo*>(new LogOnValues{{a, b, c, d}});
+  void destroyLogOnInfo(ServerLogOnInfo* info) override { delete of(info); }
+  int16_t makeLogOnInfo(const LogOnValues& v, ServerLogOnInfo*& info) override {
+    info = reinterpret_cast<ServerLogOnInfo*>(new KeptLogOn{{v.serverType, v.serverName, v.databaseName, v.userId}});
+    return 0;
   }
-  void getLogOnTexts(const ServerLogOnInfo* info, std::string (&texts)[4]) override {
-    for (int i = 0; i < 4; ++i) texts[i] = reinterpret_cast<const LogOnValues*>(info)->texts[i];
+  void updateLogOnInfo(ServerLogOnInfo*, const LogOnValues&) override {}
+  void getLogOnStrings(const ServerLogOnInfo* info, LogOnFields& fields) override {
+    for (int i = 0; i < 4; ++i) std::snprintf(fields.text[i], sizeof fields.text[i], "%s", of(info)->texts[i].c_str());
+  }
+  void getLogOnPassword(const ServerLogOnInfo*, char* buffer, size_t size) override {
+    if (size) buffer[0] = 0;
+  }
+  static KeptLogOn* of(const ServerLogOnInfo* info) {
+    return reinterpret_cast<KeptLogOn*>(const_cast<ServerLogOnInfo*>(info));
   }
 };
 
@@ -230,7 +240,7 @@ TEST_F(SectionTest, AServerTableKeepsItsLogOnValuesButNeverAPassword) {
   TableDefinition* a = nullptr;
   ASSERT_EQ(lockTableDefinition(table(0), a), 0);
   ASSERT_NE(a->logOnInfo, nullptr);
-  EXPECT_EQ(reinterpret_cast<LogOnValues*>(a->logOnInfo)->texts[3], "bob");
+  EXPECT_EQ(FakeServerServices::of(a->logOnInfo)->texts[3], "bob");
   setBlockString("secret", a->password);
   const SectionBytes written = write();
   EXPECT_EQ(written, sectionBytes(s, 'S'));

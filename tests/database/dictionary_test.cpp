@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/database/dictionary.h"
+#include "engine/database/field_node.h"
 #include "engine/database/file_link.h"
 #include "engine/database/table_field.h"
 #include "engine/foundation/object_link_registry.h"
@@ -220,6 +221,37 @@ TEST_F(DictionaryTest, TheOpenedListWarnsWhenMisused) {
   EXPECT_EQ(lockPointer(nullptr, address), kDbInternalError);
   EXPECT_EQ(lockPointer(&dictionary, address), 0);
   EXPECT_EQ(address, &dictionary);
+}
+
+// A Database's field nodes, each holding a FieldInfo handle: the walk finds
+// a handle held by any node and stops at a node it cannot reach.
+TEST(FieldNodeListTest, FindsAFieldHeldByAnyNode) {
+  std::vector<DefinitionHandle> nodes(3);
+  for (size_t i = 0; i < nodes.size(); ++i) ASSERT_EQ(newDefinitionRecord<FieldNode>(nodes[i]), 0);
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    FieldNode* node = nullptr;
+    ASSERT_EQ(lockDefinitionRecord(nodes[i], node), 0);
+    node->field = static_cast<DefinitionHandle>(100 + i);
+    node->next = i + 1 < nodes.size() ? nodes[i + 1] : kNullDefinition;
+  }
+  struct Case {
+    DefinitionHandle field;
+    bool found;
+  };
+  for (const Case& c : {Case{100, true}, Case{102, true}, Case{103, false}}) {
+    bool found = !c.found;
+    EXPECT_EQ(isFieldInNodeList(nodes[0], c.field, found), 0) << c.field;
+    EXPECT_EQ(found, c.found) << c.field;
+  }
+  bool found = true;
+  EXPECT_EQ(isFieldInNodeList(kNullDefinition, 100, found), 0);
+  EXPECT_FALSE(found);
+  // A node whose next one is gone: the lock failure is the answer.
+  freeDefinition(nodes[2]);
+  EXPECT_EQ(isFieldInNodeList(nodes[0], 102, found), kDbInternalError);
+  EXPECT_FALSE(found);
+  freeDefinition(nodes[0]);
+  freeDefinition(nodes[1]);
 }
 
 }  // namespace

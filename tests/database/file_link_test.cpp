@@ -396,4 +396,94 @@ TEST_F(FileLinkTest, LinkFieldKeyLengthsNeitherWrapNorTakeAFailureForALength) {
   ASSERT_EQ(freeLinkFieldList(list), 0);
 }
 
+// Setting a link's members anew: its own index numbers may be handed back,
+// the link takes the new link-field list over and frees its old one, and
+// values beyond the to-table's indexes or the record's room change nothing.
+TEST_F(FileLinkTest, MembersSetAnewWithinTheirLimits) {
+  linkThree();
+  ASSERT_EQ(appendFileLinkIndexNumber(customerOrders_, 2), 0);
+  FileLinkValues v;
+  ASSERT_EQ(getFileLinkInfo(customerOrders_, v), 0);
+  v.usesIndex = 0;
+  v.lookupOption = 7;
+  v.linkFields = fields(customers_, {1, 0});
+  ASSERT_EQ(setFileLinkInfo(customerOrders_, v), 0);  // the old list is freed (counted at the end)
+  uint16_t usesIndex = 9, lookupIndex = 9, count = 0;
+  const uint16_t* numbers = nullptr;
+  ASSERT_EQ(getFileLinkLookup(customerOrders_, usesIndex, lookupIndex, numbers, count), 0);
+  EXPECT_EQ(usesIndex, 0);
+  EXPECT_EQ(lookupIndex, 1);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(numbers[0], 2);
+  uint16_t option = 0;
+  ASSERT_EQ(getLookupOption(customerOrders_, option), 0);
+  EXPECT_EQ(option, 7);
+
+  struct Case {
+    uint16_t usesIndex;
+    uint16_t lookupIndex;
+    uint16_t count;
+    uint16_t number;
+  };
+  for (const Case& c : {Case{1, 3, 0, 0}, Case{0, 0, 11, 0}, Case{0, 0, 1, 3}}) {
+    std::vector<uint16_t> refused(c.count, c.number);
+    FileLinkValues bad = v;
+    bad.usesIndex = c.usesIndex;
+    bad.lookupIndex = c.lookupIndex;
+    bad.indexNumbers = refused.data();
+    bad.indexNumberCount = c.count;
+    EXPECT_EQ(setFileLinkInfo(customerOrders_, bad), kDbDictionaryIntegrity);
+    ASSERT_EQ(getFileLinkLookup(customerOrders_, usesIndex, lookupIndex, numbers, count), 0);
+    EXPECT_EQ(usesIndex, 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(numbers[0], 2);
+  }
+  EXPECT_EQ(setFileLinkInfo(kNullDefinition, FileLinkValues{}), kDbInternalError);
+}
+
+TEST_F(FileLinkTest, FieldsOfALinkByPositionAndByName) {
+  linkThree();
+  // The n-th link field replaces the handle only when there is one.
+  DefinitionHandle node = 77;
+  bool changed = false;
+  ASSERT_EQ(getFileLinkFieldAt(customerOrders_, 0, node, changed), 0);
+  EXPECT_TRUE(changed);
+  BlockHandle name = kNullBlock;
+  ASSERT_EQ(getLinkFieldNodeName(node, name), 0);
+  EXPECT_EQ(ovqtest::textOf(name), "ID");
+  ASSERT_EQ(getFileLinkFieldAt(customerOrders_, 1, node, changed), 0);
+  EXPECT_FALSE(changed);
+  ASSERT_EQ(getLinkFieldNodeName(kNullDefinition, name), 0);
+  EXPECT_EQ(name, kNullBlock);
+  ASSERT_EQ(setLinkFieldNodeField(node, field(customers_, 1)), 0);
+  ASSERT_EQ(getLinkFieldNodeName(node, name), 0);
+  EXPECT_EQ(ovqtest::textOf(name), "NAME");
+
+  // A field number names one of the table's fields.
+  DefinitionHandle taken = kNullDefinition;
+  ASSERT_EQ(setFileLinkTableField(orderItems_, true, 2, taken, changed), 0);
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(taken, field(orders_, 2));
+  ASSERT_EQ(setFileLinkTableField(orderItems_, false, 1, taken, changed), 0);
+  EXPECT_EQ(taken, field(items_, 1));
+  EXPECT_EQ(setFileLinkTableField(orderItems_, false, 2, taken, changed), kDbDictionaryIntegrity);
+  EXPECT_EQ(taken, field(items_, 1));
+  EXPECT_FALSE(changed);
+
+  struct Find {
+    bool from;
+    const char* name;
+    bool exactOnly;
+    DefinitionHandle expected;
+  };
+  for (const Find& f : {Find{true, "ITEM", true, field(orders_, 2)}, Find{false, " text", false, field(items_, 1)},
+                        Find{false, "text", true, kNullDefinition}}) {
+    bool found = !f.expected;
+    DefinitionHandle got = 1;
+    ASSERT_EQ(findFileLinkTableField(orderItems_, f.from, f.name, f.exactOnly, found, got), 0) << f.name;
+    EXPECT_EQ(got, f.expected) << f.name;
+    EXPECT_EQ(found, f.expected != kNullDefinition) << f.name;
+  }
+}
+
 }  // namespace

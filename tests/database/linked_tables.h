@@ -161,12 +161,12 @@ class LinkedTables {
     const FieldNode n = *record;
     unlockFieldNode(node);
     FieldInfo* info = nullptr;
-    if (lockFieldInfo(n.fieldInfo, info)) return "?";
+    if (lockFieldInfo(n.field, info)) return "?";
     const int16_t type = info->valueType();
     const uint16_t length = info->valueSize();
-    unlockFieldInfo(n.fieldInfo);
-    if (n.entry >= database_.readEntries.size()) return "?";
-    const FileReadEntry& entry = database_.readEntries[n.entry];
+    unlockFieldInfo(n.field);
+    if (n.fileIndex >= database_.readEntries.size()) return "?";
+    const FileReadEntry& entry = database_.readEntries[n.fileIndex];
     const RecordPart& part = entry.info->fileKind ? database_.perRecordPart : database_.singleRecordPart;
     if (!(part.bytes[n.index / 8] & (1u << (n.index % 8)))) return "-";
     const uint8_t* bytes = part.bytes.data() + n.offset;

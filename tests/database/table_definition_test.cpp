@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/database/driver_manager.h"
 #include "engine/database/phys_db.h"
+#include "engine/database/phys_dict_functions.h"
+#include "engine/database/phys_sql_functions.h"
 #include "engine/database/table_field.h"
 #include "platform/kernel/memory.h"
 #include "tests/database/definition_fixture.h"
@@ -465,6 +468,169 @@ TEST_F(TableDefinitionTest, TableFieldsAnswerTheirDefaultsWithoutARecord) {
   TableDefinition* t = nullptr;
   EXPECT_EQ(lockTableDefinition(kNullDefinition, t), kDbInternalError);
   EXPECT_EQ(t, nullptr);
+}
+
+namespace answers {
+uint16_t flag = 0;
+int calls = 0;
+uint16_t give(uint16_t* out, char*) {
+  ++calls;
+  *out = flag;
+  return 0;
+}
+}  // namespace answers
+
+TEST_F(TableDefinitionTest, OneFlagGettersAndTheJetDriver) {
+  const Description d("", {{"ID", kInt32, 4, 4}});
+  DefinitionHandle plain = add(d, "p.dbf");
+  TableSource source;
+  source.fileName = "t.dbf";
+  source.info = d.info();
+  source.hasServerInfo = 1;
+  source.fromDictionary = 1;
+  source.dictionaryLocation = "d.dc5";
+  source.dataDriverName = blockText("pdbjet.dll");  // the driver table's, in real use
+  DefinitionHandle jet = build(source);
+  struct Flag {
+    int16_t (*get)(DefinitionHandle, int16_t&);
+    int16_t jet;
+    int16_t plain;
+  };
+  for (const Flag& f : {Flag{isServerTable, 0, 0}, Flag{tableHasServerInfo, 1, 0}, Flag{tableHasLocation, 1, 0}}) {
+    int16_t flag = 9;
+    ASSERT_EQ(f.get(jet, flag), 0);
+    EXPECT_EQ(flag, f.jet);
+    ASSERT_EQ(f.get(plain, flag), 0);
+    EXPECT_EQ(flag, f.plain);
+    EXPECT_EQ(f.get(kNullDefinition, flag), kDbInternalError);
+    EXPECT_EQ(flag, 0);
+  }
+  BlockHandle name = kNullBlock;
+  ASSERT_EQ(getTableDataDriverName(jet, name), 0);
+  EXPECT_EQ(name, source.dataDriverName);
+  PhysDbFunctions* driver = kPhysDbPlaceholder;
+  ASSERT_EQ(getTableDataDriver(plain, driver), 0);
+  EXPECT_EQ(driver, nullptr);
+  EXPECT_TRUE(isJetDriverTable(jet));
+  EXPECT_STREQ(kJetDataDriverName, "PDBJET.DLL");
+  EXPECT_FALSE(isJetDriverTable(plain));
+  EXPECT_FALSE(isJetDriverTable(kNullDefinition));
+  clearBlockString(source.dataDriverName);
+}
+
+// A dictionary driver describes single files from 1.4 on (1.4 says so
+// without being asked); the index check asks the data-file driver, or the
+// SQL driver of a table without one.
+TEST_F(TableDefinitionTest, CanFetchChecksAskTheDrivers) {
+  const Description d("", {{"ID", kInt32, 4, 4}});
+  PhysDictFunctions dictionary;
+  dictionary.canFetchSingleDataFileInfo = answers::give;
+  TableSource source;
+  source.fileName = "t.dbf";
+  source.info = d.info();
+  source.fromDictionary = 1;
+  source.dictionaryDriver = &dictionary;
+  DefinitionHandle fromDictionary = build(source);
+  struct Version {
+    uint16_t major, minor, flag;
+    bool can;
+    int calls;
+  };
+  for (const Version& v : {Version{1, 3, 1, false, 0}, Version{1, 4, 0, true, 0}, Version{1, 5, 1, true, 1},
+                           Version{1, 6, 0, false, 1}, Version{0, 0, 1, true, 1}}) {
+    dictionary.majorVersion = v.major;
+    dictionary.minorVersion = v.minor;
+    answers::flag = v.flag;
+    answers::calls = 0;
+    bool can = !v.can;
+    ASSERT_EQ(canFetchTableInfoFromDictionary(fromDictionary, can), 0);
+    EXPECT_EQ(can, v.can) << v.major << "." << v.minor;
+    EXPECT_EQ(answers::calls, v.calls) << v.major << "." << v.minor;
+  }
+  bool can = true;
+  ASSERT_EQ(setTableNameAndDirectory(fromDictionary, "", ""), 0);
+  ASSERT_EQ(canFetchTableInfoFromDictionary(fromDictionary, can), 0);
+  EXPECT_FALSE(can);  // a table without a name
+  ASSERT_EQ(canFetchTableInfoFromDictionary(add(d, "plain.dbf"), can), 0);
+  EXPECT_FALSE(can);
+
+  PhysDbFunctions data;
+  data.canFetchDataFileIndexInfo = answers::give;
+  PhysSqlFunctions sql;
+  sql.canFetchDataFileIndexInfo = answers::give;
+  TableSource onData;
+  onData.fileName = "d.dbf";
+  onData.info = d.info();
+  onData.dataDriver = &data;
+  onData.sqlDriver = &sql;
+  DefinitionHandle dataTable = build(onData);
+  TableSource onServer = onData;
+  onServer.dataDriver = nullptr;
+  DefinitionHandle serverTable = build(onServer);
+  for (uint16_t flag : {3, 1}) {
+    answers::flag = flag;
+    for (DefinitionHandle t : {dataTable, serverTable}) {
+      answers::calls = 0;
+      ASSERT_EQ(canFetchTableIndexInfo(t, can), 0);
+      EXPECT_EQ(can, flag == 3);
+      EXPECT_EQ(answers::calls, 1);  // one driver asked, never both
+    }
+  }
+  onServer.sqlDriver = kPhysSqlPlaceholder;
+  EXPECT_EQ(canFetchTableIndexInfo(build(onServer), can), kDbPhysicalDatabaseNotFound);
+  EXPECT_FALSE(can);
+}
+
+TEST_F(TableDefinitionTest, DriverIndexesAreAppendedAfterTheTablesOwn) {
+  const Description d("", {{"A", kInt32, 4, 4}, {"B", kString, 6, 5}}, {{{0}, "", 0}});
+  DefinitionHandle table = add(d, "t.dbf");
+  const Description more("", {}, {{{1, 0}, "", 0}, {{}, "A+B", 9}});
+  TableDefinition* t = nullptr;
+  ASSERT_EQ(lockTableDefinition(table, t), 0);
+  ASSERT_EQ(appendDriverIndexes(*t, more.indexInfo()), 0);
+  ASSERT_EQ(t->indexCount, 3);
+  EXPECT_EQ(description(table, 0), "A");
+  EXPECT_EQ(description(table, 1), "B, A");
+  EXPECT_EQ(description(table, 2), "A+B");
+  ASSERT_EQ(appendDriverIndexes(*t, nullptr), 0);
+  EXPECT_EQ(t->indexCount, 3);
+
+  // A key field beyond the table's fields: refused, the indexes as they were.
+  const uint32_t live = plat::liveHandleCount();
+  const DefinitionHandle indexes = t->indexes;
+  const Description bad("", {}, {{{1}, "", 0}, {{2}, "", 0}});
+  EXPECT_EQ(appendDriverIndexes(*t, bad.indexInfo()), kDbDictionaryIntegrity);
+  EXPECT_EQ(t->indexCount, 3);
+  EXPECT_EQ(t->indexes, indexes);
+  EXPECT_EQ(plat::liveHandleCount(), live);
+  unlockTableDefinition(table);
+}
+
+TEST(SplitAtCharacterTest, GivesThePartsAroundTheFirstOccurrence) {
+  struct Case {
+    const char* text;
+    char character;
+    bool split;
+    const char* first;
+    const char* second;
+  };
+  for (const Case& c : {Case{"orders.id", '.', true, "orders", "id"}, Case{"a.b.c", '.', true, "a", "b.c"},
+                        Case{".x", '.', true, "", "x"}, Case{"x.", '.', true, "x", ""},
+                        Case{"orders", '.', false, nullptr, nullptr}, Case{nullptr, '.', false, nullptr, nullptr},
+                        Case{"ab", '\0', false, nullptr, nullptr}}) {
+    char* first = reinterpret_cast<char*>(1);
+    char* second = reinterpret_cast<char*>(1);
+    EXPECT_EQ(splitAtCharacter(c.text, c.character, first, second), c.split) << (c.text ? c.text : "(null)");
+    if (c.split) {
+      EXPECT_STREQ(first, c.first);
+      EXPECT_STREQ(second, c.second);
+    } else {
+      EXPECT_EQ(first, nullptr);
+      EXPECT_EQ(second, nullptr);
+    }
+    plat::heapFree(first);
+    plat::heapFree(second);
+  }
 }
 
 }  // namespace
