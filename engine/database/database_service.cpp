@@ -10,6 +10,8 @@
 #include "engine/database/dictionary.h"
 #include "engine/database/driver_status.h"
 #include "engine/database/saved_field_description.h"
+#include "engine/database/table_definition.h"
+#include "engine/database/table_use.h"
 #include "engine/foundation/record_stream.h"
 #include "platform/kernel/memory.h"
 #include "platform/keyboard/collation.h"
@@ -55,6 +57,17 @@ section::ShortForm shortFormOf(const Database& database) {
   return form;
 }
 
+// A table from a dictionary that can describe it again, none of whose
+// fields the report uses, is stored by its dictionary alone.
+bool writtenEmpty(DefinitionHandle table, void* context) {
+  const auto& database = *static_cast<const Database*>(context);
+  bool canFetch = false, used = false;
+  uint16_t count = 0;
+  if (canFetchTableInfoFromDictionary(table, canFetch) != 0 || !canFetch) return false;
+  const DefinitionHandle links = database.dictionary()->links;
+  return countTableFieldsInUse(table, count, database.fieldNodes, links, used) == 0 && !used;
+}
+
 int16_t writeSection(RecordStream* stream, const Database& database) {
   const bool shortForm = database.hasSource() || database.getSavedFieldCount() != 0;
   if (int16_t error = writeSectionHeader(stream, shortForm ? 1 : 0)) return error;
@@ -64,7 +77,7 @@ int16_t writeSection(RecordStream* stream, const Database& database) {
     return writeSavedFieldDescriptions(stream, form);
   }
   if (!database.dictionary()) return kDbInternalError;
-  return writeDatabaseSection(stream, *database.dictionary());
+  return writeDatabaseSection(stream, *database.dictionary(), writtenEmpty, const_cast<Database*>(&database));
 }
 
 }  // namespace

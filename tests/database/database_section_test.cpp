@@ -9,9 +9,13 @@
 #include <vector>
 
 #include "engine/database/dictionary.h"
+#include "engine/database/field_node.h"
 #include "engine/database/opened_database_list.h"
+#include "engine/database/phys_dict_functions.h"
+#include "engine/database/table_definition.h"
 #include "engine/database/saved_field_description.h"
 #include "tests/database/database_section_bytes.h"
+#include "tests/database/definition_fixture.h"
 #include "tests/database/driver_fixture.h"
 
 namespace {
@@ -19,6 +23,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using ovqtest::sectionRecord;
 using reportfile::operator+;
+using ovqtest::textOf;
 
 class DatabaseRecordTest : public ovqtest::DriverFixture {
  protected:
@@ -122,6 +127,34 @@ TEST_F(DatabaseRecordTest, DataThatIsNoSectionIsRefused) {
     EXPECT_EQ(database, nullptr) << i;
   }
   EXPECT_EQ(getOpenedDatabaseCount(), 0);
+}
+
+// A dictionary that describes single files from its version 1.4 on.
+TEST_F(DatabaseRecordTest, ADictionaryTableWithoutFieldsInUseIsStoredByItsDictionaryAlone) {
+  ovqtest::SectionSample sample = ovqtest::sampleSection();
+  sample.links.clear();
+  const Bytes records = ovqtest::sectionBytes(sample, 'S');
+  Database* database = nullptr;
+  ASSERT_EQ(loadDatabase(database, records.data(), static_cast<uint16_t>(records.size()), 1, ""), 0);
+  PhysDictFunctions dictionary;
+  dictionary.minorVersion = 4;
+  TableDefinition* orders = nullptr;
+  ASSERT_EQ(lockTableDefinition(database->dictionary()->tables, orders), 0);
+  orders->dictionaryDriver = &dictionary;
+
+  ovqtest::SectionSample stored = sample;
+  stored.tables[0].name.clear();
+  stored.tables[0].fields.clear();
+  stored.tables[0].indexes.clear();
+  EXPECT_EQ(saved(database), ovqtest::sectionBytes(stored, 'S'));
+  EXPECT_EQ(textOf(orders->name), "orders.dbf");  // the record in memory stays as it was
+
+  // With one of its fields in use it is stored whole.
+  DefinitionHandle field = kNullDefinition, node = kNullDefinition;
+  ASSERT_EQ(getTableField(database->dictionary()->tables, 0, field), 0);
+  ASSERT_EQ(appendFieldNode(database->fieldNodes, field, node), 0);
+  EXPECT_EQ(saved(database), records);
+  closeDatabase(database);
 }
 
 }  // namespace
