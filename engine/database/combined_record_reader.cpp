@@ -80,20 +80,30 @@ void clearEntryFields(Database& database, const FileReadEntry& entry) {
   std::memset(database.keyBuffer.data() + entry.firstKeyByte, 0, entry.endKeyByte - entry.firstKeyByte);
 }
 
-std::vector<size_t> entriesOnLevel(const Database& database, uint16_t level) {
-  std::vector<size_t> found;
-  for (size_t i = 0; i < database.readEntries.size(); ++i)
-    if (database.readEntries[i].level == level) found.push_back(i);
-  return found;
+// The positions of a level's entries, on the stack: reading a record
+// allocates nothing. A pass never holds more than kMaxReadTables entries.
+struct LevelEntries {
+  uint16_t at[kMaxReadTables];
+  uint16_t count = 0;
+  size_t size() const { return count; }
+  size_t operator[](size_t i) const { return at[i]; }
+  const uint16_t* begin() const { return at; }
+  const uint16_t* end() const { return at + count; }
+};
+
+void entriesOnLevel(const Database& database, uint16_t level, LevelEntries& found) {
+  found.count = 0;
+  for (size_t i = 0; i < database.readEntries.size() && found.count < kMaxReadTables; ++i)
+    if (database.readEntries[i].level == level) found.at[found.count++] = static_cast<uint16_t>(i);
 }
 
-bool anyHasRecord(const Database& database, const std::vector<size_t>& entries) {
+bool anyHasRecord(const Database& database, const LevelEntries& entries) {
   for (size_t i : entries)
     if (database.readEntries[i].hasRecord) return true;
   return false;
 }
 
-void clearLevelIfEmpty(Database& database, const std::vector<size_t>& entries) {
+void clearLevelIfEmpty(Database& database, const LevelEntries& entries) {
   if (anyHasRecord(database, entries)) return;
   for (size_t i : entries) clearEntryFields(database, database.readEntries[i]);
 }
@@ -334,7 +344,7 @@ struct FirstFailure {
   }
 };
 
-int16_t readSeveralOnLevel(Database& database, uint16_t level, const std::vector<size_t>& onLevel,
+int16_t readSeveralOnLevel(Database& database, uint16_t level, const LevelEntries& onLevel,
                            int16_t& gotRecord, bool& end) {
   std::vector<FileReadEntry>& entries = database.readEntries;
   LevelState& state = database.levelState[level];
@@ -416,8 +426,9 @@ int16_t readSeveralOnLevel(Database& database, uint16_t level, const std::vector
 }
 
 int16_t readLevel(Database& database, uint16_t level, int16_t& gotRecord, bool& end) {
-  const std::vector<size_t> onLevel = entriesOnLevel(database, level);
-  if (onLevel.empty()) return 0;
+  LevelEntries onLevel;
+  entriesOnLevel(database, level, onLevel);
+  if (onLevel.count == 0) return 0;
   if (level == 1 || onLevel.size() == 1) {
     int16_t status = 0;
     for (size_t i : onLevel) {

@@ -299,7 +299,10 @@ int16_t takeLink(Database& database, int r, int p, const FileLink& link, bool sq
   entry.keyPlacement = firstWord;
   entry.uniqueLookup = namedIndexesUnique(entry, indexes) ? 1 : 0;
   if (linkKeyLength < indexKeyLength || entry.linkOption) entry.uniqueLookup = 0;
-  entry.readMode = link.lookupOption;
+  // Read modes are 0, 1 and 2; a stored link with any other value reads
+  // side by side (as 0), since a table of no known mode would never be read
+  // again and its level would never end.
+  entry.readMode = link.lookupOption <= 2 ? link.lookupOption : 0;
   entry.lookupKind = link.lookupKind;
   entry.levelRecordCount = 0;
   return 0;

@@ -13,6 +13,7 @@
 
 #include "engine/database/field_ref.h"
 #include "engine/database/opened_database_list.h"
+#include "engine/database/table_field.h"
 #include "engine/database/table_use.h"
 #include "tests/database/definition_fixture.h"
 #include "tests/database/driver_fixture.h"
@@ -198,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "Clark|O4|-"}},
         // Side by side; one that runs out after several records is cleared.
         ReadModeCase{0, false, {"Adams|O1|10", "Adams|O2|20", "Adams|O3|-", "Baker|-|40", "Clark|O4|-"}},
+        // A stored mode outside 0 to 2 reads side by side.
+        ReadModeCase{3, false, {"Adams|O1|10", "Adams|O2|20", "Adams|O3|-", "Baker|-|40", "Clark|O4|-"}},
         // Like the wheels of a counter, the last one fastest.
         ReadModeCase{1, false,
                      {"Adams|O1|10", "Adams|O1|20", "Adams|O2|10", "Adams|O2|20", "Adams|O3|10", "Adams|O3|20",
@@ -284,6 +287,23 @@ TEST_F(CombinedRecordReaderTest, FieldReferencesAreFoundOrMadeOnce) {
   db.releaseFieldRef(ref);
   EXPECT_EQ(ref, nullptr);
   EXPECT_EQ(db.fieldRefCount(), 0);
+
+  // A reference over a field object counts the uses the field agrees to.
+  auto* item = static_cast<TableInDictionary*>(tables_->dictionary().tableItems.at(0));
+  auto* field = static_cast<DatabaseField*>(item->fields().at(1));
+  FieldRef* objectRef = db.findOrAddRecordFieldRef(field, true);
+  ASSERT_NE(objectRef, nullptr);
+  EXPECT_EQ(db.findOrAddRecordFieldRef(field, false), objectRef);
+  auto* counted = static_cast<FieldObjectRef*>(objectRef);
+  EXPECT_EQ(counted->addUse(), 1);
+  EXPECT_EQ(counted->addUse(), 1);
+  EXPECT_EQ(counted->releaseUse(), 1);
+  EXPECT_EQ(counted->getUseCount(), 1);
+  EXPECT_EQ(db.addField(field), 1);
+  EXPECT_EQ(db.addField(field), 1);
+  EXPECT_EQ(db.getFieldCount(), 1);
+  EXPECT_LT(db.removeField(static_cast<DatabaseField*>(item->fields().at(0))), 0);
+  EXPECT_EQ(db.removeField(field), 0);
 }
 
 TEST_F(CombinedRecordReaderTest, AFileThatFailsToOpenClosesEveryFileAndFreesThePlan) {
