@@ -9,6 +9,7 @@
 #include "engine/database/field_ref.h"
 #include "engine/database/field_services.h"
 #include "engine/database/opened_database_list.h"
+#include "engine/database/saved_field_description.h"
 #include "engine/database/table_field.h"
 #include "engine/foundation/message_box.h"
 #include "platform/kernel/memory.h"
@@ -17,12 +18,6 @@ Database::Database() {
   dictionary_ = new (std::nothrow) Dictionary();
   if (!dictionary_) showInternalError(0, "Not Enough Memory for New Dictionary");
   addOpenedDatabase(this);
-}
-
-Database::Database(std::vector<uint8_t> section, uint16_t flags, std::string baseDirectory) : Database() {
-  section_ = std::move(section);
-  loadWord = flags;
-  basePath = std::move(baseDirectory);
 }
 
 Database::~Database() {
@@ -38,6 +33,7 @@ Database::~Database() {
   fields_.detachAll();
   removeOpenedDatabase(this);
   fieldRefs_.destroyAll();
+  savedFields_.destroyAll();
 }
 
 void Database::attachSource(DictView* view, uint32_t id) {
@@ -116,61 +112,28 @@ FieldRef* Database::fieldRefAt(uint16_t index) const {
   return index < fieldRefs_.count() ? static_cast<FieldRef*>(fieldRefs_.at(index)) : nullptr;
 }
 
-namespace {
+SavedFieldDescription* Database::getSavedField(uint16_t index) const {
+  return index < savedFields_.count() ? static_cast<SavedFieldDescription*>(savedFields_.at(index)) : nullptr;
+}
 
-constexpr size_t kRecordHeaderSize = 4;
-
-uint16_t word(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
-
-// The length of the section's records before the zero padding, or 0 when the
-// data is no database section: the first record is 0x2000, every tag lies
-// in the section's range and every record fits the data.
-size_t sectionLength(const uint8_t* data, uint16_t length) {
-  size_t at = 0;
-  while (at + kRecordHeaderSize <= length) {
-    uint16_t tag = word(data + at);
-    if (tag == 0) break;  // the padding after the last record
-    if (tag < kFirstDatabaseRecord || tag > kLastDatabaseRecord) return 0;
-    if (at == 0 && tag != kFirstDatabaseRecord) return 0;
-    size_t end = at + kRecordHeaderSize + word(data + at + 2);
-    if (end > length) return 0;
-    at = end;
+SavedFieldDescription* Database::findSavedFieldByRef(DefinitionHandle fieldInfo) const {
+  for (uint16_t i = 0; i < savedFields_.count(); ++i) {
+    auto* description = static_cast<SavedFieldDescription*>(savedFields_.at(i));
+    if (fieldInfo != kNullDefinition && description->fieldInfo() == fieldInfo) return description;
   }
-  return at;
+  return nullptr;
 }
 
-}  // namespace
-
-int16_t loadDatabase(Database*& database, const uint8_t* data, uint16_t length, uint16_t flags,
-                     const char* baseDirectory) {
-  database = nullptr;
-  if (!data) return kDatabaseInternalError;
-  size_t used = sectionLength(data, length);
-  if (used == 0) return kDatabaseInternalError;
-  database = new Database(std::vector<uint8_t>(data, data + used), flags, baseDirectory ? baseDirectory : "");
-  return 0;
+int16_t Database::addSavedField(SavedFieldDescription* description) {
+  if (!description) return 0;
+  savedFields_.add(description);
+  return 1;
 }
 
-int16_t closeDatabase(Database*& database) {
-  if (!database) return kDatabaseInternalError;
-  delete database;
-  database = nullptr;
-  return 0;
+DefinitionHandle Database::findSavedFieldInfo(const char* name) const {
+  for (uint16_t i = 0; name && i < savedFields_.count(); ++i) {
+    auto* description = static_cast<SavedFieldDescription*>(savedFields_.at(i));
+    if (description->values().fullName == name) return description->fieldInfo();
+  }
+  return kNullDefinition;
 }
-
-int16_t saveDatabase(const Database* database, BlockHandle& block) {
-  block = kNullBlock;
-  if (!database) return kDatabaseInternalError;
-  const std::vector<uint8_t>& bytes = database->section();
-  if (!allocBlock(block, bytes.size())) return kDatabaseNoMemory;
-  std::memcpy(blockData(block), bytes.data(), bytes.size());
-  return 0;
-}
-
-int16_t setDatabaseBasePath(Database* database, const char* directory) {
-  if (!database) return kDatabaseInternalError;
-  database->setBaseDirectory(directory ? directory : "");
-  return 0;
-}
-
-void freeDatabaseBlock(const Database* /*database*/, BlockHandle& block) { freeBlock(block); }

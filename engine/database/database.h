@@ -12,10 +12,8 @@
 // Every live Database is in the engine-wide OpenedDatabaseList
 // (opened_database_list.h).
 //
-// Until the database section of the report file is read into the
-// definition, the section's bytes (record 0x1001) are kept as they were
-// read, so that writing the report gives them back unchanged, with the flag
-// word and the directory the report was loaded with.
+// The report file's database section (record 0x1001) is read into it and
+// written from it (database_service.h).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +29,7 @@ class Dictionary;
 class DatabaseField;
 class DictView;  // a data dictionary's view a report may be bound to
 class FieldRef;
+class SavedFieldDescription;
 
 // The field-notify callback the service layer sets: (context, reference,
 // old 26-byte field information or null, new one or null).
@@ -73,8 +72,6 @@ class Database : public LinkedObject {
   // Enough Memory for New Dictionary" and none when it cannot be made) and
   // enters the OpenedDatabaseList.
   Database();
-  // The stand-in for the report file's database section.
-  Database(std::vector<uint8_t> section, uint16_t flags, std::string baseDirectory);
   // Frees the field nodes, the selection ranges and the reading state,
   // deletes the Dictionary, the field references and the saved-field
   // descriptions and leaves the OpenedDatabaseList; the field objects in use
@@ -84,8 +81,6 @@ class Database : public LinkedObject {
   Database& operator=(const Database&) = delete;
   plat::ClassId isA() const override { return kClassId; }
 
-  // The report file's section as read (records 0x2000 to 0x2027).
-  const std::vector<uint8_t>& section() const { return section_; }
   uint16_t flags() const { return loadWord; }
   // The directory the database's file paths are relative to.
   const std::string& baseDirectory() const { return basePath; }
@@ -126,6 +121,18 @@ class Database : public LinkedObject {
   // The owned stored definition (null when it could not be made).
   Dictionary* dictionary() const { return dictionary_; }
 
+  // The descriptions of the fields a report saved in the short form of its
+  // section (owned), in order.
+  virtual uint16_t getSavedFieldCount() const { return savedFields_.count(); }
+  virtual SavedFieldDescription* getSavedField(uint16_t index) const;
+  // The description whose field information is that handle, else none.
+  virtual SavedFieldDescription* findSavedFieldByRef(DefinitionHandle fieldInfo) const;
+  // Takes the description over; 0 for none, else 1.
+  virtual int16_t addSavedField(SavedFieldDescription* description);
+  // The field information of the description with exactly that name, else
+  // the null handle.
+  virtual DefinitionHandle findSavedFieldInfo(const char* name) const;
+
   // Set by the service layer.
   FieldNotifyCallback fieldNotify = nullptr;
   uint32_t fieldNotifyContext = 0;
@@ -159,32 +166,13 @@ class Database : public LinkedObject {
   std::string basePath;
 
  private:
-  std::vector<uint8_t> section_;
   Dictionary* dictionary_ = nullptr;
   std::string name_;
   DictView* source_ = nullptr;
   uint32_t sourceId_ = 0;
   PointerArray fields_{8, 8};     // DatabaseField objects in use, not owned
   PointerArray fieldRefs_{8, 8};  // owned FieldRef objects
+  PointerArray savedFields_{8, 8};  // owned SavedFieldDescription objects
 };
 
-// The database section's first record tag; the section is a record stream of
-// the tags from here to kLastDatabaseRecord.
-constexpr uint16_t kFirstDatabaseRecord = 0x2000;
-constexpr uint16_t kLastDatabaseRecord = 0x2027;
-
-// Builds the report's database from the data of record 0x1001 (its records,
-// then the zero padding of a memory block, which is not kept). 0, or a
-// DatabaseError code: 264 for data that is no database section.
-int16_t loadDatabase(Database*& database, const uint8_t* data, uint16_t length, uint16_t flags,
-                     const char* baseDirectory);
-// Deletes the database in the place and clears it; 264 when there is none.
-int16_t closeDatabase(Database*& database);
-// The database section into a new memory block (a record stream starting with
-// 0x2000): 0, 257 when memory runs out, 264 for no database.
-int16_t saveDatabase(const Database* database, BlockHandle& block);
-// The directory the database's file paths are relative to from now on; 264
-// for no database.
-int16_t setDatabaseBasePath(Database* database, const char* directory);
-// Frees a block made by saveDatabase; no block: nothing happens.
-void freeDatabaseBlock(const Database* database, BlockHandle& block);
+#include "engine/database/database_service.h"

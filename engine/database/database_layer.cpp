@@ -1,5 +1,6 @@
 #include "engine/database/database_layer.h"
 
+#include "engine/database/database_field_services.h"
 #include "engine/database/dictionary.h"
 #include "engine/database/driver_manager.h"
 #include "engine/database/opened_database_list.h"
@@ -17,6 +18,8 @@ int16_t initDatabaseLayer(const char* engineDirectory) {
   // The list of live dictionaries lives as long as the layer.
   if (gStarted && !openedDictionaryListExists()) initOpenedDictionaryList();
   if (gStarted && !openedDatabaseListExists()) initOpenedDatabaseList();
+  // The report model reaches the fields of its database through these.
+  if (gStarted) setFieldServices(&databaseFieldServices());
   return status;
 }
 
@@ -25,6 +28,7 @@ void termDatabaseLayer() {
   if (gStarted) unloadAllDrivers();
   if (gStarted && openedDictionaryListExists()) termOpenedDictionaryList();
   if (gStarted && openedDatabaseListExists()) termOpenedDatabaseList();
+  if (getFieldServices() == &databaseFieldServices()) setFieldServices(nullptr);
   gStarted = false;
 }
 

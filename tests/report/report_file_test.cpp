@@ -96,8 +96,9 @@ TEST_F(ReportFileTest, SmallestFileLoadsFlatAndCompound) {
   EXPECT_EQ(preamble.recordSelection(), "{orders.amount} > 10");
   EXPECT_EQ(preamble.groupSelection(), "");
   ASSERT_NE(preamble.database(), nullptr);
-  // The section's records are kept, its zero padding is not.
-  EXPECT_EQ(preamble.database()->section(), reportfile::record(0x2000, {'D', 'B', 0, 1}));
+  // The section is read into the report's database definition.
+  ASSERT_NE(preamble.database()->dictionary(), nullptr);
+  EXPECT_EQ(preamble.database()->dictionary()->formatLetter, 'S');
   EXPECT_EQ(preamble.database()->flags(), 1);
   EXPECT_EQ(preamble.database()->baseDirectory(), "C:\\REPORTS\\");
   EXPECT_NE(preamble.printerSetup(), nullptr);
