@@ -14,6 +14,7 @@
 #include "engine/run/page_output.h"
 #include "engine/run/page_output_maker.h"
 #include "engine/run/print_run.h"
+#include "engine/run/record_run.h"
 #include "engine/run/run_job.h"
 #include "platform/gdi/printer_list.h"
 #include "platform/kernel/memory.h"
@@ -31,9 +32,11 @@ class RecordedJob : public RunJob {
     if (copy) std::memcpy(copy, path.c_str(), path.size() + 1);
     return copy;
   }
+  // As a job does: the counts of the record run that ended.
   void runFinished(PrintRun* run, bool completed) override {
     log.push_back(std::string("finished ") + (completed ? "1" : "0"));
     finishedRun = run;
+    if (auto* records = dynamic_cast<RecordRun*>(run)) records->getRecordCounts(read, selected, printed);
   }
   void markCancelled() override { log.push_back("cancelled"); }
   void setErrorCode(uint16_t code) override {
@@ -46,6 +49,30 @@ class RecordedJob : public RunJob {
   std::vector<std::string> log;
   PrintRun* finishedRun = nullptr;
   uint16_t errorCode = 0;
+  uint32_t read = 0, selected = 0, printed = 0;
+};
+
+// A record run that has read, selected and printed some records.
+class CountingRun : public RecordRun {
+ public:
+  using RecordRun::RecordRun;
+  void run() override { finish(kPrintOk); }
+  void getRecordCounts(uint32_t& r, uint32_t& s, uint32_t& p) override {
+    r = 120;
+    s = 80;
+    p = 79;
+  }
+  int16_t copyFieldValue(FieldDefinition*, void*&) override { return 0; }
+  RecordBuffer* getCurrentRecord() override { return nullptr; }
+  void addSummaryField(SummaryFieldDefinition*) override {}
+  void addUsedField(FormulaFieldDefinitionBase*) override {}
+  int16_t getPreviousFieldValue(FieldDefinition*, const void*&) override { return 0; }
+  int16_t getFieldValue(FieldDefinition*, const void*&) override { return 0; }
+  int16_t getNextFieldValue(FieldDefinition*, const void*&) override { return 0; }
+  int16_t getFieldValueIn(RecordBuffer*, FieldDefinition*, const void*&) override { return 0; }
+  int16_t copyFieldValueIn(RecordBuffer*, FieldDefinition*, void*&) override { return 0; }
+  int16_t duplicateValue(FieldDefinition*, const void*, void*&) override { return 0; }
+  GroupAreaPair* getGroupAreaPair(int16_t) override { return nullptr; }
 };
 
 // A run that writes down the counts and percents it passes on to its output.
@@ -151,6 +178,15 @@ TEST_F(PrintRunTest, FreeMemoryBelowTheFloorStopsTheRunWithError500) {
 }
 
 TEST_F(PrintRunTest, TheEndOfARunGivesTheJobItsStatusAndTheMappedError) {
+  {
+    CountingRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
+    run.run();
+    EXPECT_EQ(job_.log, std::vector<std::string>{"finished 1"});
+    EXPECT_EQ(job_.read, 120u);
+    EXPECT_EQ(job_.selected, 80u);
+    EXPECT_EQ(job_.printed, 79u);
+    job_.log.clear();
+  }
   {
     PrintRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
     run.finish(kPrintFormulaError);
