@@ -8,6 +8,7 @@
 #include "engine/foundation/engine_module.h"
 #include "engine/foundation/file_error.h"
 #include "engine/foundation/file_layer.h"
+#include "engine/foundation/string_helpers.h"
 #include "engine/output/print_window.h"
 #include "engine/report/file/report_reader.h"
 #include "engine/report/report_definition.h"
@@ -94,6 +95,8 @@ std::string PrintJob::getReportPath(bool wholePath) const {
   // A bare file name has no directory part.
   return directory == reportPath_ ? std::string() : directory;
 }
+
+char* PrintJob::copyReportFilePath() { return duplicateString(reportPath_.c_str()); }
 
 plat::Object* PrintJob::wrapParentWindow(plat::WindowHandle /*window*/) {
   // The window aliases are not built yet: the preview has no parent object.
