@@ -105,4 +105,10 @@ TEST_F(PrintRunJobTest, HowTheRunEndsDecidesTheJobsStatusAndError) {
   }
 }
 
+TEST_F(PrintRunJobTest, OnlyTheWindowAndThePrinterGetAPageRun) {
+  PrintJob job;
+  EXPECT_EQ(makeRun(job, nullptr, kDestinationExport, PrintJobOptions{}), nullptr);
+  EXPECT_EQ(job.getErrorCode(), mapPrintError(kPrintNotEnoughMemory));
+}
+
 }  // namespace
