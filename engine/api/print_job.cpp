@@ -8,8 +8,11 @@
 #include "engine/foundation/engine_module.h"
 #include "engine/foundation/file_error.h"
 #include "engine/foundation/file_layer.h"
+#include "engine/foundation/object_link_registry.h"
 #include "engine/foundation/string_helpers.h"
 #include "engine/output/print_window.h"
+#include "engine/report/database_field_definition.h"
+#include "engine/report/field_manager.h"
 #include "engine/report/file/report_reader.h"
 #include "engine/report/report_definition.h"
 #include "engine/run/report_run.h"
@@ -87,6 +90,17 @@ int16_t PrintJob::openReport(const char* path) {
   if (loadCode == kReportLoaded) return 1;
   errorCode_ = engineCodeOfLoadError(loadCode);
   return 0;
+}
+
+int16_t PrintJob::databaseFieldChanged(uint32_t field, const FieldInfo* info) {
+  DatabaseFieldDefinition* definition = report_ ? report_->getFieldManager()->getDatabaseField(field, 0) : nullptr;
+  if (!definition) return 0;
+  if (info) {
+    definition->setFieldInfo(*info);
+  } else {
+    notifyDependents(definition, kEventOwnerDestroyed, nullptr);
+  }
+  return 1;
 }
 
 std::string PrintJob::getReportPath(bool wholePath) const {
@@ -187,6 +201,10 @@ void PrintJob::runReport() {
   }
   setRun(made);
   made->run();
+  // The run has deleted itself. One that ended without reporting leaves
+  // no counts, and the job is not left running: it could never start again.
+  run_ = nullptr;
+  if (status_ == kJobRunning) status_ = kJobFailed;
 }
 
 int16_t PrintJob::start(int16_t /*waitFlag*/) {
