@@ -561,6 +561,15 @@ uint16_t SortManager::narrowMerge() {
   if (std::none_of(batches_.begin(), batches_.end(), [](const SortBatch* b) { return b->inScratch != 0; })) {
     scratchEnd_ = 0;
   }
+  // The readers of the listed batches wait while other batches are merged:
+  // they go, so that no more than one merge's readers share the budget, and
+  // each is made again where its batch stands when it is read on.
+  if (batches_.size() + (batchSizes_.size() - covered_) > kMergeFanIn) {
+    for (SortBatch* batch : batches_) {
+      delete batch->reader;
+      batch->reader = nullptr;
+    }
+  }
   size_t from = 0;
   for (;;) {
     const size_t unlisted = batchSizes_.size() - covered_;
