@@ -3,8 +3,10 @@
 // else as a compound file with the records in its "CONTENTS" stream; then the
 // records before the report (header, texts, selection texts, database
 // section, printer records) are read, and the whole file is read into a
-// report. Where the header reads, it is written, read again and written again
-// to the same bytes.
+// report: formulas, sort lists, bands and groups, lines and boxes, saved
+// data and the column layout; a report made is laid out on both devices.
+// Where the header reads, it is written, read again and written again to the
+// same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/report/file/report_file_preamble.h"
 #include "engine/report/file/report_reader.h"
 #include "engine/report/report_definition.h"
+#include "engine/report/report_section.h"
 #include "engine/database/database.h"
 #include "fuzz/support/fuzz_platform.h"
 #include "platform/kernel/profile.h"
@@ -58,6 +61,12 @@ ReportHeader readHeaderBack(std::vector<uint8_t> bytes) {
 void readWholeReport(RecordStream& stream, plat::ole::Storage* storage) {
   ReportLoadError code = kReportLoaded;
   ReportDefinition* report = readReport(stream, storage, "C:\\REPORTS\\", 1, code);
+  if (!report) return;
+  for (int16_t i = 0; i < report->getNSections(); ++i) {
+    ReportSection* band = report->getNthSection(i);
+    int16_t heights[] = {band->getHeight(0), band->getHeight(1)};
+    ovqfuzz::touch(heights, sizeof heights);
+  }
   delete report;
 }
 

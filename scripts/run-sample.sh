@@ -12,4 +12,12 @@ cmake --build "$build" --target ovqhost qlwres
 # tree unless one is given.
 export OVQ_PLATFORM_ROOT="${OVQ_PLATFORM_ROOT:-$PWD/$build/platform}"
 mkdir -p "$OVQ_PLATFORM_ROOT"
+# A new platform root is a machine with the platform's PDF printer as its
+# default printer (the entries platform/gdi/printer_list.h installs), so the
+# sample's printer records resolve.
+winini="$OVQ_PLATFORM_ROOT/WINDOWS/WIN.INI"
+if ! grep -qi '^device=' "$winini" 2>/dev/null; then
+  mkdir -p "$(dirname "$winini")"
+  printf '[windows]\r\ndevice=Orvanta PDF,PDF,printer.pdf\r\n[PrinterPorts]\r\nOrvanta PDF=PDF,printer.pdf,15,45\r\n[devices]\r\nOrvanta PDF=PDF,printer.pdf\r\n' >>"$winini"
+fi
 exec "$build/bin/ovqhost" samples/sample.rpt

@@ -112,9 +112,9 @@ std::string PrintJob::getReportPath(bool wholePath) const {
 
 char* PrintJob::copyReportFilePath() { return duplicateString(reportPath_.c_str()); }
 
-plat::Object* PrintJob::wrapParentWindow(plat::WindowHandle /*window*/) {
-  // The window aliases are not built yet: the preview has no parent object.
-  return nullptr;
+plat::Object* PrintJob::wrapParentWindow(plat::WindowHandle window) {
+  EngineModule* module = engineModule();
+  return module ? module->wrapHostWindow(window) : nullptr;
 }
 
 void PrintJob::setParentWindow(plat::WindowHandle window) {
@@ -182,12 +182,6 @@ bool PrintJob::verifyDatabaseBeforeRun() {
   if (result == kDbOk || result == kDbUserCancelled) return true;
   errorCode_ = PE_ERROR_UNABLE_TO_OPEN_DATABASE;
   return false;
-}
-
-ReportRun* PrintJob::makeExportRun() {
-  // No export run exists yet.
-  errorCode_ = PE_ERROR_NOT_IMPLEMENTED;
-  return nullptr;
 }
 
 void PrintJob::runReport() {

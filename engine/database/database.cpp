@@ -55,4 +55,10 @@ int16_t saveDatabase(const Database* database, BlockHandle& block) {
   return 0;
 }
 
+int16_t setDatabaseBasePath(Database* database, const char* directory) {
+  if (!database) return kDatabaseInternalError;
+  database->setBaseDirectory(directory ? directory : "");
+  return 0;
+}
+
 void freeDatabaseBlock(const Database* /*database*/, BlockHandle& block) { freeBlock(block); }

@@ -20,6 +20,7 @@ class Database {
   uint16_t flags() const { return flags_; }
   // The directory the database's file paths are relative to.
   const std::string& baseDirectory() const { return baseDirectory_; }
+  void setBaseDirectory(std::string directory) { baseDirectory_ = std::move(directory); }
 
  private:
   std::vector<uint8_t> section_;
@@ -42,5 +43,8 @@ int16_t closeDatabase(Database*& database);
 // The database section into a new memory block (a record stream starting with
 // 0x2000): 0, 257 when memory runs out, 264 for no database.
 int16_t saveDatabase(const Database* database, BlockHandle& block);
+// The directory the database's file paths are relative to from now on; 264
+// for no database.
+int16_t setDatabaseBasePath(Database* database, const char* directory);
 // Frees a block made by saveDatabase; no block: nothing happens.
 void freeDatabaseBlock(const Database* database, BlockHandle& block);

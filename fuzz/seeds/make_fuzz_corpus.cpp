@@ -894,6 +894,26 @@ void reportFileSeeds() {
   saved.header.savedRecords = 1;
   saved.rest = saved.rest + rf::record(0x102e, Bytes(24, 3));
   seed(t, "saved_records", saved.bytes());
+  // Reports with bands and all that follows them.
+  seed(t, "full_report_flat", rf::fullReport(600).bytes());
+  seed(t, "full_report_compound", rf::compound(rf::fullReport(600).bytes()));
+  seed(t, "crosstab_report", rf::crossTabReport().bytes());
+  seed(t, "sample_report", rf::sampleReport().bytes());
+  auto pair = [](const char* name) {
+    return rf::group(0, 1, rf::stringConstant(name), rf::band(rf::kGroupHeader, {rf::textLine(name)}),
+                     rf::band(rf::kGroupFooter, {rf::textLine("")}));
+  };
+  rf::File nested;
+  nested.header.bands = 1;
+  nested.header.groups = 2;
+  nested.header.savedRecords = 1;
+  nested.rest = nested.rest + rf::band(rf::kDetails, {rf::textLine("")}) + pair("outer") + pair("inner") +
+                rf::compressedRecords(0x102e, Bytes(200, 9)) + rf::columnLayout(1440, 720, 0, 0, 1);
+  seed(t, "groups_and_columns_after_saved_data", nested.bytes());
+  rf::File twoDetails;
+  twoDetails.header.bands = 2;
+  twoDetails.rest = twoDetails.rest + rf::band(rf::kDetails, {rf::textLine("")}) + rf::band(rf::kDetails, {});
+  seed(t, "two_details_bands", twoDetails.bytes());
 }
 
 void crossTabSeeds() {
@@ -943,6 +963,42 @@ void tableDescriptionSeeds() {
   seed(t, "lookup_beyond_indexes", Bytes{2, 1, 9} + orders + describedIndex({0}, "", 0));
   seed(t, "long_server_name", Bytes{1, 0, 0} + describedField(4, 4, 4, "ID") + text(std::string(300, 's')));
   seed(t, "cut_short", Bytes{5, 2, 0} + describedField(4, 4, 4, "ID"));
+}
+
+// ---- Host records: the export byte and a table byte (see
+// fuzz_host_records.cpp), then the record from its byte layout: the size
+// word and the 128-byte texts (64 for library names, 256 for locations).
+
+Bytes field(const std::string& value, size_t size) {
+  Bytes b(value.begin(), value.end());
+  b.resize(size, 0);
+  return b;
+}
+
+void hostRecordSeeds() {
+  const char* t = "fuzz_host_records";
+  auto sized = [](uint16_t size, const Bytes& fields) {
+    Bytes b;
+    put16(b, size);
+    return b + fields;
+  };
+  const Bytes logOn = field("srv", 128) + field("db", 128) + field("me", 128) + field("pw", 128);
+  const Bytes session = field("me", 128) + field("pw", 128) + Bytes{0x78, 0x56, 0x34, 0x12};
+  seed(t, "table_type", Bytes{0, 1} + sized(324, Bytes(322, 0)));
+  seed(t, "session_get", Bytes{1, 0} + sized(262, session));
+  seed(t, "session_set_unterminated", Bytes{2, 0} + sized(262, field("me", 128) + Bytes(128, 'p')));
+  seed(t, "logon_get_large", Bytes{3, 1} + sized(600, logOn));
+  seed(t, "logon_set", Bytes{4, 5} + sized(514, logOn));
+  seed(t, "logon_set_short", Bytes{4, 0} + sized(513, logOn));
+  seed(t, "location_get", Bytes{5, 0} + sized(258, Bytes(256, 0)));
+  seed(t, "location_set", Bytes{6, 1} + sized(258, field(std::string(255, 'L'), 256)));
+  seed(t, "location_set_unterminated", Bytes{6, 1} + sized(258, Bytes(256, 'L')));
+  seed(t, "logoff_server", Bytes{7, 0} + sized(514, logOn));
+  const Bytes exportOptions = field("uxftext.dll", 64) + Bytes(4 + 8, 0) + field("uxddisk.dll", 64) + Bytes(4 + 8 + 4, 0);
+  seed(t, "export_to", Bytes{8, 0} + sized(158, exportOptions));
+  seed(t, "export_to_unterminated", Bytes{8, 0} + sized(158, Bytes(64, 'u') + Bytes(94, 0)));
+  seed(t, "decode", Bytes{9, 0} + sized(158, exportOptions));
+  seed(t, "output_to_file", Bytes{10, 2} + text("C:\\OUT\\orders.txt"));
 }
 
 }  // namespace
@@ -1035,6 +1091,7 @@ int main(int argc, char** argv) {
   bandSeeds();
   crossTabSeeds();
   tableDescriptionSeeds();
+  hostRecordSeeds();
   reportFileSeeds();
   jobSettingsSeeds();
   return 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,6 +238,20 @@ TEST_F(EngineEntryTest, AReportFileOpensAJobThatHoldsItsReport) {
   EXPECT_EQ(report->getDatabase()->flags(), 1);
   EXPECT_EQ(PEClosePrintJob(job), 1);
   EXPECT_EQ(PEClosePrintJob(job), 0);
+
+  // A full report: its bands are the job's, and its saved data lives in
+  // temporary files only while the job is open.
+  path = writeFile("Reports/FULL.RPT", reportfile::asString(reportfile::fullReport().bytes()));
+  job = PEOpenPrintJob(path.c_str());
+  ASSERT_NE(job, 0);
+  report = getPrintJob(job, false)->report();
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(report->getNSections(), 8);
+  ASSERT_NE(report->getSavedRecordsFileName(), nullptr);
+  const std::string saved = report->getSavedRecordsFileName();
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_EQ(PEClosePrintJob(job), 1);
+  EXPECT_FALSE(std::filesystem::exists(saved));
   PECloseEngine();
 }
 
