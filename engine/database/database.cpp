@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/database/combined_record_reader.h"
+#include "engine/database/dict_view.h"
 #include "engine/database/dictionary.h"
 #include "engine/database/field_node.h"
 #include "engine/database/field_ref.h"
@@ -34,6 +36,19 @@ Database::~Database() {
   removeOpenedDatabase(this);
   fieldRefs_.destroyAll();
   savedFields_.destroyAll();
+}
+
+int16_t Database::notifyFieldRefs() {
+  if (!source_ || !fieldNotify) return 0;
+  // The callback may release references, so the walk goes over a copy.
+  std::vector<FieldRef*> references;
+  for (uint16_t i = 0; i < fieldRefs_.count(); ++i) references.push_back(fieldRefAt(i));
+  for (FieldRef* reference : references) {
+    if (reference->isFieldObjectRef() && source_->isPlaceholderField(reference->getField())) {
+      fieldNotify(fieldNotifyContext, reference, nullptr, nullptr);
+    }
+  }
+  return 0;
 }
 
 void Database::attachSource(DictView* view, uint32_t id) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/database/database_service.h"
 #include "engine/database/definition_records.h"
 #include "engine/database/field_range_spec.h"
 #include "engine/database/reading_plan.h"
@@ -30,11 +31,6 @@ class DatabaseField;
 class DictView;  // a data dictionary's view a report may be bound to
 class FieldRef;
 class SavedFieldDescription;
-
-// The field-notify callback the service layer sets: (context, reference,
-// old 26-byte field information or null, new one or null).
-using FieldNotifyCallback = void (*)(uint32_t context, FieldRef* reference, const uint8_t* oldInfo,
-                                     const uint8_t* newInfo);
 
 // What the service layer records per selection range: the range's field
 // and whether a driver took the range over.
@@ -86,6 +82,11 @@ class Database : public LinkedObject {
   const std::string& baseDirectory() const { return basePath; }
   void setBaseDirectory(std::string directory) { basePath = std::move(directory); }
 
+  // With a view attached: every field reference whose field the view holds
+  // only as a placeholder is reported through the field-notify callback
+  // with no descriptions. Answers 0.
+  virtual int16_t notifyFieldRefs();
+
   // The attached view (none when the report reads through drivers).
   virtual bool hasSource() const { return source_ != nullptr; }
   virtual DictView* getSource() const { return source_; }
@@ -133,7 +134,7 @@ class Database : public LinkedObject {
   // the null handle.
   virtual DefinitionHandle findSavedFieldInfo(const char* name) const;
 
-  // Set by the service layer.
+  // Set by the service layer (setFieldNotifyCallback).
   FieldNotifyCallback fieldNotify = nullptr;
   uint32_t fieldNotifyContext = 0;
   uint16_t loadWord = 0;
@@ -175,4 +176,3 @@ class Database : public LinkedObject {
   PointerArray savedFields_{8, 8};  // owned SavedFieldDescription objects
 };
 
-#include "engine/database/database_service.h"

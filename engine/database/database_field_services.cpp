@@ -261,3 +261,13 @@ DatabaseFieldServices& databaseFieldServices() {
   static DatabaseFieldServices services;
   return services;
 }
+
+FieldHandle reportFieldHandle(const FieldRef* reference) {
+  if (!reference || !reference->isHandleRef()) return 0;
+  const DefinitionHandle node = reference->getFieldHandle();
+  FieldNode* record = nullptr;
+  if (lockFieldNode(node, record) != 0) return 0;
+  const FieldHandle field = record->field;
+  unlockFieldNode(node);
+  return field;
+}

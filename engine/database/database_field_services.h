@@ -10,6 +10,8 @@
 
 #include "engine/database/field_services.h"
 
+class FieldRef;
+
 // SavedFieldInfo of record 4140: table id (32-bit), field id (32-bit), then
 // the name in 128 bytes, zero-terminated, zero after the terminator; a name
 // of 128 characters or more is not stored (the field is empty).
@@ -31,6 +33,11 @@ class DatabaseFieldServices : public FieldServices {
   int16_t findFieldByName(Database* database, BlockHandle name, FieldHandle& field) override;
   int16_t removeReportField(Database* database, FieldHandle& field) override;
 };
+
+// The report's field handle of a reference the Database hands out: a
+// reference over a field node gives its FieldInfo handle; any other
+// reference (a view's field object) is not named by a handle here (0).
+FieldHandle reportFieldHandle(const FieldRef* reference);
 
 // The engine's one instance, registered when the database layer starts.
 DatabaseFieldServices& databaseFieldServices();

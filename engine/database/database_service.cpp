@@ -11,6 +11,7 @@
 #include "engine/database/driver_status.h"
 #include "engine/database/saved_field_description.h"
 #include "engine/database/table_definition.h"
+#include "engine/database/table_server_services.h"
 #include "engine/database/table_use.h"
 #include "engine/foundation/record_stream.h"
 #include "platform/kernel/memory.h"
@@ -127,6 +128,9 @@ int16_t closeDatabase(Database*& database) {
   if (!database) return kDbInternalError;
   delete database;
   database = nullptr;
+  // A session that fails to close stays for the next clean-up; the
+  // database is gone either way.
+  if (TableServerServices* services = tableServerServices()) services->closeUnusedServerSessions(false);
   return 0;
 }
 
@@ -145,6 +149,18 @@ int16_t saveDatabase(const Database* database, BlockHandle& block) {
 }
 
 void freeDatabaseBlock(const Database* /*database*/, BlockHandle& block) { freeBlock(block); }
+
+int16_t setFieldNotifyCallback(Database* database, uint32_t context, FieldNotifyCallback callback) {
+  if (!database) return kDbInternalError;
+  database->fieldNotify = callback;
+  database->fieldNotifyContext = context;
+  return 0;
+}
+
+int16_t notifyFieldRefs(Database* database) {
+  if (!database) return kDbInternalError;
+  return database->notifyFieldRefs();
+}
 
 int16_t setDatabaseBasePath(Database* database, const char* path) {
   if (!database) return kDbInternalError;

@@ -9,6 +9,11 @@
 #include "engine/foundation/sized_block.h"
 
 class Database;
+class FieldRef;
+// The field-notify callback: (context, reference, old 26-byte field
+// information or null, new one or null).
+using FieldNotifyCallback = void (*)(uint32_t context, FieldRef* reference, const uint8_t* oldInfo,
+                                     const uint8_t* newInfo);
 
 // Builds a new Database from the section held in the block and answers it;
 // on failure the new Database is gone and the holder is null.
@@ -22,7 +27,9 @@ int16_t readDatabaseSection(BlockHandle section, Database*& database, const char
 int16_t loadDatabase(Database*& database, const uint8_t* data, uint16_t length, uint16_t flags,
                      const char* baseDirectory);
 // Deletes the database in the holder and clears the holder, so that a
-// second close through it finds nothing to delete (264).
+// second close through it finds nothing to delete (264); then the server
+// sessions no open database uses any longer, other than those kept open,
+// are closed through the registered session layer (table_server_services.h).
 int16_t closeDatabase(Database*& database);
 // The database section into a new memory block: the short form when the
 // database keeps saved-field descriptions or reads through a view, else the
@@ -31,6 +38,14 @@ int16_t closeDatabase(Database*& database);
 int16_t saveDatabase(const Database* database, BlockHandle& block);
 // Frees a block made by saveDatabase; no block: nothing happens.
 void freeDatabaseBlock(const Database* database, BlockHandle& block);
+
+// The callback the database calls with the context when it re-maps a field
+// of the report (old and new 26-byte descriptions) or drops one (none and
+// none). 264 for no database.
+int16_t setFieldNotifyCallback(Database* database, uint32_t context, FieldNotifyCallback callback);
+// After a report is loaded: the fields its view no longer has are reported
+// through the callback (Database::notifyFieldRefs). 264 for no database.
+int16_t notifyFieldRefs(Database* database);
 
 // 264 for no database.
 int16_t setDatabaseBasePath(Database* database, const char* path);

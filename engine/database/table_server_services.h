@@ -49,6 +49,10 @@ class TableServerServices {
   virtual void getLogOnStrings(const ServerLogOnInfo* info, LogOnFields& fields) = 0;
   // The password, cut to the buffer; empty when unset.
   virtual void getLogOnPassword(const ServerLogOnInfo* info, char* buffer, size_t size) = 0;
+  // Closes every session that no table of an open Database uses and, unless
+  // includeKept, that is not marked to stay open; the first failure stops
+  // the walk and is answered.
+  virtual int16_t closeUnusedServerSessions(bool includeKept) = 0;
 };
 
 // The registered services, or null.

@@ -20,6 +20,7 @@
 #include "platform/kernel/handle_table.h"
 #include "tests/database/database_section_bytes.h"
 #include "tests/database/definition_fixture.h"
+#include "tests/database/fake_server_services.h"
 
 namespace {
 
@@ -198,33 +199,7 @@ TEST_F(SectionTest, AnMSectionsLinkWithinOneServerListsItsIndexNumbers) {
   EXPECT_EQ(link.lookupIndex, 2);
 }
 
-// Log-on values as the server sessions keep them: the four texts.
-struct KeptLogOn {
-  std::string texts[4];
-};
-class FakeServerServices : public TableServerServices {
- public:
-  int16_t findSessionForLogOnInfo(const char*, const ServerLogOnInfo*, int16_t& index) override {
-    index = -1;
-    return 0;
-  }
-  bool sameLogOn(const ServerLogOnInfo*, const ServerLogOnInfo*) override { return true; }
-  void destroyLogOnInfo(ServerLogOnInfo* info) override { delete of(info); }
-  int16_t makeLogOnInfo(const LogOnValues& v, ServerLogOnInfo*& info) override {
-    info = reinterpret_cast<ServerLogOnInfo*>(new KeptLogOn{{v.serverType, v.serverName, v.databaseName, v.userId}});
-    return 0;
-  }
-  void updateLogOnInfo(ServerLogOnInfo*, const LogOnValues&) override {}
-  void getLogOnStrings(const ServerLogOnInfo* info, LogOnFields& fields) override {
-    for (int i = 0; i < 4; ++i) std::snprintf(fields.text[i], sizeof fields.text[i], "%s", of(info)->texts[i].c_str());
-  }
-  void getLogOnPassword(const ServerLogOnInfo*, char* buffer, size_t size) override {
-    if (size) buffer[0] = 0;
-  }
-  static KeptLogOn* of(const ServerLogOnInfo* info) {
-    return reinterpret_cast<KeptLogOn*>(const_cast<ServerLogOnInfo*>(info));
-  }
-};
+using ovqtest::FakeServerServices;
 
 TEST_F(SectionTest, AServerTableKeepsItsLogOnValuesButNeverAPassword) {
   FakeServerServices services;

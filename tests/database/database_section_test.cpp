@@ -1,6 +1,7 @@
 // The report file's database record 0x1001: its section read into a new
 // Database and written back from it, the short form for a database that
-// keeps saved fields, and a database deleted once whichever path closes it.
+// keeps saved fields, a database deleted once whichever path closes it, and
+// the fields a view no longer has reported through the field-notify callback.
 #include "engine/database/database.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,19 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/database/dict_view.h"
 #include "engine/database/dictionary.h"
+#include "engine/database/field_ref.h"
 #include "engine/database/field_node.h"
 #include "engine/database/opened_database_list.h"
 #include "engine/database/phys_dict_functions.h"
 #include "engine/database/table_definition.h"
+#include "engine/database/table_field.h"
 #include "engine/database/saved_field_description.h"
 #include "tests/database/database_section_bytes.h"
 #include "tests/database/definition_fixture.h"
 #include "tests/database/driver_fixture.h"
+#include "tests/database/fake_server_services.h"
 
 namespace {
 
@@ -155,6 +160,68 @@ TEST_F(DatabaseRecordTest, ADictionaryTableWithoutFieldsInUseIsStoredByItsDictio
   ASSERT_EQ(appendFieldNode(database->fieldNodes, field, node), 0);
   EXPECT_EQ(saved(database), records);
   closeDatabase(database);
+}
+
+// A view that has kept only placeholders of some fields.
+struct PlaceholderView : DictView {
+  bool isPlaceholderField(const DatabaseField* field) const override { return field == gone; }
+  const DatabaseField* gone = nullptr;
+};
+
+struct Notification {
+  uint32_t context;
+  FieldRef* reference;
+  bool withOld, withNew;
+};
+std::vector<Notification> g_notifications;
+void recordNotification(uint32_t context, FieldRef* reference, const uint8_t* oldInfo, const uint8_t* newInfo) {
+  g_notifications.push_back({context, reference, oldInfo != nullptr, newInfo != nullptr});
+}
+
+TEST_F(DatabaseRecordTest, FieldsTheViewNoLongerHasAreReportedThroughTheCallback) {
+  g_notifications.clear();
+  EXPECT_EQ(setFieldNotifyCallback(nullptr, 1, recordNotification), 264);
+  EXPECT_EQ(notifyFieldRefs(nullptr), 264);
+
+  Database database;
+  TableField kept(1, kNullDefinition), gone(2, kNullDefinition);
+  FieldRef* keptRef = database.findOrAddRecordFieldRef(&kept, true);
+  FieldRef* goneRef = database.findOrAddRecordFieldRef(&gone, true);
+  ASSERT_TRUE(keptRef && goneRef);
+  ASSERT_EQ(setFieldNotifyCallback(&database, 0x5150, recordNotification), 0);
+  // Read through drivers, the database has nothing to report.
+  EXPECT_EQ(notifyFieldRefs(&database), 0);
+  EXPECT_TRUE(g_notifications.empty());
+
+  PlaceholderView view;
+  view.gone = &gone;
+  database.attachSource(&view, 7);
+  EXPECT_EQ(notifyFieldRefs(&database), 0);
+  ASSERT_EQ(g_notifications.size(), 1u);
+  EXPECT_EQ(g_notifications[0].context, 0x5150u);
+  EXPECT_EQ(g_notifications[0].reference, goneRef);
+  EXPECT_FALSE(g_notifications[0].withOld || g_notifications[0].withNew);
+  database.attachSource(nullptr, 0);
+}
+
+TEST_F(DatabaseRecordTest, ClosingADatabaseClosesTheSessionsNoOpenDatabaseUses) {
+  const Bytes records = ovqtest::sectionBytes(ovqtest::sampleSection(), 'S');
+  Database* database = nullptr;
+  // Without a session layer there are no sessions to close.
+  ASSERT_EQ(loadDatabase(database, records.data(), static_cast<uint16_t>(records.size()), 1, ""), 0);
+  EXPECT_EQ(closeDatabase(database), 0);
+
+  ovqtest::FakeServerServices sessions;
+  sessions.cleanUpStatus = 269;
+  setTableServerServices(&sessions);
+  ASSERT_EQ(loadDatabase(database, records.data(), static_cast<uint16_t>(records.size()), 1, ""), 0);
+  // A session that cannot be closed does not make the close fail.
+  EXPECT_EQ(closeDatabase(database), 0);
+  EXPECT_EQ(closeDatabase(database), 264);
+  setTableServerServices(nullptr);
+  // The closed database is no longer among the open ones then.
+  EXPECT_EQ(sessions.openWhenCleaned, (std::vector<uint16_t>{0}));
+  EXPECT_EQ(sessions.keptToo, (std::vector<bool>{false}));
 }
 
 }  // namespace

@@ -105,6 +105,7 @@ class FakeSessions : public TableServerServices {
   void getLogOnPassword(const ServerLogOnInfo* info, char* buffer, size_t size) override {
     std::snprintf(buffer, size, "%s", of(info)->password.c_str());
   }
+  int16_t closeUnusedServerSessions(bool) override { return 0; }
   static FakeLogOn* of(const ServerLogOnInfo* info) {
     return reinterpret_cast<FakeLogOn*>(const_cast<ServerLogOnInfo*>(info));
   }
