@@ -1,8 +1,11 @@
 #include "engine/api/print_job.h"
 
+#include <cstring>
 #include <utility>
 
 #include "engine/database/database.h"
+#include "engine/database/database_field_services.h"
+#include "engine/database/field_info.h"
 #include "engine/database/database_verification.h"
 #include "engine/database/driver_status.h"
 #include "engine/foundation/engine_module.h"
@@ -17,6 +20,7 @@
 #include "engine/report/report_definition.h"
 #include "engine/run/report_run.h"
 #include "ovqlpe.h"
+#include "platform/kernel/handle_table.h"
 
 namespace {
 
@@ -32,6 +36,17 @@ constexpr uint16_t kReportDatabaseFlags = 1;
 constexpr uint16_t kJobInfoSizeOnly = 2;
 constexpr uint16_t kJobInfoCounts = 14;
 constexpr uint16_t kJobInfoPages = 22;
+
+// The database re-mapped (new description) or dropped (none) a field of
+// the report of the job whose handle is the context.
+void databaseFieldNotified(uint32_t context, FieldRef* reference, const uint8_t* /*oldInfo*/,
+                           const uint8_t* newInfo) {
+  auto* job = static_cast<PrintJob*>(plat::lookupHandle(context, plat::HandleKind::Object));
+  if (!job) return;
+  FieldInfo info;
+  if (newInfo) std::memcpy(info.bytes(), newInfo, kFieldInfoSize);
+  job->databaseFieldChanged(reportFieldHandle(reference), newInfo ? &info : nullptr);
+}
 
 }  // namespace
 
@@ -61,6 +76,7 @@ PrintJob::~PrintJob() {
   windowTitle_.reset();
   setDestination(kDestinationNone);
   deleteReport();
+  if (notifyHandle_) plat::releaseHandle(notifyHandle_);
 }
 
 void PrintJob::deleteReport() {
@@ -87,9 +103,21 @@ int16_t PrintJob::openReport(const char* path) {
   errorCode_ = 0;
   reportPath_ = path ? path : "";
   uint16_t loadCode = loadReport(path);
-  if (loadCode == kReportLoaded) return 1;
+  if (loadCode == kReportLoaded) {
+    watchReportDatabase();
+    return 1;
+  }
   errorCode_ = engineCodeOfLoadError(loadCode);
   return 0;
+}
+
+void PrintJob::watchReportDatabase() {
+  if (!report_) return;
+  if (!notifyHandle_) notifyHandle_ = plat::registerHandle(this, plat::HandleKind::Object);
+  // A report without a database has nothing to register or check; the
+  // report opens all the same.
+  setFieldNotifyCallback(report_->getDatabase(), notifyHandle_, databaseFieldNotified);
+  report_->checkDatabase();
 }
 
 int16_t PrintJob::databaseFieldChanged(uint32_t field, const FieldInfo* info) {

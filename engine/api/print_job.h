@@ -106,7 +106,8 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   // field of the report (new information) or drops it (none): the field
   // takes the information and tells its dependents of a changed type or
   // size, or its dependents hear that it is gone. 0 when the report has no
-  // such field, else 1. The database calls it once it can tell the job.
+  // such field, else 1. The report's database calls it through the
+  // field-notification callback that openReport registers.
   virtual int16_t databaseFieldChanged(uint32_t field, const FieldInfo* info);
   // With the flag a copy of the report path, without it its drive and
   // directory with the trailing backslash; empty for no path.
@@ -255,6 +256,9 @@ class PrintJob : public LinkedObject, public PrintJobServices {
 
  private:
   uint16_t loadReport(const char* path);
+  // Registers the field-notification callback with the report's database
+  // and lets the report check its database.
+  void watchReportDatabase();
   void deleteReport();
   void deleteParentWindow();
   // True when the report lets the run go on (verified, or not asked for).
@@ -294,6 +298,9 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   plat::WindowHandle parentHandle_ = 0;
   int16_t status_ = kJobOpened;
   std::string reportPath_;
+  // The job's handle as the context of the database's field-notification
+  // callback: a call after the job is gone finds nothing.
+  uint32_t notifyHandle_ = 0;
   uint32_t recordsRead_ = 0;
   uint32_t recordsSelected_ = 0;
   uint32_t recordsPrinted_ = 0;

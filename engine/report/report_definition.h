@@ -293,6 +293,10 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   virtual const char* getReportText2() const { return text2_ ? text2_->c_str() : nullptr; }
   virtual bool setReportText2(const char* text) { return setText(text2_, text); }
 
+  // After loading: the report's database reports the fields it no longer
+  // serves through its field-notification callback. True when it could.
+  virtual bool checkDatabase();
+
   // The report's tables and files, forwarded to the database layer on the
   // report's database (report_definition_tables.cpp). Each answers the
   // layer's DatabaseError unchanged (0 for success), so that the job can

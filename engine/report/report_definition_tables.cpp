@@ -2,10 +2,13 @@
 // the report's database and answers the layer's code unchanged.
 #include <cstring>
 
+#include "engine/database/database_service.h"
 #include "engine/database/driver_status.h"
 #include "engine/database/table_logon_service.h"
 #include "engine/foundation/block_string.h"
 #include "engine/report/report_definition.h"
+
+bool ReportDefinition::checkDatabase() { return notifyFieldRefs(database_) == 0; }
 
 int16_t ReportDefinition::getNTables(uint16_t& count) { return getTableCount(database_, count); }
 

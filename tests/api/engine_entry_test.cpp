@@ -40,9 +40,12 @@
 #include "engine/database/database_section_writer.h"
 #include "engine/database/dictionary.h"
 #include "engine/database/driver_manager.h"
+#include "engine/database/field_info.h"
 #include "engine/database/field_node.h"
+#include "engine/database/field_ref.h"
 #include "engine/database/opened_database_list.h"
 #include "engine/database/phys_db_functions.h"
+#include "engine/foundation/object_link_registry.h"
 #include "engine/foundation/record_stream.h"
 #include "engine/report/database_field_definition.h"
 #include "engine/report/sort_field.h"
@@ -103,6 +106,15 @@ class EngineEntryTest : public ovqtest::TempPlatform {
   static reportfile::Bytes sortOnField(const std::string& fullName) {
     return reportfile::record(0x1011, reportfile::Bytes{0, 0}) + reportfile::record(0x1007, reportfile::Bytes(6, 0)) +
            reportfile::record(0x1008, reportfile::text(fullName));
+  }
+  // A report over the customers table sorted on its NAME (record 4104).
+  std::string customerReport() {
+    reportfile::File file;
+    file.database = reportfile::databaseSection(customerSection());
+    file.header.sortFields = 1;
+    file.rest = reportfile::record(0x1022, reportfile::Bytes{0xD0, 0x02, 0xA0, 0x05, 0x00, 0x80, 0x68, 0x01}) +
+                file.rest + sortOnField("CUSTOMER.NAME");
+    return writeFile("Reports/CUSTOMER.RPT", reportfile::asString(file.bytes()));
   }
   // Every report opens, as if the reader had read it.
   static void reportsOpen() {
@@ -639,14 +651,7 @@ TEST_F(EngineEntryTest, FormulasCallTheUserFunctionsOfTheOpenEngine) {
 TEST_F(EngineEntryTest, AReportOverADbaseTableOpensWithItsDatabaseAndReadsItsRecords) {
   ASSERT_TRUE(plat::writeProfileString("windows", "device", "PDF Printer,PDF,report.pdf"));
   ASSERT_EQ(PEOpenEngine(), 1);
-  reportfile::File file;
-  file.database = reportfile::databaseSection(customerSection());
-
-  file.header.sortFields = 1;
-  file.rest = reportfile::record(0x1022, reportfile::Bytes{0xD0, 0x02, 0xA0, 0x05, 0x00, 0x80, 0x68, 0x01}) + file.rest +
-              sortOnField("CUSTOMER.NAME");
-  const std::string path = writeFile("Reports/CUSTOMER.RPT", reportfile::asString(file.bytes()));
-  const int16_t job = PEOpenPrintJob(path.c_str());
+  const int16_t job = PEOpenPrintJob(customerReport().c_str());
   ASSERT_NE(job, 0) << PEGetErrorCode(0);
   ReportDefinition* report = getPrintJob(job, false)->report();
   ASSERT_NE(report, nullptr);
@@ -699,6 +704,47 @@ TEST_F(EngineEntryTest, AReportOverADbaseTableOpensWithItsDatabaseAndReadsItsRec
 
   EXPECT_EQ(PEClosePrintJob(job), 1);
   EXPECT_EQ(getOpenedDatabaseCount(), 0);
+  PECloseEngine();
+}
+
+// Hears what the field it depends on tells it.
+struct FieldDependent : LinkedObject {
+  void ownerChanged(LinkedObject*, uint16_t event, void*) override { events.push_back(event); }
+  std::vector<uint16_t> events;
+};
+
+TEST_F(EngineEntryTest, AnOpenedJobHearsOfTheDatabaseFieldsItsDatabaseRemapsOrDrops) {
+  ASSERT_TRUE(plat::writeProfileString("windows", "device", "PDF Printer,PDF,report.pdf"));
+  ASSERT_EQ(PEOpenEngine(), 1);
+  const int16_t job = PEOpenPrintJob(customerReport().c_str());
+  ASSERT_NE(job, 0) << PEGetErrorCode(0);
+  ReportDefinition* report = getPrintJob(job, false)->report();
+  Database* database = report->getDatabase();
+  ASSERT_NE(database->fieldNotify, nullptr);
+  ASSERT_EQ(report->getNSortFields(), 1);
+  auto* field = dynamic_cast<DatabaseFieldDefinition*>(report->getNthSortField(0)->getField());
+  ASSERT_NE(field, nullptr);
+  bool found = false;
+  DefinitionHandle node = kNullDefinition;
+  ASSERT_EQ(findFieldNode(database->fieldNodes, field->getFieldHandle(), found, node), 0);
+  FieldRef* reference = database->findOrAddFieldRef(node, false);
+  ASSERT_NE(reference, nullptr);
+  FieldDependent dependent;
+  linkObjects(field, &dependent);
+
+  // Re-mapped to a longer NAME: the field takes the new size and says so.
+  FieldInfo before, after;
+  ASSERT_EQ(field->getFieldInfo(before), 1);
+  after = before;
+  after.setValueSize(static_cast<uint16_t>(before.valueSize() + 12));
+  database->fieldNotify(database->fieldNotifyContext, reference, before.bytes(), after.bytes());
+  EXPECT_EQ(field->getValueSize(), before.valueSize() + 12);
+  // Dropped: its dependents hear that it is gone.
+  database->fieldNotify(database->fieldNotifyContext, reference, nullptr, nullptr);
+  EXPECT_EQ(dependent.events, (std::vector<uint16_t>{kEventValueLengthChanged, kEventOwnerDestroyed}));
+  unlinkObjects(field, &dependent);
+
+  EXPECT_EQ(PEClosePrintJob(job), 1);
   PECloseEngine();
 }
 
