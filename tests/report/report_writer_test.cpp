@@ -1,7 +1,8 @@
 // Reports written into report files: the header as the writer fills it, the
 // records it leaves out, a whole report written, read and written again to
 // the same bytes in a flat file and in a compound file with an OLE object,
-// and the compound file as another reader of the format sees it.
+// and the compound file as another reader of the format sees it; the
+// database record 0x1001 read into the report's database and written back.
 #include "engine/report/file/report_writer.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/database/database_layer.h"
 #include "engine/foundation/compound_file.h"
 #include "engine/foundation/file_layer.h"
 #include "engine/foundation/ole_binding.h"
@@ -26,6 +28,8 @@
 #include "platform/kernel/profile.h"
 #include "platform/ole/moniker.h"
 #include "platform/user/message_box.h"
+#include "tests/database/database_section_bytes.h"
+#include "tests/support/dbase_fixture.h"
 #include "tests/support/object_storage.h"
 #include "tests/support/olefile_listing.h"
 #include "tests/support/report_file_fixture.h"
@@ -207,6 +211,92 @@ TEST_F(ReportWriterTest, WholeReportWrittenReadAndWrittenAgainGivesTheSameBytes)
     for (const Record& r : recordsOf(first)) savedRecords += r.tag == 0x102e ? 1 : 0;
     EXPECT_EQ(savedRecords, c.file.header.savedRecords ? 2 : 0);
   }
+}
+
+// The records of a report file's database record 0x1001, as written.
+std::string databaseRecordOf(const std::string& file) {
+  for (const Record& r : recordsOf(file)) {
+    if (r.tag == 0x1001) return r.data;
+  }
+  ADD_FAILURE() << "no database record";
+  return {};
+}
+
+// A report sorted on one database field, named by the stored record given.
+reportfile::File sortedReport(const Bytes& section, const Bytes& storedField) {
+  reportfile::File file;
+  file.database = reportfile::databaseSection(section);
+  file.header.sortFields = 1;
+  file.rest = file.rest + reportfile::sortEntry(0, reportfile::definitionHeader() + storedField);
+  return file;
+}
+
+// With the database layer started, as the engine starts it: the report's
+// database fields are the database's, and the dBASE driver is at hand.
+class ReportDatabaseTest : public ReportWriterTest {
+ protected:
+  void SetUp() override {
+    ReportWriterTest::SetUp();
+    ASSERT_EQ(initDatabaseLayer((ovqtest::runtimeDir() + "/").c_str()), 0);
+  }
+  void TearDown() override {
+    delete report_;
+    report_ = nullptr;
+    termDatabaseLayer();
+    ReportWriterTest::TearDown();
+  }
+};
+
+TEST_F(ReportDatabaseTest, TheDatabaseRecordOfAReportOverADbaseTableIsWrittenBackAsItWasRead) {
+  ovqtest::DbaseFixture customers({{"CODE", 'C', 4}, {"NAME", 'C', 8}});
+  customers.record({"C1", "Adams"}).record({"C2", "Baker"});
+  customers.write(root() + "/Reports/CUSTOMER");
+  ovqtest::SampleTable table;
+  table.driver = "PDBDBF.DLL";
+  table.name = "CUSTOMER.DBF";
+  table.directory = root() + "/Reports/";
+  table.alias = "CUSTOMER";
+  table.fields = {{"CODE", {11, 4, 1, 0, 0, 1, 0, 5, 0}}, {"NAME", {11, 8, 1, 0, 0, 1, 1, 9, 0}}};
+  ovqtest::SampleIndex byCode;
+  byCode.keyFields = {0};
+  table.indexes = {byCode};
+  ovqtest::SectionSample sample;
+  sample.verifyFlag = 1;
+  sample.tables = {table};
+  const Bytes section = ovqtest::sectionBytes(sample, 'S');
+
+  ASSERT_TRUE(open("CUSTOMER.RPT", sortedReport(section, reportfile::record(0x1008, reportfile::text("CUSTOMER.NAME"))).bytes()));
+  ASSERT_EQ(report_->getNSortFields(), 1);
+  const std::string first = save("FIRST.RPT");
+  EXPECT_EQ(databaseRecordOf(first), reportfile::asString(section));
+  EXPECT_NE(first.find(reportfile::asString(reportfile::record(0x1008, reportfile::text("CUSTOMER.NAME")))),
+            std::string::npos);
+  ASSERT_TRUE(open(root() + "/Reports/FIRST.RPT"));
+  EXPECT_EQ(save("SECOND.RPT"), first);
+}
+
+TEST_F(ReportDatabaseTest, AReportWithSavedFieldsSavesOnlyTheShortForm) {
+  // The dictionary lies in the report's directory, so its relative name is
+  // its file name.
+  Bytes section = ovqtest::shortFormSection();
+  const size_t dictionary = 11 + 4;  // after the header record and the record's tag and length
+  std::fill(section.begin() + dictionary, section.begin() + dictionary + 160, 0);
+  std::memcpy(&section[dictionary], "C:\\REPORTS\\SALES.DCT", 20);
+  std::memcpy(&section[dictionary + 80], "SALES.DCT", 9);
+  // The sort field by its saved description (record 0x102c): table id,
+  // field id, the name in 128 bytes.
+  Bytes saved = {5, 0, 0, 0, 9, 0, 0, 0};
+  const std::string name = "cust.name";
+  saved.insert(saved.end(), name.begin(), name.end());
+  saved.resize(136, 0);
+
+  ASSERT_TRUE(open("SAVED.RPT", sortedReport(section, reportfile::record(0x102c, saved)).bytes()));
+  ASSERT_EQ(report_->getNSortFields(), 1);
+  const std::string first = save("FIRST.RPT");
+  EXPECT_EQ(databaseRecordOf(first), reportfile::asString(section));
+  EXPECT_NE(first.find(reportfile::asString(reportfile::record(0x102c, saved))), std::string::npos);
+  ASSERT_TRUE(open(root() + "/Reports/FIRST.RPT"));
+  EXPECT_EQ(save("SECOND.RPT"), first);
 }
 
 }  // namespace
