@@ -4,3 +4,12 @@
 // expect. Everything the library exports is declared in ovqlpe.h and
 // defined in the API layer linked in whole.
 #include "ovqlpe.h"
+
+#include "engine/foundation/memory_reserve.h"
+
+namespace {
+
+// Loading the library keeps back the low-memory reserve.
+[[maybe_unused]] const bool kReserveHeld = createMemoryReserve();
+
+}  // namespace

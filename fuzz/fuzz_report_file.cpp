@@ -58,10 +58,7 @@ ReportHeader readHeaderBack(std::vector<uint8_t> bytes) {
 void readWholeReport(RecordStream& stream, plat::ole::Storage* storage) {
   ReportLoadError code = kReportLoaded;
   ReportDefinition* report = readReport(stream, storage, "C:\\REPORTS\\", 1, code);
-  if (!report) return;
-  Database* database = report->getDatabase();
   delete report;
-  closeDatabase(database);
 }
 
 void readRecords(RecordStream& stream) {

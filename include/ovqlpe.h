@@ -118,6 +118,207 @@ OVQ_API int16_t PEGetErrorText(int16_t job, uint32_t* textHandle, int16_t* textL
  * freed handle: 0. Changes no error code. */
 OVQ_API int16_t PEGetHandleString(uint32_t textHandle, char* buffer, int16_t bufferLength);
 
+/* Job status, destinations, print options and the preview window. */
+
+/* PrintJobStatus: what PEGetJobStatus answers. 3 to 5 count as finished. */
+#define PE_JOB_NOT_STARTED 1
+#define PE_JOB_IN_PROGRESS 2
+#define PE_JOB_COMPLETED 3
+#define PE_JOB_FAILED 4
+#define PE_JOB_CANCELLED 5
+
+/* A placement of this value lets the system choose; the style of an
+ * overlapped window with caption, system menu, sizing border and the
+ * minimize and maximize boxes. */
+#define PE_DEFAULT_PLACEMENT ((int16_t)0x8000)
+#define PE_DEFAULT_WINDOW_STYLE 0x00CF0000UL
+
+#pragma pack(push, 1)
+
+/* Every record starts with its size word, which the host sets to the size
+ * of the record it passes. */
+
+/* PEGetJobStatus: filled as far as the size word covers: 2 the size word
+ * only, 14 also the counts, 22 also the preview's pages; the size word is
+ * set to the part filled. Without a preview window the pages read 0, 0, 0
+ * and 1. A size below 2 fails with 538. */
+typedef struct PEJobInfo {
+  uint16_t StructSize;
+  uint32_t NumRecordsRead;
+  uint32_t NumRecordsSelected;
+  uint32_t NumRecordsPrinted;
+  uint16_t DisplayPageN;  /* the page shown, from 1 */
+  uint16_t NPages;        /* pages the preview holds */
+  uint16_t FirstPageHeld; /* the number of the first of them */
+  uint16_t WholeReport;   /* 1 when the preview holds the whole report */
+} PEJobInfo;
+#define PE_SIZEOF_JOB_INFO ((uint16_t)sizeof(PEJobInfo)) /* 22 */
+#define PE_SIZEOF_JOB_INFO_COUNTS 14
+#define PE_SIZEOF_JOB_INFO_SIZE_ONLY 2
+
+/* PESetPrintOptions: a start page, stop page or copies of 0 and a collation
+ * other than 0 (not collated) or 1 (collated) leave the job's value. */
+#define PE_UNCOLLATED 0
+#define PE_COLLATED 1
+#define PE_DEFAULT_COLLATION 2
+typedef struct PEPrintOptions {
+  uint16_t StructSize;
+  uint16_t StartPageN;
+  uint16_t StopPageN; /* 0xFFFF: to the last page */
+  uint16_t NReportCopies;
+  uint16_t Collation;
+} PEPrintOptions;
+#define PE_SIZEOF_PRINT_OPTIONS ((uint16_t)sizeof(PEPrintOptions)) /* 10 */
+
+#pragma pack(pop)
+
+/* The rest answer 1, or 0 with the job's error code (the last error when
+ * the job was refused), unless said otherwise. Calls marked "served while
+ * running" are answered for a job whose PEStartPrintJob is still running;
+ * every other call on it fails with 524. */
+
+/* Served while running: 1 when the run was told to stop. */
+OVQ_API int16_t PECancelPrintJob(int16_t job);
+/* Served while running: the job's status (PE_JOB_...), or -1. The record
+ * may be null. */
+OVQ_API int16_t PEGetJobStatus(int16_t job, PEJobInfo* jobInfo);
+/* Served while running: 1 when the job's status is 3, 4 or 5, 0 otherwise
+ * (an unknown job too), -1 when the engine is not open for the task. */
+OVQ_API int16_t PEIsPrintJobFinished(int16_t job);
+/* The printer; copies of 0 keep the job's. */
+OVQ_API int16_t PEOutputToPrinter(int16_t job, int16_t nCopies);
+OVQ_API int16_t PEOutputToDefaultPrinter(int16_t job, int16_t nCopies);
+/* The preview window, as a child of parentWindow when it is not 0. */
+OVQ_API int16_t PEOutputToWindow(int16_t job, const char* title, int16_t left, int16_t top, int16_t width,
+                                 int16_t height, uint32_t style, uint32_t parentWindow);
+OVQ_API int16_t PESetPrintOptions(int16_t job, PEPrintOptions* options);
+/* Served while running: the preview window's handle, or 0 (519). */
+OVQ_API uint32_t PEGetWindowHandle(int16_t job);
+/* Served while running; 543 at the last page, 542 at the first. */
+OVQ_API int16_t PEShowNextPage(int16_t job);
+OVQ_API int16_t PEShowPreviousPage(int16_t job);
+OVQ_API int16_t PEShowFirstPage(int16_t job);
+OVQ_API int16_t PEShowLastPage(int16_t job);
+/* Served while running. */
+OVQ_API int16_t PEShowPrintControls(int16_t job, int16_t showPrintControls);
+/* Prints the preview window's pages; the wait flag is not used. */
+OVQ_API int16_t PEPrintWindow(int16_t job, int16_t waitOrNot);
+OVQ_API int16_t PECloseWindow(int16_t job);
+
+/* Report changes. Texts leave as text handles (see PEGetHandleString). */
+
+/* Sort directions. */
+#define PE_SF_ASCENDING 0
+#define PE_SF_DESCENDING 1
+
+/* Section codes: every band of an area, or group n's header or footer. */
+#define PE_ALL_SECTIONS 0
+#define PE_SECT_PAGE_HEADER 2000
+#define PE_SECT_GROUP_HEADER 3000 /* + group number from 0 */
+#define PE_SECT_DETAIL 4000
+#define PE_SECT_GROUP_FOOTER 5000 /* + group number from 0 */
+#define PE_SECT_GRAND_TOTAL 6000
+#define PE_SECT_PAGE_FOOTER 7000
+
+/* PESetFont scope bits. */
+#define PE_FIELDS 1
+#define PE_TEXT 2
+
+/* Group conditions of a date field (PESetGroupCondition). */
+#define PE_GC_DAILY 0
+#define PE_GC_WEEKLY 1
+#define PE_GC_BIWEEKLY 2
+#define PE_GC_SEMIMONTHLY 3
+#define PE_GC_MONTHLY 4
+#define PE_GC_QUARTERLY 5
+#define PE_GC_SEMIANNUALLY 6
+#define PE_GC_ANNUALLY 7
+/* ... and of a boolean field. Any other field groups on every change. */
+#define PE_GC_TOCHANGE 0
+#define PE_GC_TOYES 1
+#define PE_GC_TONO 2
+#define PE_GC_EVERYYES 3
+#define PE_GC_EVERYNO 4
+#define PE_GC_NEXTISYES 5
+#define PE_GC_NEXTISNO 6
+
+#pragma pack(push, 1)
+
+/* PESetSectionFormat: each word -1 keeps the band's, 1 sets it, any other
+ * value clears it. The page header and footer take only Visible and
+ * SuppressBlankLines. A size below 16 fails with 538. */
+typedef struct PESectionOptions {
+  uint16_t StructSize;
+  int16_t Visible;
+  int16_t NewPageBefore;
+  int16_t NewPageAfter;
+  int16_t KeepTogether;
+  int16_t SuppressBlankLines;
+  int16_t ResetPageNAfter;
+  int16_t PrintAtBottomOfPage;
+} PESectionOptions;
+#define PE_SIZEOF_SECTION_OPTIONS ((uint16_t)sizeof(PESectionOptions)) /* 16 */
+
+#pragma pack(pop)
+
+/* 1 with a text handle of the title; 0 without one (a report without a
+ * title sets no error). */
+OVQ_API int16_t PEGetReportTitle(int16_t job, uint32_t* titleHandle, int16_t* titleLength);
+OVQ_API int16_t PESetReportTitle(int16_t job, const char* title);
+/* Null or empty names stand for the default printer; mode: a device mode
+ * or null. */
+OVQ_API int16_t PESelectPrinter(int16_t job, const char* driverName, const char* printerName, const char* portName,
+                                const void* mode);
+/* Twips; PE_DEFAULT_PLACEMENT (0x8000) takes the printer's margin. */
+OVQ_API int16_t PESetMargins(int16_t job, int16_t left, int16_t right, int16_t top, int16_t bottom);
+/* A non-zero flag drops the records saved with the report. */
+OVQ_API int16_t PESetRefreshData(int16_t job, int16_t refresh);
+/* 539 for a date that does not exist. */
+OVQ_API int16_t PESetPrintDate(int16_t job, int16_t year, int16_t month, int16_t day);
+
+/* Sort fields, counted from 0; names are written as formulas write them,
+ * in braces. The counts answer -1 on failure. */
+OVQ_API int16_t PEGetNSortFields(int16_t job);
+OVQ_API int16_t PEGetNthSortField(int16_t job, int16_t fieldN, uint32_t* nameHandle, int16_t* nameLength,
+                                  int16_t* direction);
+/* fieldN equal to the count appends. */
+OVQ_API int16_t PESetNthSortField(int16_t job, int16_t fieldN, const char* name, int16_t direction);
+OVQ_API int16_t PEDeleteNthSortField(int16_t job, int16_t fieldN);
+/* Group-sort fields: summaries of a group. */
+OVQ_API int16_t PEGetNGroupSortFields(int16_t job);
+OVQ_API int16_t PEGetNthGroupSortField(int16_t job, int16_t fieldN, uint32_t* nameHandle, int16_t* nameLength,
+                                       int16_t* direction);
+OVQ_API int16_t PESetNthGroupSortField(int16_t job, int16_t fieldN, const char* name, int16_t direction);
+OVQ_API int16_t PEDeleteNthGroupSortField(int16_t job, int16_t fieldN);
+
+/* Formulas by name (without "@"); the texts are compiled when the job runs. */
+OVQ_API int16_t PEGetFormula(int16_t job, const char* formulaName, uint32_t* textHandle, int16_t* textLength);
+OVQ_API int16_t PESetFormula(int16_t job, const char* formulaName, const char* formulaString);
+OVQ_API int16_t PEGetSelectionFormula(int16_t job, uint32_t* textHandle, int16_t* textLength);
+/* Also drops the records saved with the report. */
+OVQ_API int16_t PESetSelectionFormula(int16_t job, const char* formulaString);
+OVQ_API int16_t PEGetGroupSelectionFormula(int16_t job, uint32_t* textHandle, int16_t* textLength);
+OVQ_API int16_t PESetGroupSelectionFormula(int16_t job, const char* formulaString);
+
+/* Bands: 518 for a section code of no band, the title page (1000) and the
+ * summary page (8000) included. Where the code may be PE_ALL_SECTIONS the
+ * change stops at the first band that fails. */
+OVQ_API int16_t PESetMinimumSectionHeight(int16_t job, int16_t sectionCode, int16_t height);
+OVQ_API int16_t PESetSectionFormat(int16_t job, int16_t sectionCode, PESectionOptions* options);
+/* lineN -1: every line of the band; 528 for a line the band does not have. */
+OVQ_API int16_t PESetLineHeight(int16_t job, int16_t sectionCode, int16_t lineN, int16_t height, int16_t ascent);
+OVQ_API int16_t PESetFont(int16_t job, int16_t sectionCode, int16_t scopeCode, const char* faceName,
+                          int16_t fontFamily, int16_t fontPitch, int16_t charSet, int16_t pointSize, int16_t isItalic,
+                          int16_t isUnderlined, int16_t isStruckOut, int16_t weight);
+/* How many times each details area prints. */
+OVQ_API int16_t PESetNDetailCopies(int16_t job, int16_t nDetailCopies);
+/* The group of a group header or footer code: its condition field (in
+ * braces), condition (PE_GC_...) and direction. */
+OVQ_API int16_t PESetGroupCondition(int16_t job, int16_t sectionCode, const char* conditionField, int16_t condition,
+                                    int16_t direction);
+
+/* Tables, files, log-on, export, saving */
+
 #ifdef __cplusplus
 }
 #endif

@@ -23,23 +23,6 @@ void failOpen(bool registered) {
   setLastEngineError(PE_ERROR_NOT_ENOUGH_MEMORY);
 }
 
-// The destinations PEPrintReport sets. The printer and window outputs do
-// not exist yet, so both fail in the job with "Operation not yet
-// implemented.".
-int16_t outputToDefaultPrinter(int16_t jobNumber, int16_t /*copies*/) {
-  PrintJob* job = getPrintJob(jobNumber, true);
-  if (!job) return 0;
-  job->setErrorCode(PE_ERROR_NOT_IMPLEMENTED);
-  return 0;
-}
-
-int16_t outputToWindow(int16_t jobNumber) {
-  PrintJob* job = getPrintJob(jobNumber, true);
-  if (!job) return 0;
-  job->setErrorCode(PE_ERROR_NOT_IMPLEMENTED);
-  return 0;
-}
-
 // The text of an error code as a text handle: 1, or 0.
 int16_t errorTextHandle(uint16_t code, uint32_t* textHandle, int16_t* textLength) {
   int row = findEngineErrorRow(code);
@@ -160,9 +143,8 @@ int16_t PEStartPrintJob(int16_t job, int16_t waitOrNot) {
   return result;
 }
 
-int16_t PEPrintReport(const char* reportName, int16_t toPrinter, int16_t toWindow, const char* /*title*/,
-                      int16_t /*left*/, int16_t /*top*/, int16_t /*width*/, int16_t /*height*/,
-                      uint32_t /*style*/, uint32_t /*parentWindow*/) {
+int16_t PEPrintReport(const char* reportName, int16_t toPrinter, int16_t toWindow, const char* title, int16_t left,
+                      int16_t top, int16_t width, int16_t height, uint32_t style, uint32_t parentWindow) {
   bool openedHere = !engineOpenForTask();
   if (openedHere && !PEOpenEngine()) return PEGetErrorCode(0);
   int16_t result = 0;
@@ -171,8 +153,9 @@ int16_t PEPrintReport(const char* reportName, int16_t toPrinter, int16_t toWindo
     result = PEGetErrorCode(0);
   } else {
     bool ok = true;
-    if (toPrinter) ok = outputToDefaultPrinter(job, 1) != 0;
-    if (ok && toWindow) ok = outputToWindow(job) != 0;
+    // With both, the window, set second, is the destination that runs.
+    if (toPrinter) ok = PEOutputToDefaultPrinter(job, 1) != 0;
+    if (ok && toWindow) ok = PEOutputToWindow(job, title, left, top, width, height, style, parentWindow) != 0;
     if (ok) ok = PEStartPrintJob(job, 1) != 0;
     if (!ok) result = PEGetErrorCode(job);
     PEClosePrintJob(job);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/database/database.h"
 #include "engine/foundation/engine_settings.h"
 #include "engine/foundation/message_box.h"
 #include "engine/foundation/printer_setup.h"
@@ -69,6 +70,9 @@ ReportDefinition::~ReportDefinition() {
   delete fieldManager_;
   delete fonts_;
   deletePrinterSetup(printer_);
+  // The report owns its database, whether it was read with the report or
+  // given later: it goes here and nowhere else.
+  if (database_) closeDatabase(database_);
   if (storage_) storage_->release();
 }
 
@@ -224,6 +228,31 @@ bool ReportDefinition::addSection(int16_t code) {
   findSectionAtOrAfterCode(static_cast<int16_t>(code + 1), position);
   insertSection(band, position);
   setModified();
+  return true;
+}
+
+bool ReportDefinition::addReadSection(ReportSection* band) {
+  if (!band || band->isGroupBand()) return false;
+  const int16_t code = band->getCode();
+  int16_t index = 0;
+  if (code == kGroupHeaderArea || code == kGroupFooterArea || findSectionByCode(code, index)) return false;
+  int16_t position = getNSections();
+  findSectionAtOrAfterCode(static_cast<int16_t>(code + 1), position);
+  insertSection(band, position);
+  return true;
+}
+
+bool ReportDefinition::addReadGroup(ReportSection* header, ReportSection* footer) {
+  if (!header || !footer || header->getCode() != kGroupHeaderArea || footer->getCode() != kGroupFooterArea ||
+      !header->isGroupBand() || !footer->isGroupBand()) {
+    return false;
+  }
+  int16_t footerAt = getNSections();
+  findSectionAtOrAfterCode(kGroupFooterArea, footerAt);
+  insertSection(footer, footerAt);
+  int16_t headerAt = getNSections();
+  findSectionAtOrAfterCode(kDetailsArea, headerAt);
+  insertSection(header, headerAt);
   return true;
 }
 

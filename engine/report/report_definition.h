@@ -67,7 +67,8 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
                             PrinterSetup* printer = nullptr, FontManager* fonts = nullptr,
                             const char* title = nullptr, const char* text2 = nullptr);
   // Discards the saved data, then deletes the bands, drawings, sort lists,
-  // selection formulas, field manager, fonts and printer; releases storage.
+  // selection formulas, field manager, fonts, printer and database (through
+  // the database layer's closeDatabase); releases the storage.
   ~ReportDefinition() override;
   ReportDefinition(const ReportDefinition&) = delete;
   ReportDefinition& operator=(const ReportDefinition&) = delete;
@@ -148,6 +149,8 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   virtual plat::Object* getSavedPassData1() { return passData1_; }
   virtual plat::Object* getSavedPassData2() { return passData2_; }
   bool createSavedRecordsFile() override;
+  // The same for the saved-memos file and handle.
+  virtual bool createSavedMemosFile();
   virtual bool openSavedRecordsFile();
   void setSavedRecordsFileName(const char* name) override { setName(savedRecordsName_, name); }
   void setSavedRecordsHandle(int16_t handle) override { savedRecordsHandle_ = handle; }
@@ -159,6 +162,12 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   int16_t getSavedMemosHandle() const override { return savedMemosHandle_; }
   virtual void resetSavedDataVersion();
   virtual void getSavedDataVersion(uint8_t* version);
+  // The saved-data state a report file's header carries: the saved-records
+  // and sorted flags, the version (kFileVersionSize bytes) and the moment
+  // the data was read (day number, -1 none; seconds since midnight).
+  void setSavedDataFlags(bool savedRecords, bool sorted);
+  void setSavedDataVersion(const uint8_t* version);
+  void setDataDateTime(int32_t dayNumber, int32_t seconds);
   // Data date and time from the clock.
   virtual void stampDataDateTime();
   // "Today" on the day of the data, else the date without its year. None
@@ -226,6 +235,17 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   // given one on.
   virtual void sectionLayoutChanged(ReportSection* band, int16_t lineIndex);
   virtual void updateSectionsForDevice();
+  // Bands read from a report file, which then belong to the report. A single
+  // band takes its place by code; false (the caller keeps it) for a group
+  // band or a second band of its code. A group's footer goes before the
+  // first footer or later band and its header before the details or later
+  // band, so that a group read after another nests inside it; false (the
+  // caller keeps both) unless they are a header and footer.
+  bool addReadSection(ReportSection* band);
+  bool addReadGroup(ReportSection* header, ReportSection* footer);
+  // After reading: the group-sort entries in the order of their groups
+  // (fixGroupSortFields).
+  void fixGroupSortList();
 
   // Lines and boxes, in drawing order; null when out of range.
   virtual int16_t getNLines() { return static_cast<int16_t>(lines_.count()); }
@@ -258,6 +278,11 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   virtual const char* getReportText2() const { return text2_ ? text2_->c_str() : nullptr; }
   virtual bool setReportText2(const char* text) { return setText(text2_, text); }
 
+  // The report file header's preserved long, read and written back as it
+  // was; 0 in a new report.
+  uint32_t getPreservedLong() const { return preservedLong_; }
+  void setPreservedLong(uint32_t value) { preservedLong_ = value; }
+
  protected:
   // The printer's unprintable margins in twips; false when it cannot tell
   // (then the output is left as it is).
@@ -278,6 +303,8 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   static void deleteSavedFile(int16_t& handle, std::optional<std::string>& name);
   // Opens the named file read-only, others denied writing, unless open.
   bool openSavedFile(int16_t& handle, std::optional<std::string>& name);
+  // A new temporary file, read-write and exclusive, in the name and handle.
+  static bool createSavedFile(int16_t& handle, std::optional<std::string>& name);
   bool writeSavedFile(RecordStream* stream, uint16_t tag, int16_t& handle, std::optional<std::string>& name);
   void deletePassData();
 
@@ -328,6 +355,7 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   std::optional<std::string> text2_;
   int32_t printDate_ = -1;
   plat::ole::Storage* storage_;
+  uint32_t preservedLong_ = 0;
 };
 
 // Whether the entry names a summary of the header's or the footer's band.

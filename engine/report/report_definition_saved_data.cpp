@@ -97,21 +97,25 @@ void ReportDefinition::setSavedPassData(plat::Object* first, plat::Object* secon
   if (kept[1] && kept[1] != kept[0] && kept[1] != first && kept[1] != second) delete kept[1];
 }
 
-bool ReportDefinition::createSavedRecordsFile() {
-  deleteSavedRecordsFile();
-  char* name = nullptr;
+bool ReportDefinition::createSavedFile(int16_t& handle, std::optional<std::string>& name) {
+  deleteSavedFile(handle, name);
+  char* made = nullptr;
   // The name's file is created exclusively, so no one else's file is taken.
-  if (makeTempFileName(nullptr, &name) != kFileOk || !name) return false;
-  savedRecordsName_ = name;
-  plat::heapFree(name);
-  int16_t handle = -1;
-  if (openFile(savedRecordsName_->c_str(), kFileAccessReadWrite, kFileShareExclusive, &handle) != kFileOk) {
-    deleteSavedRecordsFile();
+  if (makeTempFileName(nullptr, &made) != kFileOk || !made) return false;
+  name = made;
+  plat::heapFree(made);
+  int16_t opened = -1;
+  if (openFile(name->c_str(), kFileAccessReadWrite, kFileShareExclusive, &opened) != kFileOk) {
+    deleteSavedFile(handle, name);
     return false;
   }
-  savedRecordsHandle_ = handle;
+  handle = opened;
   return true;
 }
+
+bool ReportDefinition::createSavedRecordsFile() { return createSavedFile(savedRecordsHandle_, savedRecordsName_); }
+
+bool ReportDefinition::createSavedMemosFile() { return createSavedFile(savedMemosHandle_, savedMemosName_); }
 
 bool ReportDefinition::openSavedFile(int16_t& handle, std::optional<std::string>& name) {
   if (!name) return false;
@@ -158,6 +162,20 @@ void ReportDefinition::resetSavedDataVersion() {
 
 void ReportDefinition::getSavedDataVersion(uint8_t* version) {
   std::memcpy(version, savedDataVersion_, sizeof savedDataVersion_);
+}
+
+void ReportDefinition::setSavedDataVersion(const uint8_t* version) {
+  std::memcpy(savedDataVersion_, version, sizeof savedDataVersion_);
+}
+
+void ReportDefinition::setSavedDataFlags(bool savedRecords, bool sorted) {
+  savedRecords_ = savedRecords ? 1 : 0;
+  sorted_ = sorted ? 1 : 0;
+}
+
+void ReportDefinition::setDataDateTime(int32_t dayNumber, int32_t seconds) {
+  dataDate_ = dayNumber;
+  dataTime_ = seconds;
 }
 
 void ReportDefinition::stampDataDateTime() {

@@ -134,3 +134,5 @@ void fixGroupSortFields(ReportDefinition* report, PointerArray& list) {
   showWarning(0, "fixGroupSortFields", "Not all sort fields found!");
   pending.destroyAll();
 }
+
+void ReportDefinition::fixGroupSortList() { fixGroupSortFields(this, groupSortList_); }

@@ -65,6 +65,9 @@ SortManager::~SortManager() {
   if (memosFile_ != -1) closeFile(memosFile_);
   if (memosName_) deleteFile(memosName_);
   plat::heapFree(memosName_);
+  if (scratchFile_ != -1) closeFile(scratchFile_);
+  if (scratchName_) deleteFile(scratchName_);
+  plat::heapFree(scratchName_);
 }
 
 void SortManager::warn(const char* caption, const char* format, ...) const {
@@ -317,6 +320,14 @@ uint16_t SortManager::writeBatch() {
       delete batch;
     }
   }
+  // A batch past the merge's width keeps no record in memory (its first one
+  // is in the file too), so that the records held while spilling stay
+  // bounded; it reads its first record when a merge takes it.
+  if (batch && status == kSortOk && batches_.size() > kMergeFanIn) {
+    plat::heapFree(batch->currentRecord);
+    batch->currentRecord = nullptr;
+    batch->recordsRead = 0;
+  }
   return status;
 }
 
@@ -391,13 +402,18 @@ void SortManager::copyOut(const void* record, void** buffer, uint16_t bufferSize
 uint16_t SortManager::refillBatch(SortBatch* batch) {
   const uint16_t size = settings_.recordSize;
   if (!batch->reader) {
-    const uint64_t position =
-        settings_.headerSize + (static_cast<uint64_t>(batch->firstRecord) + batch->recordsRead) * size;
-    // The readers of all batches share one budget, so that the merge's
-    // memory grows with the batches far slower than the records do.
-    const uint64_t share = kMergeBufferBytes / (std::max<size_t>(batchSizes_.size(), 1) * size);
-    const auto wanted = static_cast<uint16_t>(std::min<uint64_t>(batch->recordCount, std::max<uint64_t>(share, 2)));
-    batch->reader = new (std::nothrow) RecordFileReader(recordsHandle(), size, wanted, static_cast<uint32_t>(position));
+    const uint64_t skipped = static_cast<uint64_t>(batch->recordsRead) * size;
+    const uint64_t position = batch->inScratch
+                                  ? batch->scratchOffset + skipped
+                                  : settings_.headerSize + static_cast<uint64_t>(batch->firstRecord) * size + skipped;
+    if (!fitsFile(position)) return kSortCannotRead;
+    // The readers of the batches merged at once share one budget.
+    const uint64_t width = std::clamp<uint64_t>(batchSizes_.size(), 1, kMergeFanIn);
+    const uint64_t share = kMergeBufferBytes / (width * size);
+    const auto wanted = static_cast<uint16_t>(
+        std::min<uint64_t>({batch->recordCount, std::max<uint64_t>(share, 2), UINT16_MAX}));
+    const int16_t handle = batch->inScratch ? scratchFile_ : recordsHandle();
+    batch->reader = new (std::nothrow) RecordFileReader(handle, size, wanted, static_cast<uint32_t>(position));
     if (!batch->reader) return kSortNoMemory;
   }
   if (!batch->currentRecord && !(batch->currentRecord = plat::heapAlloc(size))) return kSortNoMemory;
@@ -411,8 +427,14 @@ uint16_t SortManager::refillBatch(SortBatch* batch) {
 }
 
 uint16_t SortManager::readNextBatchRecord(void** buffer, int16_t* gotRecord, uint16_t bufferSize) {
+  // Records lost with a failed narrowing are never passed over silently.
+  if (narrowFailure_ != kSortOk) return narrowFailure_;
   if (liveBatches_ == 0) return kSortOk;
-  if (!treeBuilt_) buildTree();
+  if (!treeBuilt_) {
+    narrowFailure_ = narrowMerge();
+    if (narrowFailure_ != kSortOk) return narrowFailure_;
+    buildTree();
+  }
   const uint32_t leaf = tree_[0];
   SortBatch* top = batches_[leaf];
   if (!top->currentRecord) {
@@ -437,6 +459,102 @@ uint16_t SortManager::readNextBatchRecord(void** buffer, int16_t* gotRecord, uin
   }
   replay(leaf);
   return kSortOk;
+}
+
+// ---- Narrowing a wide merge
+
+uint16_t SortManager::makeScratchFile() {
+  if (scratchFile_ != -1) return kSortOk;
+  if (makeTempFileName(nullptr, &scratchName_) != kFileOk ||
+      openFile(scratchName_, kFileAccessReadWrite, kFileShareExclusive, &scratchFile_) != kFileOk) {
+    scratchFile_ = -1;
+    warn(kCaption, kDiskFull);
+    return kSortCannotWrite;
+  }
+  return kSortOk;
+}
+
+// Every batch of the list reads its first record, if it has not yet.
+uint16_t SortManager::giveCurrentRecords() {
+  for (SortBatch* batch : batches_) {
+    if (batch->currentRecord || batch->recordsRead >= batch->recordCount) continue;
+    const uint16_t code = refillBatch(batch);
+    if (code != kSortOk) return code;
+  }
+  return kSortOk;
+}
+
+// Merges batches [from, from + width) of the list into one run in the
+// scratch file, which takes their place in the list. Equal records keep
+// their order: the run stands where its earliest batch stood and carries
+// that batch's first record number.
+uint16_t SortManager::mergeGroup(size_t from, size_t width) {
+  const uint16_t size = settings_.recordSize;
+  std::vector<SortBatch*> all = std::move(batches_);
+  batches_.assign(all.begin() + static_cast<std::ptrdiff_t>(from),
+                  all.begin() + static_cast<std::ptrdiff_t>(from + width));
+  all.erase(all.begin() + static_cast<std::ptrdiff_t>(from), all.begin() + static_cast<std::ptrdiff_t>(from + width));
+  uint64_t count = 0;
+  for (const SortBatch* batch : batches_) count += batch->recordCount;
+  auto* run = new (std::nothrow) SortBatch(batches_.front()->firstRecord, static_cast<uint32_t>(count));
+  void* record = plat::heapAlloc(size);
+  uint16_t code = run && record ? makeScratchFile() : static_cast<uint16_t>(kSortNoMemory);
+  if (code == kSortOk && !fitsFile(scratchEnd_ + count * size)) code = kSortCannotWrite;
+  if (code == kSortOk) code = giveCurrentRecords();
+  if (code == kSortOk) {
+    liveBatches_ = static_cast<uint32_t>(batches_.size());
+    buildTree();
+    RecordFileWriter writer(scratchFile_, size, 0, scratchEnd_);
+    RunProgress* progress = spec_.progressRun;
+    for (int16_t got = 1; code == kSortOk && got;) {
+      got = 0;
+      code = readNextBatchRecord(&record, &got, size);
+      if (code != kSortOk || !got) break;
+      if (writer.writeOne(record) != kFileOk) code = kSortCannotWrite;
+      if (code == kSortOk && progress && progress->isCancelled()) code = kSortCancelled;
+    }
+    if (writer.release() != kFileOk && code == kSortOk) code = kSortCannotWrite;
+    if (code == kSortCannotWrite) warn(kCaption, kDiskFull);
+  }
+  plat::heapFree(record);
+  if (run && code == kSortOk) {
+    run->inScratch = 1;
+    run->scratchOffset = scratchEnd_;
+    scratchEnd_ += static_cast<uint32_t>(count * size);
+    all.insert(all.begin() + static_cast<std::ptrdiff_t>(from), run);
+  } else {
+    delete run;
+  }
+  // The merged batches are gone (after a failure with their records, which
+  // fails the reading); the list is the whole list again.
+  for (SortBatch* batch : batches_) delete batch;
+  batches_ = std::move(all);
+  liveBatches_ = static_cast<uint32_t>(batches_.size());
+  treeBuilt_ = false;
+  return code;
+}
+
+// Before a merge of more than kMergeFanIn batches, consecutive batches are
+// merged into longer runs until no more than kMergeFanIn remain: each step
+// takes as many as needed (at most kMergeFanIn), left to right, then again
+// over the runs.
+uint16_t SortManager::narrowMerge() {
+  std::erase(batches_, nullptr);
+  liveBatches_ = static_cast<uint32_t>(batches_.size());
+  // Runs of an earlier pass that no batch refers to any more are written
+  // over.
+  if (std::none_of(batches_.begin(), batches_.end(), [](const SortBatch* b) { return b->inScratch != 0; })) {
+    scratchEnd_ = 0;
+  }
+  size_t from = 0;
+  while (batches_.size() > kMergeFanIn) {
+    if (batches_.size() - from < 2) from = 0;
+    const size_t width = std::min<size_t>({kMergeFanIn, batches_.size() - kMergeFanIn + 1, batches_.size() - from});
+    const uint16_t code = mergeGroup(from, width);
+    if (code != kSortOk) return code;
+    ++from;
+  }
+  return giveCurrentRecords();
 }
 
 // ---- Ending and merging
@@ -534,13 +652,16 @@ uint16_t SortManager::knowBatchSizes() {
 
 uint16_t SortManager::prepareBatches() {
   spillCheck_ = 0;
+  narrowFailure_ = kSortOk;
   uint16_t code = knowBatchSizes();
   if (code != kSortOk) return code;
   uint32_t first = 0;
   for (uint16_t count : batchSizes_) {
     auto* batch = new (std::nothrow) SortBatch(first, count);
     if (!batch) return kSortNoMemory;
-    code = refillBatch(batch);
+    // Batches past the merge's width read their first record when a merge
+    // takes them.
+    code = batches_.size() < kMergeFanIn ? refillBatch(batch) : static_cast<uint16_t>(kSortOk);
     if (code != kSortOk) {
       delete batch;
       return code;

@@ -33,6 +33,7 @@
 #include "platform/user/message_queue.h"
 #include "platform/user/window_classes.h"
 #include "platform/user/window_manager.h"
+#include "tests/api/stand_in_run.h"
 #include "tests/support/temp_platform.h"
 
 namespace {
@@ -49,7 +50,7 @@ class EngineEntryTest : public ovqtest::TempPlatform {
   }
   void TearDown() override {
     PrintJob::setReportLoaderForTesting(nullptr);
-    PrintJob::setRunForTesting(nullptr);
+    ovqtest::standInRuns(nullptr);
     resetEngineForTesting();
     setEngineFileNameForTesting(std::nullopt);
     plat::resetWindowManager();
@@ -396,7 +397,7 @@ TEST_F(EngineEntryTest, ABusyJobServesOnlyTheListedCalls) {
   int16_t job = openStartableJob();
   ASSERT_NE(job, 0);
   bool ran = false;
-  PrintJob::setRunForTesting([&](PrintJob& running) {
+  ovqtest::standInRuns([&](PrintJob& running, ovqtest::StandInRun& run) {
     ran = true;
     EXPECT_EQ(running.getJobStatus(), kJobRunning);
     running.setErrorCode(0);
@@ -412,7 +413,7 @@ TEST_F(EngineEntryTest, ABusyJobServesOnlyTheListedCalls) {
     int16_t length = 0;
     EXPECT_EQ(PEGetErrorText(job, &handle, &length), 1);
     EXPECT_EQ(handleText(handle, length), "No error.");
-    running.runFinished(true);
+    running.runFinished(&run, true);
   });
   EXPECT_EQ(PEStartPrintJob(job, 1), 1);
   EXPECT_TRUE(ran);
@@ -439,7 +440,7 @@ TEST_F(EngineEntryTest, ClosingTheEngineDuringARunClosesTheJobAfterTheRun) {
   ASSERT_NE(job, 0);
   plat::Handle32 live = findJobHandle(job, false)->liveHandle();
 
-  PrintJob::setRunForTesting([&](PrintJob& running) {
+  ovqtest::standInRuns([&](PrintJob& running, ovqtest::StandInRun& run) {
     plat::postMessage(host, kCloseEngineMessage, 0, 0);
     int16_t had = 0;
     // The run pumps; the host closes the engine from its window.
@@ -450,7 +451,7 @@ TEST_F(EngineEntryTest, ClosingTheEngineDuringARunClosesTheJobAfterTheRun) {
     // The job and the engine module are still there for the run.
     EXPECT_NE(plat::lookupHandle(live, plat::HandleKind::Object), nullptr);
     EXPECT_NE(engineModule(), nullptr);
-    running.runFinished(true);
+    running.runFinished(&run, true);
   });
   EXPECT_EQ(PEStartPrintJob(job, 1), 1);
   EXPECT_EQ(plat::lookupHandle(live, plat::HandleKind::Object), nullptr);

@@ -37,6 +37,8 @@ using fieldtest::WriteStream;
 class MarginReport : public ReportDefinition {
  public:
   using ReportDefinition::ReportDefinition;
+  // The fake database is no report database for the report to close.
+  ~MarginReport() override { setDatabase(nullptr); }
   bool fetchPrinterMargins(ReportMargins& out) override {
     ++asked;
     out = printer;

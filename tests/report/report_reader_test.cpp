@@ -42,11 +42,7 @@ class ReportReaderTest : public ovqtest::TempPlatform {
     plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
   }
   void TearDown() override {
-    if (report) {
-      Database* database = report->getDatabase();
-      delete report;
-      closeDatabase(database);
-    }
+    delete report;
     plat::resetMessageBoxes();
     TempPlatform::TearDown();
   }

@@ -1,8 +1,10 @@
 #include "engine/report/file/report_reader.h"
 
+#include <array>
 #include <new>
 
 #include "engine/database/database.h"
+#include "engine/foundation/compressed_records.h"
 #include "engine/foundation/engine_module.h"
 #include "engine/foundation/printer_setup.h"
 #include "engine/foundation/record_stream.h"
@@ -15,6 +17,10 @@
 #include "engine/report/graphics/box_in_report.h"
 #include "engine/report/graphics/line_in_report.h"
 #include "engine/report/report_definition.h"
+#include "engine/report/report_section.h"
+#include "engine/report/sections/detail_section.h"
+#include "engine/report/sections/group_sections.h"
+#include "engine/report/sections/section_factory.h"
 #include "engine/report/sort_field.h"
 #include "platform/classlib/array.h"
 
@@ -23,6 +29,12 @@ namespace {
 bool nextTagIs(RecordStream& stream, uint16_t tag) {
   uint16_t found = 0, length = 0;
   return stream.peekRecordHeader(found, length) == kFileOk && found == tag;
+}
+
+// A version as the report keeps it: major word, minor word, letter byte.
+std::array<uint8_t, kFileVersionSize> versionBytes(const FileVersion& v) {
+  return {static_cast<uint8_t>(v.major), static_cast<uint8_t>(v.major >> 8), static_cast<uint8_t>(v.minor),
+          static_cast<uint8_t>(v.minor >> 8), v.letter};
 }
 
 int16_t signedWord(const uint8_t* at) { return static_cast<int16_t>(at[0] | (at[1] << 8)); }
@@ -70,6 +82,29 @@ bool readSortList(RecordStream& stream, ReportDefinition& report, uint16_t count
   return true;
 }
 
+// The counted single bands, then the counted group pairs, outermost first.
+bool readBands(RecordStream& stream, ReportDefinition& report, const ReportHeader& header) {
+  for (uint16_t i = 0; i < header.bandCount; ++i) {
+    ReportSection* band = readSection(&stream, &report);
+    if (!band) return false;
+    if (!report.addReadSection(band)) {
+      delete band;
+      return false;
+    }
+  }
+  for (uint16_t i = 0; i < header.groupCount; ++i) {
+    GroupHeaderSection* groupHeader = nullptr;
+    GroupFooterSection* groupFooter = nullptr;
+    if (!readGroupPair(&stream, &report, groupHeader, groupFooter)) return false;
+    if (!report.addReadGroup(groupHeader, groupFooter)) {
+      delete groupHeader;
+      delete groupFooter;
+      return false;
+    }
+  }
+  return true;
+}
+
 bool readDrawings(RecordStream& stream, ReportDefinition& report, const ReportHeader& header) {
   for (uint16_t i = 0; i < header.lineCount; ++i) {
     if (!report.addLine(readLineInReport(&stream, &report))) return false;
@@ -80,29 +115,47 @@ bool readDrawings(RecordStream& stream, ReportDefinition& report, const ReportHe
   return true;
 }
 
-// Saved data is not recreated here: its records are passed over, so that the
-// records after them are still read, and the report loads without saved
-// data (its next run reads the database).
+// Records of saved data that are not expanded are passed over, so that the
+// records after them are still read.
 void skipSavedData(RecordStream& stream) {
   while (nextTagIs(stream, kTagSavedRecords) || nextTagIs(stream, kTagSavedMemos)) {
     if (stream.skipRecord() != kFileOk) return;
   }
 }
 
+// The saved records (and memos, when announced) expanded into temporary
+// files the report keeps. Any failure leaves the report without saved data,
+// never fails the load: its next run reads the database.
+void readSavedData(RecordStream& stream, ReportDefinition& report, const ReportHeader& header) {
+  if (!header.saveDataWithReport || !header.savedRecordsPresent) {
+    skipSavedData(stream);
+    return;
+  }
+  bool expanded = report.createSavedRecordsFile() &&
+                  readCompressedRecordsToFile(&stream, kTagSavedRecords, report.getSavedRecordsHandle()) != 0;
+  if (expanded && header.savedMemosPresent) {
+    expanded = report.createSavedMemosFile() &&
+               readCompressedRecordsToFile(&stream, kTagSavedMemos, report.getSavedMemosHandle()) != 0;
+  }
+  if (expanded) return;
+  report.deleteSavedRecordsFile();
+  report.deleteSavedMemosFile();
+  skipSavedData(stream);
+}
+
 void copyHeaderState(ReportDefinition& report, const ReportHeader& header) {
-  uint8_t version[kFileVersionSize] = {
-      static_cast<uint8_t>(header.fileVersion.major), static_cast<uint8_t>(header.fileVersion.major >> 8),
-      static_cast<uint8_t>(header.fileVersion.minor), static_cast<uint8_t>(header.fileVersion.minor >> 8),
-      header.fileVersion.letter};
-  report.setFileVersion(version);
+  report.setFileVersion(versionBytes(header.fileVersion).data());
   if (header.saveDataWithReport) {
     report.setSaveData();
   } else {
     report.clearSaveData();
   }
+  report.setSavedDataVersion(versionBytes(header.savedDataVersion).data());
+  report.setDataDateTime(header.dataDate, header.dataTime);
   report.setSavedLayoutA(header.constantRecordLength);
   report.setSavedLayoutB(header.recordLength);
   report.setSavedRecordCount(header.recordsRead);
+  report.setPreservedLong(header.preservedLong);
 }
 
 // The header's counts against what the report's lists can hold: a crafted
@@ -116,6 +169,16 @@ bool countsFit(const ReportHeader& header) {
   return true;
 }
 
+// The details band's column layout, the last records of the file. The
+// writer gives a cross-tab none, so a cross-tab report reads none.
+bool readColumnLayout(RecordStream& stream, ReportDefinition& report) {
+  if (report.getReportKind() == kCrossTabReport) return true;
+  int16_t index = 0;
+  if (!report.findSectionByCode(kDetailsArea, index)) return true;
+  ReportSection* band = report.getNthSection(index);
+  return !band->isDetailBand() || static_cast<DetailSection*>(band)->readColumnLayout(&stream);
+}
+
 // Everything after the report is made; false fails the load.
 bool readReportBody(RecordStream& stream, ReportDefinition& report, const ReportFilePreamble& preamble) {
   const ReportHeader& header = preamble.header();
@@ -125,14 +188,18 @@ bool readReportBody(RecordStream& stream, ReportDefinition& report, const Report
   if (!report.getFieldManager() || !report.getFieldManager()->readFrom(&stream)) return false;
   if (!readSortList(stream, report, header.sortFieldCount, false)) return false;
   if (!readSortList(stream, report, header.groupSortFieldCount, true)) return false;
-  if (header.bandCount != 0 || header.groupCount != 0) return false;
+  if (!readBands(stream, report, header)) return false;
   if (!readDrawings(stream, report, header)) return false;
-  skipSavedData(stream);
+  readSavedData(stream, report, header);
+  report.fixGroupSortList();
   if (report.getRecordSelectionFormula()) report.getRecordSelectionFormula()->setText(preamble.recordSelection().c_str());
   if (report.getGroupSelectionFormula()) report.getGroupSelectionFormula()->setText(preamble.groupSelection().c_str());
+  if (!readColumnLayout(stream, report)) return false;
   report.clearBusy();
   report.updateSectionsForDevice();
   report.clearModified();
+  const bool saved = report.getSavedRecordsFileName() != nullptr;
+  report.setSavedDataFlags(saved, saved);
   return true;
 }
 
@@ -160,9 +227,8 @@ ReportDefinition* readReport(RecordStream& stream, plat::ole::Storage* storage, 
     return nullptr;
   }
   if (!readReportBody(stream, *report, preamble)) {
-    // The report does not own the database section's holder: it goes here.
+    // The report takes its database, printer and fonts with it.
     delete report;
-    closeDatabase(database);
     code = kLoadUnableToLoad;
     return nullptr;
   }

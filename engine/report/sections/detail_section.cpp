@@ -107,8 +107,13 @@ bool DetailSection::writeColumnLayout(RecordStream* stream) {
 
 // Kept in step with writeColumnLayout.
 bool DetailSection::readColumnLayout(RecordStream* stream) {
+  if (!stream) return true;
   uint16_t tag = 0, length = 0;
-  if (!stream || peekRecordHeader(stream, tag, length) != kFileOk || tag != kColumnLayoutRecord) return true;
+  // These are the file's last records: its end means there are none.
+  const FileErrorCode looked = peekRecordHeader(stream, tag, length);
+  if (looked == kFileEndOfFile) return true;
+  if (looked != kFileOk) return false;
+  if (tag != kColumnLayoutRecord) return true;
   FieldRecord record;
   if (!record.read(stream, kColumnLayoutRecord) || record.length() < kColumnLayoutLength) return false;
   ColumnLayout layout;

@@ -1,0 +1,30 @@
+#include "engine/run/report_run.h"
+
+#include "engine/run/print_job_services.h"
+#include "ovqlpe.h"
+
+namespace {
+
+PageRunMaker& pageRunMaker() {
+  static PageRunMaker maker = nullptr;
+  return maker;
+}
+
+}  // namespace
+
+PageRunMaker registerPageRunMaker(PageRunMaker maker) {
+  PageRunMaker previous = pageRunMaker();
+  pageRunMaker() = maker;
+  return previous;
+}
+
+ReportRun* makeRun(PrintJobServices& job, ReportDefinition* report, int16_t destination,
+                   const PrintJobOptions& options) {
+  if (!pageRunMaker()) {
+    // The page run is not built yet: the window and printer destinations
+    // cannot be served.
+    job.setErrorCode(PE_ERROR_NOT_IMPLEMENTED);
+    return nullptr;
+  }
+  return pageRunMaker()(job, report, destination, options);
+}
