@@ -2,9 +2,11 @@
 
 #include <new>
 
+#include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/sort_field.h"
 #include "engine/report/summary_field_definition.h"
+#include "engine/run/crosstab_level.h"
 #include "engine/run/group_break_level.h"
 #include "engine/run/grouping_run.h"
 #include "engine/run/report_total_level.h"
@@ -22,6 +24,9 @@ void GroupController::destroyLevels() {
   delete totalLevel_;
   totalLevel_ = nullptr;
   groupLevels_.destroyAll();
+  delete crossTabRows_;
+  crossTabRows_ = nullptr;
+  crossTabSection_ = nullptr;
 }
 
 void GroupController::destroyGroupSortFields() {
@@ -65,7 +70,27 @@ int16_t GroupController::build(const PointerArray& groupSortFields) {
     groupLevels_.add(level);
     if (!level->prepare(groupSortFields_)) return 0;
   }
-  return 1;
+  return buildCrossTabLevels();
+}
+
+int16_t GroupController::buildCrossTabLevels() {
+  if (report_->getReportKind() != kCrossTabReportKind) return 1;
+  crossTabSection_ = dynamic_cast<CrossTabSection*>(report_->getSectionByCode(kDetailsArea, 0));
+  if (!crossTabSection_) return 1;
+  crossTabRows_ = new (std::nothrow) CrossTabRowLevel(this, crossTabSection_, -1);
+  return crossTabRows_ ? crossTabRows_->prepare(groupSortFields_) : int16_t{0};
+}
+
+CrossTabRowLevel* GroupController::findCrossTabRowLevel(int16_t row) const {
+  for (CrossTabRowLevel* level = crossTabRows_; level; level = level->getNextRow()) {
+    if (level->getIndex() == row) return level;
+  }
+  return nullptr;
+}
+
+CrossTabColumnLevel* GroupController::findCrossTabLevel(int16_t column, int16_t row) const {
+  CrossTabRowLevel* level = findCrossTabRowLevel(row);
+  return level ? level->findColumn(column) : nullptr;
 }
 
 void GroupController::addSummaryField(SummaryFieldDefinition* summary) {

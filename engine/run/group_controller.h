@@ -10,6 +10,9 @@
 #include "engine/foundation/linked_object.h"
 #include "engine/foundation/pointer_array.h"
 
+class CrossTabColumnLevel;
+class CrossTabRowLevel;
+class CrossTabSection;
 class FieldDefinition;
 class GroupBreakLevel;
 class GroupingRun;
@@ -47,6 +50,13 @@ class GroupController : public LinkedObject {
   // equal (both null included); 0 when they differ or the run cannot give
   // either.
   int16_t isSameAsPrevious(FieldDefinition* field);
+  // The cross-tab's level of a column group below a row group (-1: all
+  // rows), and the level of a row group (-1: the whole cross-tab); null
+  // without a cross-tab or for an index outside its groups.
+  CrossTabColumnLevel* findCrossTabLevel(int16_t column, int16_t row) const;
+  CrossTabRowLevel* findCrossTabRowLevel(int16_t row) const;
+  // The cross-tab band of a cross-tab report; null for other reports.
+  CrossTabSection* getCrossTabSection() const { return crossTabSection_; }
 
   ReportDefinition* getReport() const { return report_; }
   GroupingRun* getRun() const { return run_; }
@@ -66,6 +76,8 @@ class GroupController : public LinkedObject {
   void destroyGroupSortFields();
   // Makes the copies of the given list; false when memory runs out.
   bool copyGroupSortFields(const PointerArray& groupSortFields);
+  // For a cross-tab report: its band and the levels of its groups.
+  int16_t buildCrossTabLevels();
 
   ReportDefinition* report_;
   GroupingRun* run_;
@@ -77,4 +89,6 @@ class GroupController : public LinkedObject {
   ReportTotalLevel* totalLevel_ = nullptr;
   PointerArray groupLevels_{8, 8};
   int16_t needsPrePass_ = 0;
+  CrossTabSection* crossTabSection_ = nullptr;
+  CrossTabRowLevel* crossTabRows_ = nullptr;
 };

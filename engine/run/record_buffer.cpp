@@ -1,8 +1,10 @@
 #include "engine/run/record_buffer.h"
 
+#include "engine/report/crosstab/crosstab_grid.h"
 #include "engine/run/summary_accumulator.h"
+#include "platform/kernel/memory.h"
 
-RecordBuffer::~RecordBuffer() { releaseAccumulators(); }
+RecordBuffer::~RecordBuffer() { reset(); }
 
 void RecordBuffer::attachAccumulator(SummaryAccumulator* accumulator) { accumulators_.add(accumulator); }
 
@@ -13,4 +15,22 @@ void RecordBuffer::releaseAccumulators() {
     accumulators_.detachAt(0);
     if (accumulator) accumulator->release();
   }
+}
+
+void RecordBuffer::freeData() {
+  plat::heapFree(data);
+  data = nullptr;
+}
+
+void RecordBuffer::setCrossTabResult(CrossTabGrid* grid) {
+  delete crossTabResult;
+  crossTabResult = grid;
+}
+
+void RecordBuffer::reset() {
+  freeData();
+  state = kRecordOrdinary;
+  groupsEnding = 0;
+  releaseAccumulators();
+  deleteCrossTabResult();
 }
