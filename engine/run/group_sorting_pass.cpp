@@ -21,6 +21,10 @@ void GroupSortingPass::setStage(int16_t stage) {
 
 int16_t GroupSortingPass::prepareGroups() {
   if (!StoringPass::prepareGroups()) return 0;
+  delete groupList_;
+  groupList_ = nullptr;
+  delete crossTab_;
+  crossTab_ = nullptr;
   if (GroupBreakLevel* first = controller_->getGroupLevel(0)) {
     groupList_ = new (std::nothrow) SortedGroupList(first, SortedGroupList::kOuterCapacity);
     if (!groupList_) return fail(kPrintNotEnoughMemory);
@@ -44,8 +48,8 @@ int16_t GroupSortingPass::assignAndRewind(int16_t keep) {
   if (!groupList_->assignRecords(counter, keep)) return fail(groupList_->getError());
   // The groups read their records by number: ranges that do not cover the
   // store (a kept pass over other saved records) would read past it.
-  if (!keep && counter != store()->totalRecords()) return fail(kSortCannotRead);
-  if (keep && groupList_->getNodeCount() > 0 && !store()->totalRecords()) return fail(kSortCannotRead);
+  if (!keep) assigned_ = counter;
+  if (assigned_ != store()->totalRecords()) return fail(kSortCannotRead);
   groupList_->rewind();
   return 1;
 }

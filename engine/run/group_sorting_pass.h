@@ -50,4 +50,6 @@ class GroupSortingPass : public StoringPass {
   SortedGroupList* groupList_ = nullptr;
   CrossTabRun* crossTab_ = nullptr;
   uint32_t recordsOutput_ = 0;
+  // The records the groups were given when they were assigned.
+  uint32_t assigned_ = 0;
 };

@@ -21,9 +21,9 @@ int16_t GroupTracker::levelCount() const {
 
 int16_t GroupTracker::takes(RecordBuffer* buffer, bool& taken) {
   taken = false;
-  if (!current_) return 1;
   const void* value = nullptr;
   if (!level_->getGroupValueIn(buffer, value)) return fail(kPrintInvalidGroupCondition);
+  if (!current_) return 1;
   taken = current_->isBoolean() ? current_->compareBooleanGroup(value) == 0 : current_->compareGroupValue(value) == 0;
   return 1;
 }
