@@ -9,7 +9,14 @@
 
 namespace {
 
-// Loading the library keeps back the low-memory reserve.
-[[maybe_unused]] const bool kReserveHeld = createMemoryReserve();
+// Loading the library keeps back the low-memory reserve; unloading gives
+// its bytes back, so that a host that unloads the library loses nothing.
+struct LowMemoryReserve {
+  LowMemoryReserve() { createMemoryReserve(); }
+  ~LowMemoryReserve() { destroyMemoryReserve(); }
+  LowMemoryReserve(const LowMemoryReserve&) = delete;
+  LowMemoryReserve& operator=(const LowMemoryReserve&) = delete;
+};
+const LowMemoryReserve kReserve;
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-PageOutput* makePageOutput(int16_t destination, RunJob* job, PrinterSetup* printerSetup, const char* title,
+PageOutput* makePageOutput(int16_t destination, PrintJobServices* job, PrinterSetup* printerSetup, const char* title,
                            const PrintJobOptions& options, const PageMargins& margins, bool onDisk,
                            int16_t partCount) {
   if (destination != kRunToPrinter) return nullptr;

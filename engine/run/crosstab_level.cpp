@@ -1,71 +1,56 @@
 #include "engine/run/crosstab_level.h"
 
-#include <new>
-
+#include "engine/report/crosstab/crosstab_cell_field.h"
 #include "engine/report/crosstab/crosstab_group.h"
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_definition.h"
+#include "engine/report/summary_field_definition.h"
 
-CrossTabLevel::CrossTabLevel(GroupController* controller, CrossTabSection* section, int16_t index, bool rows)
-    : GroupLevel(controller), section_(section), index_(index) {
-  const PointerArray& groups = rows ? section->getRowGroups() : section->getColumnGroups();
-  if (index < 0 || index >= groups.count()) return;
-  group_ = static_cast<CrossTabGroup*>(groups.at(index));
-  spec_ = group_->getSpec();
-  valueType_ = spec_.conditionField ? spec_.conditionField->getValueType() : int16_t{0};
+namespace {
+
+// The template line of a grouping to `index` of `groups` (count of them):
+// the innermost grouping is the data line (`dataLine`); a coarser one is the
+// total line of the next inner group, -1 when that group has no totals.
+int16_t combinationLine(const PointerArray& groups, int16_t count, int16_t index, int16_t dataLine) {
+  if (index == count - 1) return dataLine;
+  if (index < -1 || index >= count) return -1;
+  const auto* inner = static_cast<const CrossTabGroup*>(groups.at(static_cast<uint16_t>(index + 1)));
+  return inner && inner->hasTotal() ? inner->getTotalPosition() : -1;
+}
+
+}  // namespace
+
+CrossTabCellField* crossTabCombinationCell(const CrossTabSection* section, int16_t column, int16_t row) {
+  if (!section) return nullptr;
+  const auto columns = static_cast<int16_t>(section->getNColumnGroups());
+  const auto rows = static_cast<int16_t>(section->getNRowGroups());
+  // The data line is row K (after the K column header lines) and column N
+  // (after the N row label columns).
+  const int16_t line = combinationLine(section->getRowGroups(), rows, row, columns);
+  const int16_t place = combinationLine(section->getColumnGroups(), columns, column, rows);
+  if (line < 0 || place < 0) return nullptr;
+  CrossTabCellField* cell = section->getCell(line, place);
+  return cell && cell->isSummaryCell() ? cell : nullptr;
+}
+
+SummaryFieldDefinition* crossTabCombinationSummary(const CrossTabSection* section, int16_t column, int16_t row) {
+  CrossTabCellField* cell = crossTabCombinationCell(section, column, row);
+  if (!cell) return nullptr;
+  FieldDefinition* field = cell->getFieldDefinition();
+  return field && field->isSummaryField() ? static_cast<SummaryFieldDefinition*>(field) : nullptr;
+}
+
+CrossTabLevel::CrossTabLevel(GroupController* controller, CrossTabSection* section, int16_t index,
+                             CrossTabGroup* group, SummaryFieldDefinition* summary)
+    : GroupLevel(controller), section_(section), index_(index), group_(group), summary_(summary) {
+  if (!group) return;
+  spec_ = group->getSpec();
+  if (spec_.conditionField) valueType_ = spec_.conditionField->getValueType();
 }
 
 ReportSection* CrossTabLevel::getSummarySection() const { return section_; }
 
 int16_t CrossTabLevel::prepare(const PointerArray&) {
-  summaryField_ = findCombinationSummary();
-  if (summaryField_) addSummaryField(summaryField_);
+  if (summary_) addSummaryField(summary_);
   return 1;
-}
-
-CrossTabColumnLevel::CrossTabColumnLevel(GroupController* controller, CrossTabSection* section, int16_t column,
-                                         int16_t row)
-    : CrossTabLevel(controller, section, column, false), row_(row) {}
-
-CrossTabColumnLevel::~CrossTabColumnLevel() { delete nextColumn_; }
-
-SummaryFieldDefinition* CrossTabColumnLevel::findCombinationSummary() const {
-  return section_->getCombinationSummary(index_, row_);
-}
-
-int16_t CrossTabColumnLevel::prepare(const PointerArray& groupSortFields) {
-  CrossTabLevel::prepare(groupSortFields);
-  if (index_ + 1 >= section_->getNColumnGroups()) return 1;
-  nextColumn_ = new (std::nothrow) CrossTabColumnLevel(controller_, section_, static_cast<int16_t>(index_ + 1), row_);
-  return nextColumn_ ? nextColumn_->prepare(groupSortFields) : int16_t{0};
-}
-
-CrossTabRowLevel::CrossTabRowLevel(GroupController* controller, CrossTabSection* section, int16_t row)
-    : CrossTabLevel(controller, section, row, true) {}
-
-CrossTabRowLevel::~CrossTabRowLevel() {
-  delete firstColumn_;
-  delete nextRow_;
-}
-
-SummaryFieldDefinition* CrossTabRowLevel::findCombinationSummary() const {
-  return section_->getCombinationSummary(-1, index_);
-}
-
-int16_t CrossTabRowLevel::prepare(const PointerArray& groupSortFields) {
-  CrossTabLevel::prepare(groupSortFields);
-  if (section_->getNColumnGroups() > 0) {
-    firstColumn_ = new (std::nothrow) CrossTabColumnLevel(controller_, section_, 0, index_);
-    if (!firstColumn_ || !firstColumn_->prepare(groupSortFields)) return 0;
-  }
-  if (index_ + 1 >= section_->getNRowGroups()) return 1;
-  nextRow_ = new (std::nothrow) CrossTabRowLevel(controller_, section_, static_cast<int16_t>(index_ + 1));
-  return nextRow_ ? nextRow_->prepare(groupSortFields) : int16_t{0};
-}
-
-CrossTabColumnLevel* CrossTabRowLevel::findColumn(int16_t column) const {
-  for (CrossTabColumnLevel* level = firstColumn_; level; level = level->getNextColumn()) {
-    if (level->getIndex() == column) return level;
-  }
-  return nullptr;
 }

@@ -1,80 +1,55 @@
 #pragma once
-// The levels of a cross-tab report's grouping: one per row group (and one,
-// row -1, for all rows: the whole cross-tab) and below each row level one
-// per column group. A level knows its group's setting and takes the summary
-// of its combination of column and row group (the row level: all columns)
-// into its summary fields, so that every value and cell of the cross-tab
-// gets an accumulator of the right summary.
+// The levels of a cross-tab report's grouping: one per combination of a row
+// grouping (rows grouped by row groups 0 to r, r = -1 meaning all rows) and
+// a column grouping (columns grouped by column groups 0 to c; the row level
+// itself stands for all columns). Each level knows the group it adds (none
+// for all rows), a copy of that group's setting, its value type, and the
+// summary field that the cross-tab shows for its combination, which it
+// totals.
 #include <cstdint>
 
 #include "engine/report/group_spec.h"
 #include "engine/run/group_level.h"
 
-class CrossTabColumnLevel;
+class CrossTabCellField;
 class CrossTabGroup;
 class CrossTabSection;
 
 class CrossTabLevel : public GroupLevel {
  public:
-  // The group of the index among the row groups (rows) or the column groups.
-  CrossTabLevel(GroupController* controller, CrossTabSection* section, int16_t index, bool rows);
+  // `group` may be null (the level of all rows).
+  CrossTabLevel(GroupController* controller, CrossTabSection* section, int16_t index, CrossTabGroup* group,
+                SummaryFieldDefinition* summary);
 
+  // The cross-tab band.
   ReportSection* getSummarySection() const override;
   // Null for the level of all rows.
   const GroupSpec* getGroupSpec() const override { return group_ ? &spec_ : nullptr; }
-  // Takes the combination's summary (none: no summary field).
+  // Takes the combination's summary field; 1.
   int16_t prepare(const PointerArray& groupSortFields) override;
-  virtual int16_t getIndex() const { return index_; }
-  virtual CrossTabGroup* getGroup() const { return group_; }
-  virtual int16_t getValueType() const { return valueType_; }
-  // The combination's summary field, null when the cross-tab shows none.
-  virtual SummaryFieldDefinition* getSummaryField() const { return summaryField_; }
+
+  int16_t getIndex() const { return index_; }
+  CrossTabGroup* getGroup() const { return group_; }
+  // The value type of the group's field; 0 without a group.
+  int16_t getValueType() const { return valueType_; }
+  SummaryFieldDefinition* getCombinationSummary() const { return summary_; }
 
  protected:
-  virtual SummaryFieldDefinition* findCombinationSummary() const = 0;
-
   CrossTabSection* section_;
+
+ private:
   int16_t index_;
-  CrossTabGroup* group_ = nullptr;
+  CrossTabGroup* group_;
   GroupSpec spec_;
   int16_t valueType_ = 0;
-  SummaryFieldDefinition* summaryField_ = nullptr;
+  SummaryFieldDefinition* summary_;
 };
 
-class CrossTabColumnLevel : public CrossTabLevel {
- public:
-  CrossTabColumnLevel(GroupController* controller, CrossTabSection* section, int16_t column, int16_t row);
-  ~CrossTabColumnLevel() override;
-
-  // Makes and prepares the next column level as well.
-  int16_t prepare(const PointerArray& groupSortFields) override;
-  virtual int16_t getRowIndex() const { return row_; }
-  virtual CrossTabColumnLevel* getNextColumn() const { return nextColumn_; }
-
- protected:
-  SummaryFieldDefinition* findCombinationSummary() const override;
-
- private:
-  int16_t row_;
-  CrossTabColumnLevel* nextColumn_ = nullptr;
-};
-
-class CrossTabRowLevel : public CrossTabLevel {
- public:
-  CrossTabRowLevel(GroupController* controller, CrossTabSection* section, int16_t row);
-  ~CrossTabRowLevel() override;
-
-  // Makes and prepares its first column level and the next row level.
-  int16_t prepare(const PointerArray& groupSortFields) override;
-  virtual CrossTabColumnLevel* getFirstColumn() const { return firstColumn_; }
-  virtual CrossTabRowLevel* getNextRow() const { return nextRow_; }
-  // The column level of the index below this row level; null when none.
-  CrossTabColumnLevel* findColumn(int16_t column) const;
-
- protected:
-  SummaryFieldDefinition* findCombinationSummary() const override;
-
- private:
-  CrossTabColumnLevel* firstColumn_ = nullptr;
-  CrossTabRowLevel* nextRow_ = nullptr;
-};
+// The summary field the cross-tab shows where the rows grouped to `row` meet
+// the columns grouped to `column` (-1: all of them): the summary cell of the
+// template at that crossing; null when the group has no total line there or
+// the cell holds no summary.
+SummaryFieldDefinition* crossTabCombinationSummary(const CrossTabSection* section, int16_t column, int16_t row);
+// The template's summary cell at that crossing, which a run's grid shows the
+// combination's values with; null where crossTabCombinationSummary is.
+CrossTabCellField* crossTabCombinationCell(const CrossTabSection* section, int16_t column, int16_t row);

@@ -11,6 +11,7 @@
 #include "engine/run/crosstab_cell_summary.h"
 #include "engine/run/crosstab_dimension.h"
 #include "engine/run/crosstab_level.h"
+#include "engine/run/crosstab_row_level.h"
 #include "engine/run/crosstab_value.h"
 #include "engine/run/group_controller.h"
 #include "engine/run/run_progress.h"
@@ -59,7 +60,7 @@ int16_t CrossTabRun::prepare() {
   if (!section_->getSummarizedField()) return fail(kPrintNoCrossTabSummary);
   if (definition_->getFirstColumn() && !(columns_ = makeDimension(definition_->getFirstColumn(), false))) return 0;
   if (definition_->getNextRow() && !(rows_ = makeDimension(definition_->getNextRow(), true))) return 0;
-  if (SummaryFieldDefinition* summary = definition_->getSummaryField()) {
+  if (SummaryFieldDefinition* summary = definition_->getCombinationSummary()) {
     grandTotal_ = makeAccumulator(summary);
     if (!grandTotal_) return fail(kPrintNotEnoughMemory);
     grandTotal_->addRef();
@@ -127,7 +128,7 @@ bool CrossTabRun::placeSummary(CrossTabGrid* grid, int16_t line, int16_t place, 
   if (!accumulator) return true;
   auto* source = new (std::nothrow) CrossTabCellSummary(accumulator);
   if (!source) return false;
-  auto* cell = new (std::nothrow) CrossTabSummaryCell(section_->getCombinationCell(column, row), source);
+  auto* cell = new (std::nothrow) CrossTabSummaryCell(crossTabCombinationCell(section_, column, row), source);
   if (!cell) {
     delete source;
     return false;

@@ -4,7 +4,9 @@
 
 #include "engine/foundation/print_error.h"
 #include "engine/run/crosstab_dimension.h"
+#include "engine/run/crosstab_column_level.h"
 #include "engine/run/crosstab_level.h"
+#include "engine/run/crosstab_row_level.h"
 #include "engine/run/summary_accumulator.h"
 #include "engine/run/summary_accumulators.h"
 #include "platform/kernel/memory.h"
@@ -47,7 +49,7 @@ CrossTabDimension* makeBelow(CrossTabDimension* owner, CrossTabLevel* level, boo
 
 int16_t CrossTabValue::prepare() {
   CrossTabLevel* level = dimension_->getDefinition();
-  if (SummaryFieldDefinition* summary = level->getSummaryField()) {
+  if (SummaryFieldDefinition* summary = level->getCombinationSummary()) {
     total_ = makeAccumulator(summary);
     if (!total_) return dimension_->fail(kPrintNotEnoughMemory);
     total_->addRef();

@@ -6,7 +6,8 @@
 #include "engine/report/report_definition.h"
 #include "engine/report/sort_field.h"
 #include "engine/report/summary_field_definition.h"
-#include "engine/run/crosstab_level.h"
+#include "engine/run/crosstab_column_level.h"
+#include "engine/run/crosstab_row_level.h"
 #include "engine/run/group_break_level.h"
 #include "engine/run/grouping_run.h"
 #include "engine/run/report_total_level.h"
@@ -70,27 +71,29 @@ int16_t GroupController::build(const PointerArray& groupSortFields) {
     groupLevels_.add(level);
     if (!level->prepare(groupSortFields_)) return 0;
   }
-  return buildCrossTabLevels();
+  return report_->getReportKind() == kCrossTabReport ? buildCrossTabLevels() : 1;
 }
 
 int16_t GroupController::buildCrossTabLevels() {
-  if (report_->getReportKind() != kCrossTabReportKind) return 1;
-  crossTabSection_ = dynamic_cast<CrossTabSection*>(report_->getSectionByCode(kDetailsArea, 0));
-  if (!crossTabSection_) return 1;
+  ReportSection* band = report_->getSectionByCode(kDetailsArea, 0);
+  if (!band || band->isA() != CrossTabSection::kClassId) return 0;
+  crossTabSection_ = static_cast<CrossTabSection*>(band);
   crossTabRows_ = new (std::nothrow) CrossTabRowLevel(this, crossTabSection_, -1);
-  return crossTabRows_ ? crossTabRows_->prepare(groupSortFields_) : int16_t{0};
+  return crossTabRows_ ? crossTabRows_->prepare(groupSortFields_) : 0;
 }
 
 CrossTabRowLevel* GroupController::findCrossTabRowLevel(int16_t row) const {
-  for (CrossTabRowLevel* level = crossTabRows_; level; level = level->getNextRow()) {
-    if (level->getIndex() == row) return level;
-  }
-  return nullptr;
+  CrossTabRowLevel* level = crossTabRows_;
+  while (level && level->getRowIndex() != row) level = level->getNextRow();
+  return level;
 }
 
-CrossTabColumnLevel* GroupController::findCrossTabLevel(int16_t column, int16_t row) const {
-  CrossTabRowLevel* level = findCrossTabRowLevel(row);
-  return level ? level->findColumn(column) : nullptr;
+CrossTabLevel* GroupController::findCrossTabLevel(int16_t column, int16_t row) const {
+  CrossTabRowLevel* rows = findCrossTabRowLevel(row);
+  if (!rows || column == -1) return rows;
+  CrossTabColumnLevel* level = rows->getFirstColumn();
+  while (level && level->getColumnIndex() != column) level = level->getNextColumn();
+  return level;
 }
 
 void GroupController::addSummaryField(SummaryFieldDefinition* summary) {

@@ -10,7 +10,7 @@
 #include "engine/foundation/linked_object.h"
 #include "engine/foundation/pointer_array.h"
 
-class CrossTabColumnLevel;
+class CrossTabLevel;
 class CrossTabRowLevel;
 class CrossTabSection;
 class FieldDefinition;
@@ -36,7 +36,9 @@ class GroupController : public LinkedObject {
   // Points a kept controller at a new run; 1.
   virtual int16_t rebind(GroupingRun* run, StringCompareFunction compareValues, uint32_t compareContext);
   // Copies the group sort fields (SortField entries) and makes and prepares
-  // the levels; 0 at the first level that cannot be made or prepared.
+  // the levels (for a cross-tab report also the cross-tab levels over its
+  // cross-tab band); 0 at the first level that cannot be made or prepared,
+  // or for a cross-tab report without a cross-tab band.
   virtual int16_t build(const PointerArray& groupSortFields);
   virtual void setStore(SortManager* store) { store_ = store; }
   virtual SortManager* getStore() const { return store_; }
@@ -50,12 +52,11 @@ class GroupController : public LinkedObject {
   // equal (both null included); 0 when they differ or the run cannot give
   // either.
   int16_t isSameAsPrevious(FieldDefinition* field);
-  // The cross-tab's level of a column group below a row group (-1: all
-  // rows), and the level of a row group (-1: the whole cross-tab); null
-  // without a cross-tab or for an index outside its groups.
-  CrossTabColumnLevel* findCrossTabLevel(int16_t column, int16_t row) const;
+  // The cross-tab level of the columns grouped to `column` within the rows
+  // grouped to `row` (-1: all; column -1 is the row level itself), and the
+  // row level of `row`; null without a cross-tab or for an index outside it.
+  CrossTabLevel* findCrossTabLevel(int16_t column, int16_t row) const;
   CrossTabRowLevel* findCrossTabRowLevel(int16_t row) const;
-  // The cross-tab band of a cross-tab report; null for other reports.
   CrossTabSection* getCrossTabSection() const { return crossTabSection_; }
 
   ReportDefinition* getReport() const { return report_; }
@@ -76,7 +77,6 @@ class GroupController : public LinkedObject {
   void destroyGroupSortFields();
   // Makes the copies of the given list; false when memory runs out.
   bool copyGroupSortFields(const PointerArray& groupSortFields);
-  // For a cross-tab report: its band and the levels of its groups.
   int16_t buildCrossTabLevels();
 
   ReportDefinition* report_;
@@ -90,5 +90,6 @@ class GroupController : public LinkedObject {
   PointerArray groupLevels_{8, 8};
   int16_t needsPrePass_ = 0;
   CrossTabSection* crossTabSection_ = nullptr;
+  // The level of all rows (-1), which holds the others.
   CrossTabRowLevel* crossTabRows_ = nullptr;
 };

@@ -87,15 +87,15 @@ int16_t GroupSortingPass::giveCrossTab(RecordBuffer* buffer) {
 
 int16_t GroupSortingPass::readRecord(RecordBuffer* buffer) {
   buffer->releaseAccumulators();
-  buffer->deleteCrossTabResult();
-  buffer->state = kRecordOrdinary;
-  buffer->groupsEnding = 0;
+  buffer->setCrossTabResult(nullptr);
+  buffer->setState(kRecordOrdinary);
+  buffer->setGroupsEnding(0);
   ++recordsOutput_;
   if (groupList_) {
     if (!store()) return fail(kPrintInternalError);
     return groupList_->readRecord(store(), buffer) ? int16_t{1} : fail(groupList_->getError());
   }
   if (!StoringPass::readRecord(buffer)) return 0;
-  if (buffer->state == kNoMoreRecords && crossTab_) return giveCrossTab(buffer);
+  if (buffer->getState() == kRecordNoMore && crossTab_) return giveCrossTab(buffer);
   return 1;
 }

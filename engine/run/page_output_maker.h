@@ -8,13 +8,13 @@
 #include "engine/foundation/printer_setup.h"
 
 class PageOutput;
-class RunJob;
+class PrintJobServices;
 
 // Makes the output of a destination kind (1 preview window, 2 printer) with
 // the run's job, the report's printer setup, the title (null: none), the
 // print options and margins, and the page-part settings; null when the kind
 // has no output or it cannot be made.
-using PageOutputMaker = PageOutput* (*)(int16_t destination, RunJob* job, PrinterSetup* printerSetup,
+using PageOutputMaker = PageOutput* (*)(int16_t destination, PrintJobServices* job, PrinterSetup* printerSetup,
                                          const char* title, const PrintJobOptions& options,
                                          const PageMargins& margins, bool onDisk, int16_t partCount);
 // Registers the maker (null: none, and only an export run gets an output).

@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "engine/foundation/sized_block.h"
+#include "engine/foundation/string_helpers.h"
 #include "engine/report/report_definition.h"
 #include "engine/run/page_output.h"
 #include "engine/run/page_output_maker.h"
-#include "engine/run/run_job.h"
+#include "engine/run/print_job_services.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/system.h"
 
@@ -32,7 +33,7 @@ int16_t clampTwips(int32_t value) {
 
 }  // namespace
 
-PrintRun::PrintRun(RunJob* job, ReportDefinition* report, int16_t destination, const PrintJobOptions* options)
+PrintRun::PrintRun(PrintJobServices* job, ReportDefinition* report, int16_t destination, const PrintJobOptions* options)
     : job_(job), report_(report), fieldManager_(report ? report->getFieldManager() : nullptr),
       destination_(destination) {
   if (options) options_ = *options;
@@ -69,12 +70,7 @@ PrintError PrintRun::openDestination() {
 
 const char* PrintRun::getJobTitle() { return job_ ? job_->getWindowTitle() : nullptr; }
 
-char* PrintRun::getReportFilePath() {
-  if (job_) return job_->copyReportFilePath();
-  auto* empty = static_cast<char*>(plat::heapAlloc(1));
-  if (empty) empty[0] = 0;
-  return empty;
-}
+char* PrintRun::getReportFilePath() { return job_ ? job_->copyReportFilePath() : duplicateString(""); }
 
 // ---- Progress
 

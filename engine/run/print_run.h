@@ -13,12 +13,13 @@
 #include "engine/foundation/print_error.h"
 #include "engine/foundation/print_job_options.h"
 #include "engine/foundation/printer_setup.h"
+#include "engine/run/report_run.h"
 #include "engine/run/run_progress.h"
 
 class FieldManager;
 class PageOutput;
 class ReportDefinition;
-class RunJob;
+class PrintJobServices;
 
 // Where a run's pages go; the job's destination codes (OutputDestination)
 // have the same values.
@@ -28,7 +29,9 @@ enum RunDestination : int16_t {
   kRunToNoDevice = 3,
 };
 
-class PrintRun : public LinkedObject, public RunProgress {
+// The job sees a run as a ReportRun (run, cancel, detachJob, the record
+// counts); run and the counts are the record run's.
+class PrintRun : public LinkedObject, public RunProgress, public ReportRun {
  public:
   static constexpr plat::ClassId kClassId = 5760;
   static constexpr uint32_t kProgressInterval = 250;
@@ -40,7 +43,7 @@ class PrintRun : public LinkedObject, public RunProgress {
 
   // Takes the report's field manager; copies the job's five option words
   // when they are given, else keeps the defaults.
-  PrintRun(RunJob* job, ReportDefinition* report, int16_t destination, const PrintJobOptions* options);
+  PrintRun(PrintJobServices* job, ReportDefinition* report, int16_t destination, const PrintJobOptions* options);
   // Deletes the output.
   ~PrintRun() override;
   PrintRun(const PrintRun&) = delete;
@@ -58,8 +61,12 @@ class PrintRun : public LinkedObject, public RunProgress {
   // and checks the free memory; non-zero once cancelled.
   int16_t isCancelled() override;
   // The job is going: the run goes on without it.
-  virtual void detachJob() { job_ = nullptr; }
-  virtual void cancel() { cancelled_ = 1; }
+  void detachJob() override { job_ = nullptr; }
+  // The run stops at its next poll: 1.
+  int16_t cancel() override {
+    cancelled_ = 1;
+    return 1;
+  }
   virtual PrintError open() { return openDestination(); }
   // The window title the job was given, or null.
   virtual const char* getJobTitle();
@@ -84,7 +91,7 @@ class PrintRun : public LinkedObject, public RunProgress {
   // unknown destination, 385 when the output cannot be made.
   PrintError openDestination();
 
-  RunJob* job() const { return job_; }
+  PrintJobServices* job() const { return job_; }
   ReportDefinition* report() const { return report_; }
   FieldManager* fieldManager() const { return fieldManager_; }
   int16_t destination() const { return destination_; }
@@ -104,7 +111,7 @@ class PrintRun : public LinkedObject, public RunProgress {
  private:
   PageOutput* makeOutput(PrinterSetup* printer, const PageMargins& margins);
 
-  RunJob* job_;
+  PrintJobServices* job_;
   ReportDefinition* report_;
   FieldManager* fieldManager_;
   int16_t destination_;

@@ -4,7 +4,7 @@
 #include "engine/run/summary_accumulator.h"
 #include "platform/kernel/memory.h"
 
-RecordBuffer::~RecordBuffer() { reset(); }
+RecordBuffer::~RecordBuffer() { resetRecordBuffer(); }
 
 void RecordBuffer::attachAccumulator(SummaryAccumulator* accumulator) { accumulators_.add(accumulator); }
 
@@ -17,20 +17,28 @@ void RecordBuffer::releaseAccumulators() {
   }
 }
 
-void RecordBuffer::freeData() {
-  plat::heapFree(data);
-  data = nullptr;
+void RecordBuffer::resetRecordBuffer() {
+  setData(nullptr);
+  state_ = kRecordOrdinary;
+  groupsEnding_ = 0;
+  releaseAccumulators();
+  setCrossTabResult(nullptr);
+}
+
+void RecordBuffer::setData(void* record) {
+  if (record == data_) return;
+  plat::heapFree(data_);
+  data_ = record;
+}
+
+void* RecordBuffer::takeData() {
+  void* record = data_;
+  data_ = nullptr;
+  return record;
 }
 
 void RecordBuffer::setCrossTabResult(CrossTabGrid* grid) {
-  delete crossTabResult;
-  crossTabResult = grid;
-}
-
-void RecordBuffer::reset() {
-  freeData();
-  state = kRecordOrdinary;
-  groupsEnding = 0;
-  releaseAccumulators();
-  deleteCrossTabResult();
+  if (grid == crossTabResult_) return;
+  delete crossTabResult_;
+  crossTabResult_ = grid;
 }

@@ -1,9 +1,9 @@
 #pragma once
-// One record as the run handles it: the record in the run's layout, where it
-// stands among its groups, and what the grouping attached to it. The grouping
-// attaches the accumulators of the groups a record belongs to, each with a
-// reference of its own, so that the record can later give the summaries as
-// they stood at it; the record that closes a cross-tab carries its grid.
+// One record as the run handles it: the record of the run's layout, whether
+// it ends groups, the cross-tab grid made for it, and the accumulators of
+// the groups it belongs to, each with a reference of its own, so that the
+// record can later give the summaries as they stood at it. The run holds
+// three of them: the previous, the current and the next record.
 #include <cstdint>
 
 #include "engine/foundation/pointer_array.h"
@@ -11,17 +11,17 @@
 class CrossTabGrid;
 class SummaryAccumulator;
 
-enum RecordState : int16_t {
+// What a record buffer holds (state).
+enum RecordBufferState : int16_t {
   kRecordOrdinary = 0,
-  // The record is the last of one or more groups (groupsEnding says how many).
   kRecordEndsGroups = 1,
-  kNoMoreRecords = 2,
+  kRecordNoMore = 2,
 };
 
 class RecordBuffer {
  public:
   RecordBuffer() = default;
-  // Frees the record and the grid and releases every attached accumulator.
+  // As resetRecordBuffer.
   virtual ~RecordBuffer();
   RecordBuffer(const RecordBuffer&) = delete;
   RecordBuffer& operator=(const RecordBuffer&) = delete;
@@ -31,22 +31,30 @@ class RecordBuffer {
   void releaseAccumulators();
   const PointerArray& getAccumulators() const { return accumulators_; }
 
-  // Frees the record and the grid, releases the accumulators and makes the
-  // buffer an ordinary record again.
-  void reset();
-  void freeData();
-  // Takes the grid, deleting the one held before.
-  void setCrossTabResult(CrossTabGrid* grid);
-  void deleteCrossTabResult() { setCrossTabResult(nullptr); }
+  // Frees the record and the cross-tab grid, releases every accumulator and
+  // goes back to an ordinary record that ends no group.
+  void resetRecordBuffer();
 
-  // The record (plat::heapAlloc), owned; null when there is none.
-  void* data = nullptr;
-  int16_t state = kRecordOrdinary;
+  // The record (plat::heapFree frees it), null when there is none; a new
+  // one replaces and frees the old.
+  void* getData() const { return data_; }
+  void setData(void* record);
+  // Hands the record over (to the sort manager); the buffer holds none.
+  void* takeData();
+  int16_t getState() const { return state_; }
+  void setState(int16_t state) { state_ = state; }
   // How many group levels end with this record.
-  int16_t groupsEnding = 0;
-  // The cross-tab laid out at this record, owned; null without one.
-  CrossTabGrid* crossTabResult = nullptr;
+  int16_t getGroupsEnding() const { return groupsEnding_; }
+  void setGroupsEnding(int16_t count) { groupsEnding_ = count; }
+  // The cross-tab grid made for this record (owned); a new one replaces and
+  // deletes the old.
+  CrossTabGrid* getCrossTabResult() const { return crossTabResult_; }
+  void setCrossTabResult(CrossTabGrid* grid);
 
  private:
+  void* data_ = nullptr;
+  int16_t state_ = kRecordOrdinary;
+  int16_t groupsEnding_ = 0;
+  CrossTabGrid* crossTabResult_ = nullptr;
   PointerArray accumulators_{8, 8};
 };

@@ -282,8 +282,12 @@ uint16_t SortManager::writeBatch() {
   const uint16_t count = memoryCount_;
   const uint16_t size = settings_.recordSize;
   uint16_t status = makeRecordsFile();
-  auto* batch = status == kSortOk ? new (std::nothrow) SortBatch(inBatches_, count) : nullptr;
-  if (status == kSortOk && !batch) status = kSortNoMemory;
+  // Past the merge's width a batch is only its size in the batch list until
+  // a merge takes it, so that what the store holds while spilling stays
+  // bounded however many batches there are.
+  const bool listed = batches_.size() < kMergeFanIn;
+  auto* batch = status == kSortOk && listed ? new (std::nothrow) SortBatch(inBatches_, count) : nullptr;
+  if (status == kSortOk && listed && !batch) status = kSortNoMemory;
   if (status == kSortOk && !fitsFile(settings_.headerSize + (static_cast<uint64_t>(inBatches_) + count) * size)) {
     status = kSortCannotWrite;
   }
@@ -313,20 +317,16 @@ uint16_t SortManager::writeBatch() {
   sorted_ = true;
   inBatches_ += count;
   batchSizes_.push_back(count);
+  if (listed) {
+    ++covered_;
+    coveredRecords_ += count;
+  }
   if (batch) {
     if (status == kSortOk) {
       pushBatch(batch);
     } else {
       delete batch;
     }
-  }
-  // A batch past the merge's width keeps no record in memory (its first one
-  // is in the file too), so that the records held while spilling stay
-  // bounded; it reads its first record when a merge takes it.
-  if (batch && status == kSortOk && batches_.size() > kMergeFanIn) {
-    plat::heapFree(batch->currentRecord);
-    batch->currentRecord = nullptr;
-    batch->recordsRead = 0;
   }
   return status;
 }
@@ -383,6 +383,8 @@ void SortManager::replay(uint32_t leaf) {
 void SortManager::clearBatches() {
   for (SortBatch* batch : batches_) delete batch;
   batches_.clear();
+  covered_ = 0;
+  coveredRecords_ = 0;
   tree_.clear();
   liveBatches_ = 0;
   treeBuilt_ = false;
@@ -534,27 +536,61 @@ uint16_t SortManager::mergeGroup(size_t from, size_t width) {
   return code;
 }
 
+// Appends the next `count` batches that are only sizes yet to the list.
+uint16_t SortManager::listNextBatches(size_t count) {
+  for (; count > 0; --count) {
+    const uint16_t size = batchSizes_[covered_];
+    auto* batch = new (std::nothrow) SortBatch(coveredRecords_, size);
+    if (!batch) return kSortNoMemory;
+    batches_.push_back(batch);
+    ++covered_;
+    coveredRecords_ += size;
+  }
+  return kSortOk;
+}
+
 // Before a merge of more than kMergeFanIn batches, consecutive batches are
 // merged into longer runs until no more than kMergeFanIn remain: each step
-// takes as many as needed (at most kMergeFanIn), left to right, then again
-// over the runs.
+// takes as many as needed (at most kMergeFanIn), first from the batches not
+// yet listed, whose run goes to the end of the list, then left to right over
+// the list. The list never holds more than twice kMergeFanIn batches.
 uint16_t SortManager::narrowMerge() {
   std::erase(batches_, nullptr);
-  liveBatches_ = static_cast<uint32_t>(batches_.size());
   // Runs of an earlier pass that no batch refers to any more are written
   // over.
   if (std::none_of(batches_.begin(), batches_.end(), [](const SortBatch* b) { return b->inScratch != 0; })) {
     scratchEnd_ = 0;
   }
-  size_t from = 0;
-  while (batches_.size() > kMergeFanIn) {
-    if (batches_.size() - from < 2) from = 0;
-    const size_t width = std::min<size_t>({kMergeFanIn, batches_.size() - kMergeFanIn + 1, batches_.size() - from});
-    const uint16_t code = mergeGroup(from, width);
-    if (code != kSortOk) return code;
-    ++from;
+  // The readers of the listed batches wait while other batches are merged:
+  // they go, so that no more than one merge's readers share the budget, and
+  // each is made again where its batch stands when it is read on.
+  if (batches_.size() + (batchSizes_.size() - covered_) > kMergeFanIn) {
+    for (SortBatch* batch : batches_) {
+      delete batch->reader;
+      batch->reader = nullptr;
+    }
   }
-  return giveCurrentRecords();
+  size_t from = 0;
+  for (;;) {
+    const size_t unlisted = batchSizes_.size() - covered_;
+    const size_t count = batches_.size() + unlisted;
+    if (count <= kMergeFanIn) break;
+    const size_t width = std::min<size_t>(kMergeFanIn, count - kMergeFanIn + 1);
+    uint16_t code = kSortOk;
+    if (unlisted >= 2) {
+      const size_t taken = std::min(width, unlisted);
+      code = listNextBatches(taken);
+      if (code == kSortOk) code = mergeGroup(batches_.size() - taken, taken);
+    } else {
+      if (batches_.size() - from < 2) from = 0;
+      code = mergeGroup(from, std::min(width, batches_.size() - from));
+      ++from;
+    }
+    if (code != kSortOk) return code;
+  }
+  const uint16_t code = listNextBatches(batchSizes_.size() - covered_);
+  liveBatches_ = static_cast<uint32_t>(batches_.size());
+  return code == kSortOk ? giveCurrentRecords() : code;
 }
 
 // ---- Ending and merging
@@ -655,20 +691,14 @@ uint16_t SortManager::prepareBatches() {
   narrowFailure_ = kSortOk;
   uint16_t code = knowBatchSizes();
   if (code != kSortOk) return code;
-  uint32_t first = 0;
-  for (uint16_t count : batchSizes_) {
-    auto* batch = new (std::nothrow) SortBatch(first, count);
-    if (!batch) return kSortNoMemory;
-    // Batches past the merge's width read their first record when a merge
-    // takes them.
-    code = batches_.size() < kMergeFanIn ? refillBatch(batch) : static_cast<uint16_t>(kSortOk);
-    if (code != kSortOk) {
-      delete batch;
-      return code;
-    }
-    pushBatch(batch);
-    first += count;
+  // Batches past the merge's width stay sizes until a merge takes them.
+  for (size_t i = 0; i < batchSizes_.size() && i < kMergeFanIn; ++i) {
+    code = listNextBatches(1);
+    if (code == kSortOk) code = refillBatch(batches_.back());
+    if (code != kSortOk) return code;
+    ++liveBatches_;
   }
+  treeBuilt_ = false;
   inBatches_ = total_;
   prepared_ = true;
   return kSortOk;

@@ -115,7 +115,8 @@ class SortManager : public SortManagerServices {
   uint32_t recordsInBatches() const { return inBatches_; }
   uint16_t recordsInMemory() const { return memoryCount_; }
   const std::vector<uint16_t>& batchSizes() const { return batchSizes_; }
-  // The batches (or merged runs) the merge walks at once, once it began.
+  // The batches (or merged runs) the store lists: while spilling and once a
+  // merge began, never more than kMergeFanIn.
   size_t mergeWidth() const { return batches_.size(); }
 
  private:
@@ -136,6 +137,7 @@ class SortManager : public SortManagerServices {
   uint16_t readNextBatchRecord(void** buffer, int16_t* gotRecord, uint16_t bufferSize);
   uint16_t refillBatch(SortBatch* batch);
   uint16_t narrowMerge();
+  uint16_t listNextBatches(size_t count);
   uint16_t mergeGroup(size_t from, size_t width);
   uint16_t makeScratchFile();
   uint16_t giveCurrentRecords();
@@ -167,6 +169,11 @@ class SortManager : public SortManagerServices {
   // (equal records: the earlier batch), each inner node the loser of its
   // match, so the next record costs one match per level.
   std::vector<SortBatch*> batches_;
+  // The batches of the batch area that the list stands for (as batches or
+  // within runs), from the first, and their records; the others are only
+  // their sizes until a merge takes them.
+  size_t covered_ = 0;
+  uint32_t coveredRecords_ = 0;
   std::vector<uint32_t> tree_;
   uint32_t liveBatches_ = 0;
   bool treeBuilt_ = false;

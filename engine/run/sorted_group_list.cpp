@@ -146,8 +146,8 @@ int16_t SortedGroupList::readRecord(SortManager* store, RecordBuffer* buffer, in
   ended = 0;
   SortedGroupNode* node = getNode(readNode_);
   if (!node) {
-    buffer->freeData();
-    buffer->state = kNoMoreRecords;
+    buffer->setData(nullptr);
+    buffer->setState(kRecordNoMore);
     return 1;
   }
   if (!node->readRecord(store, buffer, ended)) return 0;

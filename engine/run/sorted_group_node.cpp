@@ -6,6 +6,7 @@
 #include "engine/foundation/print_error.h"
 #include "engine/report/sort_field.h"
 #include "engine/report/summary_field_definition.h"
+#include "engine/run/buffer_store_transfer.h"
 #include "engine/run/crosstab_run.h"
 #include "engine/run/group_area_pair.h"
 #include "engine/run/group_break_level.h"
@@ -80,7 +81,7 @@ int16_t SortedGroupNode::writeSequence(RecordBuffer* buffer) {
   GroupAreaPair* pair = breakLevel()->getAreaPair();
   SortManager* store = breakLevel()->getController()->getStore();
   if (!pair || !store) return fail(kPrintInternalError);
-  if (!pair->writeSequence(buffer->data, store->recordSize(), sequence_)) return fail(kPrintInternalError);
+  if (!pair->writeSequence(buffer->getData(), store->recordSize(), sequence_)) return fail(kPrintInternalError);
   return 1;
 }
 
@@ -114,14 +115,9 @@ void SortedGroupNode::rewind() {
 
 int16_t SortedGroupNode::readOwnRecord(SortManager* store, RecordBuffer* buffer) {
   if (!store) return fail(kPrintInternalError);
-  buffer->freeData();
-  int16_t got = 0;
-  const uint16_t code = breakLevel()->getController()->hasGroupSort()
-                            ? store->readRecord(cursor_, &buffer->data, &got, 0)
-                            : store->readNextRecord(&buffer->data, &got, 0);
-  if (code != kSortOk) return fail(code);
-  if (!got) buffer->state = kNoMoreRecords;
-  return 1;
+  const bool byNumber = breakLevel()->getController()->hasGroupSort() != 0;
+  const uint16_t code = readIntoBuffer(store, buffer, byNumber, cursor_);
+  return code == kSortOk ? int16_t{1} : fail(code);
 }
 
 int16_t SortedGroupNode::readRecord(SortManager* store, RecordBuffer* buffer, int16_t& ended) {
@@ -134,12 +130,12 @@ int16_t SortedGroupNode::readRecord(SortManager* store, RecordBuffer* buffer, in
   }
   // The group counted more records than the store gives: the store was
   // damaged or is not the one the group was built over.
-  if (buffer->state == kNoMoreRecords) return fail(kSortCannotRead);
+  if (buffer->getState() == kRecordNoMore) return fail(kSortCannotRead);
   ++cursor_;
   attachTo(buffer);
   if (cursor_ >= firstRecord_ + recordCount_) {
-    buffer->state = kRecordEndsGroups;
-    ++buffer->groupsEnding;
+    buffer->setState(kRecordEndsGroups);
+    buffer->setGroupsEnding(static_cast<int16_t>(buffer->getGroupsEnding() + 1));
     ended = 1;
   }
   return 1;

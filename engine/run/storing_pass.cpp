@@ -1,6 +1,7 @@
 #include "engine/run/storing_pass.h"
 
 #include "engine/foundation/print_error.h"
+#include "engine/run/buffer_store_transfer.h"
 #include "engine/run/group_controller.h"
 #include "engine/run/record_buffer.h"
 #include "engine/run/sort_manager.h"
@@ -10,7 +11,7 @@ int16_t StoringPass::prepareGroups() { return store() ? int16_t{1} : fail(kPrint
 
 int16_t StoringPass::storeRecord(RecordBuffer* buffer) {
   if (!store()) return fail(kPrintInternalError);
-  return checkStore(store()->addRecord(buffer->data));
+  return checkStore(storeBufferRecord(store(), buffer));
 }
 
 int16_t StoringPass::addRecord(RecordBuffer* buffer) {
@@ -27,10 +28,7 @@ int16_t StoringPass::endOfRecords() { return endStore(controller_->hasGroupSort(
 
 int16_t StoringPass::readRecord(RecordBuffer* buffer) {
   if (!store()) return fail(kPrintInternalError);
-  buffer->freeData();
-  buffer->groupsEnding = 0;
-  int16_t got = 0;
-  if (!checkStore(store()->readNextRecord(&buffer->data, &got, 0))) return 0;
-  buffer->state = got ? kRecordOrdinary : kNoMoreRecords;
-  return 1;
+  buffer->setGroupsEnding(0);
+  buffer->setState(kRecordOrdinary);
+  return checkStore(readIntoBuffer(store(), buffer, false, 0));
 }

@@ -44,26 +44,25 @@ int16_t TrackingPass::readAhead() { return StoringPass::readRecord(next_); }
 int16_t TrackingPass::readRecord(RecordBuffer* buffer) {
   if (!next_) return fail(kPrintInternalError);
   buffer->releaseAccumulators();
-  buffer->freeData();
-  buffer->groupsEnding = 0;
+  buffer->setData(nullptr);
+  buffer->setGroupsEnding(0);
   if (!started_) {
     if (!readAhead()) return 0;
     started_ = true;
   }
   // The record read ahead becomes the current one.
-  buffer->data = next_->data;
-  buffer->state = next_->state;
-  next_->data = nullptr;
-  if (buffer->state == kNoMoreRecords) return 1;
+  buffer->setData(next_->takeData());
+  buffer->setState(next_->getState());
+  if (buffer->getState() == kRecordNoMore) return 1;
   if (!totals_ || !totals_->addRecord(buffer)) return fail(kPrintInvalidSummaryField);
   if (!tracker_) return readAhead();
   if (!tracker_->addRecord(buffer)) return fail(tracker_->getError());
   if (!readAhead()) return 0;
   int16_t ending = 0;
-  if (!tracker_->levelsEndingBefore(next_->state == kNoMoreRecords ? nullptr : next_, ending)) {
+  if (!tracker_->levelsEndingBefore(next_->getState() == kRecordNoMore ? nullptr : next_, ending)) {
     return fail(tracker_->getError());
   }
-  buffer->groupsEnding = ending;
-  buffer->state = ending > 0 ? kRecordEndsGroups : kRecordOrdinary;
+  buffer->setGroupsEnding(ending);
+  buffer->setState(ending > 0 ? kRecordEndsGroups : kRecordOrdinary);
   return 1;
 }

@@ -19,6 +19,7 @@
 #include "engine/report/report_definition.h"
 #include "engine/run/page_output_maker.h"
 #include "engine/run/print_run.h"
+#include "tests/run/plain_run.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/journal.h"
 #include "platform/gdi/metafile.h"
@@ -128,12 +129,12 @@ TEST_F(PrinterOutputTest, ARunToThePrinterMakesAPrinterOutputAndOneToTheWindowNo
   ReportDefinition report(nullptr, nullptr, makeDefaultPrinterSetup(nullptr));
   report.setMargins(ReportMargins(720, 720, 720, 720));
   const PrintJobOptions options{1, -1, 2, 1, 1};
-  PrintRun toPrinter(nullptr, &report, kRunToPrinter, &options);
+  runtest::PlainRun toPrinter(nullptr, &report, kRunToPrinter, &options);
   ASSERT_EQ(toPrinter.open(), kPrintOk);
   ASSERT_NE(toPrinter.output(), nullptr);
   EXPECT_EQ(toPrinter.output()->isA(), PrinterOutput::kClassId);
   EXPECT_EQ(toPrinter.output()->options().copies, 2);
-  EXPECT_EQ(PrintRun(nullptr, &report, kRunToWindow, &options).open(), kPrintNotEnoughMemory);
+  EXPECT_EQ(runtest::PlainRun(nullptr, &report, kRunToWindow, &options).open(), kPrintNotEnoughMemory);
   setPageOutputMaker(nullptr);
 }
 

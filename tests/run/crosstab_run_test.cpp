@@ -19,6 +19,7 @@
 #include "engine/report/field_manager.h"
 #include "engine/run/crosstab_dimension.h"
 #include "engine/run/crosstab_level.h"
+#include "engine/run/crosstab_row_level.h"
 #include "engine/run/crosstab_run.h"
 #include "engine/run/crosstab_value.h"
 #include "engine/run/group_pass_maker.h"
@@ -119,7 +120,7 @@ class CrossTabRunTest : public texttest::TextTest {
   void add(CrossTabRun& crossTab, const std::vector<Order>& orders) {
     for (const Order& order : orders) {
       RecordBuffer buffer;
-      buffer.data = recordOf(order, &order.year, sizeof order.year);
+      buffer.setData(recordOf(order, &order.year, sizeof order.year));
       ASSERT_EQ(crossTab.addRecord(&buffer), 1);
     }
   }
@@ -176,8 +177,8 @@ TEST_F(CrossTabRunTest, TwoRowGroupsAndOneColumnGroupGiveEverySubtotalAndTheGran
   ASSERT_NE(controller.findCrossTabLevel(0, 1), nullptr);
   EXPECT_EQ(controller.findCrossTabLevel(1, 1), nullptr);
   for (int16_t row : {-1, 0, 1}) {
-    EXPECT_NE(controller.findCrossTabRowLevel(row)->getSummaryField(), nullptr);
-    EXPECT_NE(controller.findCrossTabLevel(0, row)->getSummaryField(), nullptr);
+    EXPECT_NE(controller.findCrossTabRowLevel(row)->getCombinationSummary(), nullptr);
+    EXPECT_NE(controller.findCrossTabLevel(0, row)->getCombinationSummary(), nullptr);
   }
 
   CrossTabRun crossTab(&controller);
@@ -222,19 +223,19 @@ TEST_F(CrossTabRunTest, AReportWithoutGroupsHandsItsGridOnAfterTheLastRecord) {
   ASSERT_NE(sorting->getCrossTab(), nullptr);
   for (const Order& order : orders()) {
     RecordBuffer buffer;
-    buffer.data = recordOf(order, &order.year, sizeof order.year);
+    buffer.setData(recordOf(order, &order.year, sizeof order.year));
     ASSERT_EQ(pass->addRecord(&buffer), 1);
   }
   ASSERT_EQ(pass->endOfRecords(), 1);
   RecordBuffer buffer;
   int records = 0;
-  while (pass->readRecord(&buffer) && buffer.state != kNoMoreRecords) {
-    EXPECT_EQ(buffer.crossTabResult, nullptr);
+  while (pass->readRecord(&buffer) && buffer.getState() != kRecordNoMore) {
+    EXPECT_EQ(buffer.getCrossTabResult(), nullptr);
     ++records;
   }
   EXPECT_EQ(records, 5);
-  ASSERT_NE(buffer.crossTabResult, nullptr);
-  EXPECT_EQ(shape(*buffer.crossTabResult).back(), "T|-|15|30|45");
+  ASSERT_NE(buffer.getCrossTabResult(), nullptr);
+  EXPECT_EQ(shape(*buffer.getCrossTabResult()).back(), "T|-|15|30|45");
 }
 
 TEST_F(CrossTabRunTest, OneRowGroupWithoutColumnGroupsAndDatesOfOneMonthInOneColumn) {
@@ -261,7 +262,7 @@ TEST_F(CrossTabRunTest, OneRowGroupWithoutColumnGroupsAndDatesOfOneMonthInOneCol
   for (int32_t day : {first + 3, first, last, last + 1}) {
     RecordBuffer buffer;
     const Order order{"", "", 0, 100};
-    buffer.data = recordOf(order, &day, sizeof day);
+    buffer.setData(recordOf(order, &day, sizeof day));
     ASSERT_EQ(crossTab.addRecord(&buffer), 1);
   }
   ASSERT_EQ(crossTab.getColumns()->getValueCount(), 2);

@@ -23,8 +23,8 @@ class DataRun : public GroupingRun {
   int16_t getFieldValueIn(RecordBuffer* buffer, FieldDefinition* field, const void*& value) override {
     value = nullptr;
     auto place = offsets.find(field);
-    if (failReads || !buffer || !buffer->data || place == offsets.end()) return 0;
-    value = static_cast<const uint8_t*>(buffer->data) + place->second;
+    if (failReads || !buffer || !buffer->getData() || place == offsets.end()) return 0;
+    value = static_cast<const uint8_t*>(buffer->getData()) + place->second;
     return 1;
   }
   int16_t copyFieldValueIn(RecordBuffer* buffer, FieldDefinition* field, void*& copy) override {

@@ -14,18 +14,26 @@
 #include "engine/run/page_output.h"
 #include "engine/run/page_output_maker.h"
 #include "engine/run/print_run.h"
+#include "engine/run/print_job_services.h"
 #include "engine/run/record_run.h"
-#include "engine/run/run_job.h"
 #include "platform/gdi/printer_list.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/system.h"
 #include "tests/platform/gdi/gdi_fixture.h"
+#include "tests/run/plain_run.h"
 
 namespace {
 
 // A job that writes down what its run tells it.
-class RecordedJob : public RunJob {
+class RecordedJob : public PrintJobServices {
  public:
+  void setRun(ReportRun*) override {}
+  ReportDefinition* getReport() override { return nullptr; }
+  const PrintJobOptions& getPrintOptions() const override { return options; }
+  void getWindowAttributes(PreviewWindowAttributes&) override {}
+  int16_t getShowPrintControls() override { return 0; }
+  void setPreviewWindow(PrintWindow*) override {}
+  void clearPreviewWindow() override {}
   const char* getWindowTitle() override { return title.empty() ? nullptr : title.c_str(); }
   char* copyReportFilePath() override {
     auto* copy = static_cast<char*>(plat::heapAlloc(path.size() + 1));
@@ -33,10 +41,10 @@ class RecordedJob : public RunJob {
     return copy;
   }
   // As a job does: the counts of the record run that ended.
-  void runFinished(PrintRun* run, bool completed) override {
+  void runFinished(ReportRun* run, bool completed) override {
     log.push_back(std::string("finished ") + (completed ? "1" : "0"));
     finishedRun = run;
-    if (auto* records = dynamic_cast<RecordRun*>(run)) records->getRecordCounts(read, selected, printed);
+    run->getRecordCounts(read, selected, printed);
   }
   void markCancelled() override { log.push_back("cancelled"); }
   void setErrorCode(uint16_t code) override {
@@ -47,7 +55,8 @@ class RecordedJob : public RunJob {
   std::string title;
   std::string path;
   std::vector<std::string> log;
-  PrintRun* finishedRun = nullptr;
+  PrintJobOptions options;
+  ReportRun* finishedRun = nullptr;
   uint16_t errorCode = 0;
   uint32_t read = 0, selected = 0, printed = 0;
 };
@@ -75,10 +84,12 @@ class CountingRun : public RecordRun {
   GroupAreaPair* getGroupAreaPair(int16_t) override { return nullptr; }
 };
 
+using runtest::PlainRun;
+
 // A run that writes down the counts and percents it passes on to its output.
-class LoggingRun : public PrintRun {
+class LoggingRun : public PlainRun {
  public:
-  using PrintRun::PrintRun;
+  using PlainRun::PlainRun;
   void setRecordsRead(uint32_t n) override { log.push_back("read " + std::to_string(n)); }
   void setRecordsSelected(uint32_t n) override { log.push_back("selected " + std::to_string(n)); }
   void setRecordsTotal(uint32_t n) override { log.push_back("total " + std::to_string(n)); }
@@ -140,7 +151,7 @@ TEST_F(PrintRunTest, ProgressIsShownAtMostEvery250MsAndOnlyWhatChanged) {
 }
 
 TEST_F(PrintRunTest, TheOutputIsPolledEvery500MsAndACancelThereCancelsTheRun) {
-  PrintRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
+  PlainRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
   ASSERT_EQ(run.open(), kPrintOk);
   plat::setFreeSpace(PrintRun::kFreeMemoryFloor);
   plat::setTickCount(1000);
@@ -159,7 +170,7 @@ TEST_F(PrintRunTest, TheOutputIsPolledEvery500MsAndACancelThereCancelsTheRun) {
 }
 
 TEST_F(PrintRunTest, FreeMemoryBelowTheFloorStopsTheRunWithError500) {
-  PrintRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
+  PlainRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
   plat::setTickCount(1000);
   plat::setFreeSpace(PrintRun::kFreeMemoryFloor);
   EXPECT_EQ(run.isCancelled(), 0);
@@ -188,13 +199,13 @@ TEST_F(PrintRunTest, TheEndOfARunGivesTheJobItsStatusAndTheMappedError) {
     job_.log.clear();
   }
   {
-    PrintRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
+    PlainRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
     run.finish(kPrintFormulaError);
     EXPECT_EQ(job_.log, (std::vector<std::string>{"finished 1", "error " + std::to_string(mapPrintError(394))}));
     EXPECT_FALSE(run.isCancelFlagSet());
   }
   {
-    PrintRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
+    PlainRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
     EXPECT_EQ(run.mapErrorCode(kPrintCancelled), 0);
     EXPECT_TRUE(run.isCancelFlagSet());
     EXPECT_EQ(run.mapErrorCode(kPrintNotEnoughMemory), mapPrintError(kPrintNotEnoughMemory));
@@ -202,7 +213,7 @@ TEST_F(PrintRunTest, TheEndOfARunGivesTheJobItsStatusAndTheMappedError) {
   {
     // A run whose job went tells nobody.
     job_.log.clear();
-    PrintRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
+    PlainRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
     run.detachJob();
     run.cancel();
     run.finish(kPrintDiskFull);
@@ -217,7 +228,7 @@ TEST_F(PrintRunTest, TheEndOfARunGivesTheJobItsStatusAndTheMappedError) {
 PageOutput* madeOutput = nullptr;
 int16_t madeFor = 0;
 
-PageOutput* testMaker(int16_t destination, RunJob* job, PrinterSetup* setup, const char* title,
+PageOutput* testMaker(int16_t destination, PrintJobServices* job, PrinterSetup* setup, const char* title,
                       const PrintJobOptions& options, const PageMargins& margins, bool onDisk, int16_t parts) {
   madeFor = destination;
   if (destination != kRunToPrinter) return nullptr;
@@ -230,7 +241,7 @@ TEST_F(PrintRunTest, OpeningMakesTheDestinationsOutputWithTheJobsTitleOptionsAnd
   job_.title = "Sales";
   job_.path = "C:\\REPORTS\\SALES.RPT";
   PrintJobOptions options{2, 5, 3, 1, 2};
-  PrintRun run(&job_, report_.get(), kRunToPrinter, &options);
+  PlainRun run(&job_, report_.get(), kRunToPrinter, &options);
   ASSERT_EQ(run.open(), kPrintOk);
   ASSERT_EQ(run.output(), madeOutput);
   EXPECT_EQ(madeFor, kRunToPrinter);
@@ -248,7 +259,7 @@ TEST_F(PrintRunTest, OpeningMakesTheDestinationsOutputWithTheJobsTitleOptionsAnd
   plat::heapFree(path);
 
   // Without options the defaults stand.
-  PrintRun plain(&job_, report_.get(), kRunToNoDevice, nullptr);
+  PlainRun plain(&job_, report_.get(), kRunToNoDevice, nullptr);
   ASSERT_EQ(plain.open(), kPrintOk);
   EXPECT_EQ(plain.output()->options().lastPage, -1);
   EXPECT_EQ(plain.output()->options().collation, kCollationNotChosen);
@@ -257,18 +268,18 @@ TEST_F(PrintRunTest, OpeningMakesTheDestinationsOutputWithTheJobsTitleOptionsAnd
 
 TEST_F(PrintRunTest, OpeningFailsWithTheCodeOfWhatIsMissing) {
   setPageOutputMaker(&testMaker);
-  EXPECT_EQ(PrintRun(&job_, report_.get(), kRunToWindow, nullptr).open(), kPrintNotEnoughMemory)
+  EXPECT_EQ(PlainRun(&job_, report_.get(), kRunToWindow, nullptr).open(), kPrintNotEnoughMemory)
       << "no output for the window";
-  EXPECT_EQ(PrintRun(&job_, report_.get(), 4, nullptr).open(), kPrintNoDestination);
+  EXPECT_EQ(PlainRun(&job_, report_.get(), 4, nullptr).open(), kPrintNoDestination);
   setPageOutputMaker(nullptr);
-  EXPECT_EQ(PrintRun(&job_, report_.get(), kRunToPrinter, nullptr).open(), kPrintNotEnoughMemory);
+  EXPECT_EQ(PlainRun(&job_, report_.get(), kRunToPrinter, nullptr).open(), kPrintNotEnoughMemory);
   ReportDefinition noPrinter;
-  EXPECT_EQ(PrintRun(&job_, &noPrinter, kRunToNoDevice, nullptr).open(), kPrintNotEnoughResources)
+  EXPECT_EQ(PlainRun(&job_, &noPrinter, kRunToNoDevice, nullptr).open(), kPrintNotEnoughResources)
       << "margins from a printer that is not there";
 }
 
 TEST_F(PrintRunTest, StagesReachTheOutputOnlyOnceOneIsMade) {
-  PrintRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
+  PlainRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
   run.setStage(0);
   run.setRecordsRead(5);
   ASSERT_EQ(run.open(), kPrintOk);

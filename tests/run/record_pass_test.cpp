@@ -142,7 +142,7 @@ class RecordPassTest : public ::testing::Test {
     uint32_t sequence = 0;
     for (const Row& row : rows) {
       RecordBuffer buffer;
-      buffer.data = recordOf(row, sequence++);
+      buffer.setData(recordOf(row, sequence++));
       if (!pass.addRecord(&buffer)) return 0;
     }
     return pass.endOfRecords();
@@ -163,10 +163,10 @@ class RecordPassTest : public ::testing::Test {
     RecordBuffer buffer;
     for (int guard = 0; guard < 100; ++guard) {
       EXPECT_EQ(pass.readRecord(&buffer), 1);
-      if (buffer.state == kNoMoreRecords) break;
-      Seen s{getLong(buffer.data, 4), getLong(buffer.data, 12), buffer.state, buffer.groupsEnding, -1, -1, -1};
-      if (buffer.groupsEnding >= 1) s.inner = summary(pass, inner, buffer);
-      if (buffer.groupsEnding >= 2) s.outer = summary(pass, outer, buffer);
+      if (buffer.getState() == kRecordNoMore) break;
+      Seen s{getLong(buffer.getData(), 4), getLong(buffer.getData(), 12), buffer.getState(), buffer.getGroupsEnding(), -1, -1, -1};
+      if (buffer.getGroupsEnding() >= 1) s.inner = summary(pass, inner, buffer);
+      if (buffer.getGroupsEnding() >= 2) s.outer = summary(pass, outer, buffer);
       seen.push_back(s);
     }
     if (!seen.empty()) seen.back().grand = summary(pass, grand, buffer);
@@ -324,7 +324,7 @@ TEST_F(RecordPassTest, AReportWithoutGroupsTracksTotalsWhileRecordsPrint) {
   ASSERT_EQ(feed(*pass, {{1, 0, 3}, {1, 0, 4}}), 1);
   RecordBuffer buffer;
   std::vector<double> running;
-  while (pass->readRecord(&buffer) && buffer.state != kNoMoreRecords) running.push_back(summary(*pass, grand, buffer));
+  while (pass->readRecord(&buffer) && buffer.getState() != kRecordNoMore) running.push_back(summary(*pass, grand, buffer));
   EXPECT_EQ(running, (std::vector<double>{300, 700}));
 }
 

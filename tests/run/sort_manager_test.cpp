@@ -368,6 +368,7 @@ TEST_F(SortManagerTest, AMergeOfMoreBatchesThanItTakesAtOnceIsNarrowedFirst) {
     SortManager store(s);
     order(store, {numberKey()});
     for (uint32_t i = 0; i < kRecords; ++i) add(store, generated(i));
+    EXPECT_EQ(store.mergeWidth(), SortManager::kMergeFanIn) << "the later batches are only their sizes";
     ASSERT_EQ(store.endOfRecords(1), kSortOk);
     ASSERT_GT(store.batchSizes().size(), SortManager::kMergeFanIn);
     EXPECT_LE(store.mergeWidth(), SortManager::kMergeFanIn);

@@ -159,27 +159,6 @@ void CrossTabSection::assignPositions() {
   assign(rowGroups_, static_cast<int16_t>(nColumnGroups_ + 1));
 }
 
-int16_t CrossTabSection::lineOfGroup(const PointerArray& groups, int16_t index, int16_t dataLine) {
-  if (index < -1 || index >= groups.count()) return -1;
-  if (index == groups.count() - 1) return dataLine;
-  auto* inner = static_cast<CrossTabGroup*>(groups.at(index + 1));
-  return inner->hasTotal() ? inner->getTotalPosition() : int16_t{-1};
-}
-
-CrossTabCellField* CrossTabSection::getCombinationCell(int16_t column, int16_t row) const {
-  const int16_t line = lineOfGroup(rowGroups_, row, static_cast<int16_t>(nColumnGroups_));
-  const int16_t place = lineOfGroup(columnGroups_, column, static_cast<int16_t>(nRowGroups_));
-  if (line < 0 || place < 0) return nullptr;
-  CrossTabCellField* cell = getCell(line, place);
-  return cell && cell->isSummaryCell() ? cell : nullptr;
-}
-
-SummaryFieldDefinition* CrossTabSection::getCombinationSummary(int16_t column, int16_t row) const {
-  CrossTabCellField* cell = getCombinationCell(column, row);
-  if (!cell) return nullptr;
-  return dynamic_cast<SummaryFieldDefinition*>(cell->getFieldDefinition());
-}
-
 template <typename Visit>
 void CrossTabSection::forEachSummaryPosition(Visit visit) const {
   std::vector<int16_t> rows{static_cast<int16_t>(nColumnGroups_)};

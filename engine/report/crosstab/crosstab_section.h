@@ -29,7 +29,6 @@ class CrossTabGroup;
 class CrossTabSummaryField;
 class CrossTabTotalLabelField;
 class FieldDefinition;
-class SummaryFieldDefinition;
 
 constexpr uint16_t kCrossTabSectionLength = 6;
 constexpr uint16_t kCrossTabSectionOldLength = 18;
@@ -73,14 +72,6 @@ class CrossTabSection : public DetailSection {
   // Lays the template out again; the report's dependents are told with
   // kEventCrossTabRebuilt and this band.
   virtual void rebuild();
-  // The summary of a combination of column group and row group (-1 for
-  // all columns or all rows): the summary field of the template cell where
-  // the row group's line meets the column group's. A group's own line is
-  // the data line for the innermost group, else the total line of the group
-  // inside it; null when that line or the cell is not there.
-  virtual SummaryFieldDefinition* getCombinationSummary(int16_t column, int16_t row) const;
-  // The template cell of that summary; null when there is none.
-  virtual CrossTabCellField* getCombinationCell(int16_t column, int16_t row) const;
   virtual void getDefinition(CrossTabDefinition& definition) const;
   virtual int16_t applyDefinition(const CrossTabDefinition& definition);
   virtual FieldDefinition* getPlaceholderDefinition() const { return placeholderDefinition_; }
@@ -161,9 +152,6 @@ class CrossTabSection : public DetailSection {
  private:
   // Rows (of row groups) or columns (of column groups) the groups take.
   static int32_t linesOf(const PointerArray& groups);
-  // The template line of group index (-1 for all) among the groups; -1
-  // when the group inside it has no total line.
-  static int16_t lineOfGroup(const PointerArray& groups, int16_t index, int16_t dataLine);
   // The summary positions: the data line and every total line.
   template <typename Visit>
   void forEachSummaryPosition(Visit visit) const;
