@@ -16,7 +16,6 @@
 #include "engine/report/crosstab/crosstab_cell.h"
 #include "engine/report/crosstab/crosstab_grid.h"
 #include "engine/report/crosstab/crosstab_section.h"
-#include "engine/report/field_manager.h"
 #include "engine/run/crosstab_dimension.h"
 #include "engine/run/crosstab_level.h"
 #include "engine/run/crosstab_row_level.h"
@@ -29,8 +28,7 @@
 #include "engine/run/record_buffer.h"
 #include "engine/run/run_progress.h"
 #include "platform/kernel/memory.h"
-#include "tests/report/field_fakes.h"
-#include "tests/report/text_fixture.h"
+#include "tests/report/crosstab_fixture.h"
 #include "tests/run/data_run.h"
 
 namespace {
@@ -56,25 +54,20 @@ class CancellingRun : public RunProgress {
   int shown = 0;
 };
 
-class CrossTabRunTest : public texttest::TextTest {
+class CrossTabRunTest : public crosstabtest::CrossTabTest {
  protected:
   void SetUp() override {
-    TextTest::SetUp();
-    manager = new FieldManager(db.database(), &report);
-    report.manager = manager;
-    report.fonts = fonts.get();
-    report.printer = printer;
+    CrossTabTest::SetUp();
     report.setReportKind(kCrossTabReportKind);
-    db.add("orders", "amount", kValueNumber, 8);
     db.add("orders", "country", kValueString, 20);
-    db.add("orders", "region", kValueString, 20);
-    db.add("orders", "year", kValueNumber, 8);
     db.add("orders", "date", kValueDate, 4);
-    for (const char* name : {"amount", "country", "region", "year", "date"}) {
+    fields = {{"amount", amount}, {"region", region}, {"year", year}};
+    for (const char* name : {"country", "date"}) {
       FieldDefinition* field = manager->findField((std::string("orders.") + name).c_str());
       ASSERT_NE(field, nullptr);
       field->addRef();
       fields[name] = field;
+      added.push_back(field);
     }
     run.offsets = {{fields["amount"], 0}, {fields["country"], 8}, {fields["region"], 28},
                    {fields["year"], 48}, {fields["date"], 48}};
@@ -82,9 +75,8 @@ class CrossTabRunTest : public texttest::TextTest {
   void TearDown() override {
     controller.reset();
     band.reset();
-    for (auto& [name, field] : fields) field->release();
-    delete manager;
-    TextTest::TearDown();
+    for (FieldDefinition* field : added) field->release();
+    CrossTabTest::TearDown();
   }
   // The cross-tab band with its groups, in the report's details area, and
   // a controller built over it.
@@ -158,10 +150,8 @@ class CrossTabRunTest : public texttest::TextTest {
     return rows;
   }
 
-  fieldtest::FakeDatabase db;
-  fieldtest::FakeReport report;
-  FieldManager* manager = nullptr;
   std::map<std::string, FieldDefinition*> fields;
+  std::vector<FieldDefinition*> added;
   runtest::DataRun run;
   std::unique_ptr<CrossTabSection> band;
   std::unique_ptr<GroupController> controller;
