@@ -16,6 +16,7 @@
 #include "engine/run/group_controller.h"
 #include "engine/run/group_pass_maker.h"
 #include "engine/run/group_sorting_pass.h"
+#include "engine/run/kept_pass.h"
 #include "engine/run/record_buffer.h"
 #include "engine/run/sort_manager.h"
 #include "engine/run/tracking_pass.h"
@@ -77,6 +78,14 @@ struct Seen {
   double outer;
   double grand;
   bool operator==(const Seen&) const = default;
+};
+
+// A report that keeps a pass as the report definition does.
+class KeepingReport : public FakeReport {
+ public:
+  void setSavedPassData(plat::Object* first, plat::Object* second) override {
+    ReportDefinition::setSavedPassData(first, second);
+  }
 };
 
 class RecordPassTest : public ::testing::Test {
@@ -178,7 +187,7 @@ class RecordPassTest : public ::testing::Test {
   ValueField amount_{kValueInt32, 4};
   ValueField flag_{kValueBoolean, 2};
   DataRun run_;
-  FakeReport report_;
+  KeepingReport report_;
   std::vector<std::unique_ptr<FakeSection>> bands_;
   std::vector<std::unique_ptr<SummaryFieldDefinition>> summaries_;
   std::vector<std::unique_ptr<FieldLine>> lines_;
@@ -326,6 +335,35 @@ TEST_F(RecordPassTest, AReportWithoutGroupsTracksTotalsWhileRecordsPrint) {
   std::vector<double> running;
   while (pass->readRecord(&buffer) && buffer.getState() != kRecordNoMore) running.push_back(summary(*pass, grand, buffer));
   EXPECT_EQ(running, (std::vector<double>{300, 700}));
+}
+
+TEST_F(RecordPassTest, TheReportKeepsAPassWithItsSavedRecordsForTheNextPrint) {
+  addGroup(&region_);
+  SummaryFieldDefinition* sum = sumIn(footer(0));
+  const std::vector<Row> rows = {{2, 0, 5}, {1, 0, 10}, {2, 0, 7}};
+  build();
+  GroupController* controller = controller_.release();
+  StoringPass* pass = new GroupSortingPass(controller, nullptr);
+  ASSERT_EQ(feed(*pass, rows), 1);
+  const std::vector<Seen> first = readAll(*pass, sum, nullptr, nullptr);
+  // Without saved records the report keeps nothing and the run still owns
+  // the pass.
+  EXPECT_FALSE(keepPassWithReport(&report_, pass, controller));
+  EXPECT_EQ(takeUpKeptPass(&report_, &run_, nullptr, store_.get()), nullptr);
+  SortManager* store = store_.release();
+  report_.setSavedRecords(store);
+  ASSERT_TRUE(keepPassWithReport(&report_, pass, controller));
+
+  // The next print: a new run over the saved records takes the pass up and
+  // prints the same groups with the same totals without adding a record.
+  DataRun next;
+  next.offsets = run_.offsets;
+  ASSERT_EQ(store->startReading(), kSortOk);
+  StoringPass* kept = takeUpKeptPass(&report_, &next, nullptr, store);
+  ASSERT_EQ(kept, pass);
+  EXPECT_EQ(controller->getRun(), &next);
+  ASSERT_EQ(kept->beginOutput(), 1);
+  EXPECT_EQ(readAll(*kept, sum, nullptr, nullptr), first);
 }
 
 }  // namespace
