@@ -23,6 +23,7 @@
 #include "platform/kernel/memory.h"
 #include "tests/report/field_fakes.h"
 #include "tests/run/data_run.h"
+#include "tests/run/pass_record_layout.h"
 #include "tests/run/run_fakes.h"
 
 namespace {
@@ -33,38 +34,16 @@ using runtest::DataRun;
 using runtest::FieldLine;
 using runtest::ValueField;
 
-// The record (28 bytes): presence bitmap at 0 (bit 0 region, bit 1 city,
-// bit 2 the boolean group's slot), region at 4, city at 8, amount at 12 (all
-// signed 32-bit), the sequence number at 16, a boolean flag (16-bit) at 20
-// and the boolean group's 32-bit slot at 24.
-constexpr uint16_t kRecordSize = 28;
-constexpr uint16_t kSlot = 24;
-
-struct Row {
-  int32_t region;
-  int32_t city;
-  int32_t amount;
-  uint16_t flag = 0;
-};
-
-void putLong(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-int32_t getLong(const void* record, uint16_t offset) {
-  const auto* b = static_cast<const uint8_t*>(record) + offset;
-  return static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
-}
+using passtest::getLong;
+using passtest::kRecordSize;
+using passtest::kSlot;
+using passtest::Row;
 
 void* recordOf(const Row& row, uint32_t sequence) {
-  auto* b = static_cast<uint8_t*>(plat::heapAlloc(kRecordSize));
-  std::fill(b, b + kRecordSize, 0);
-  b[0] = 3;
-  putLong(b + 4, static_cast<uint32_t>(row.region));
-  putLong(b + 8, static_cast<uint32_t>(row.city));
-  putLong(b + 12, static_cast<uint32_t>(row.amount));
-  putLong(b + 16, sequence);
-  b[20] = static_cast<uint8_t>(row.flag);
-  return b;
+  const std::vector<uint8_t> bytes = passtest::recordBytes(row, sequence);
+  void* record = plat::heapAlloc(bytes.size());
+  std::memcpy(record, bytes.data(), bytes.size());
+  return record;
 }
 
 // What the output saw at one record: where it stands and the footer sums
@@ -91,7 +70,10 @@ class KeepingReport : public FakeReport {
 class RecordPassTest : public ::testing::Test {
  protected:
   RecordPassTest() {
-    run_.offsets = {{&region_, 4}, {&city_, 8}, {&amount_, 12}, {&flag_, 20}};
+    run_.offsets = {{&region_, passtest::kRegionOffset},
+                    {&city_, passtest::kCityOffset},
+                    {&amount_, passtest::kAmountOffset},
+                    {&flag_, passtest::kFlagOffset}};
   }
   ~RecordPassTest() override {
     controller_.reset();
@@ -124,7 +106,7 @@ class RecordPassTest : public ::testing::Test {
   std::unique_ptr<SortManager> newStore(std::vector<SortKey> keys) {
     SortManagerSettings settings;
     settings.recordSize = kRecordSize;
-    settings.sequenceOffset = 16;
+    settings.sequenceOffset = passtest::kSequenceOffset;
     auto store = std::make_unique<SortManager>(settings);
     SortSpec spec;
     spec.keyCount = static_cast<uint8_t>(keys.size());
@@ -132,7 +114,7 @@ class RecordPassTest : public ::testing::Test {
     return store;
   }
   static std::vector<SortKey> byRegionAndCity() {
-    return {SortKey{kValueInt32, 4, 4, 0, 0, 0, 0}, SortKey{kValueInt32, 4, 8, 1, 0, 0, 0}};
+    return passtest::regionAndCityKeys();
   }
   GroupController& build(std::vector<SortKey> keys = byRegionAndCity()) {
     store_ = newStore(keys);
@@ -173,7 +155,8 @@ class RecordPassTest : public ::testing::Test {
     for (int guard = 0; guard < 100; ++guard) {
       EXPECT_EQ(pass.readRecord(&buffer), 1);
       if (buffer.getState() == kRecordNoMore) break;
-      Seen s{getLong(buffer.getData(), 4), getLong(buffer.getData(), 12), buffer.getState(), buffer.getGroupsEnding(), -1, -1, -1};
+      Seen s{getLong(buffer.getData(), passtest::kRegionOffset), getLong(buffer.getData(), passtest::kAmountOffset),
+             buffer.getState(), buffer.getGroupsEnding(), -1, -1, -1};
       if (buffer.getGroupsEnding() >= 1) s.inner = summary(pass, inner, buffer);
       if (buffer.getGroupsEnding() >= 2) s.outer = summary(pass, outer, buffer);
       seen.push_back(s);
