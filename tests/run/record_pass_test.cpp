@@ -152,7 +152,7 @@ class RecordPassTest : public ::testing::Test {
                             const SummaryFieldDefinition* outer, const SummaryFieldDefinition* grand) {
     std::vector<Seen> seen;
     RecordBuffer buffer;
-    for (int guard = 0; guard < 100; ++guard) {
+    for (int guard = 0; guard < 10000; ++guard) {
       EXPECT_EQ(pass.readRecord(&buffer), 1);
       if (buffer.getState() == kRecordNoMore) break;
       Seen s{getLong(buffer.getData(), passtest::kRegionOffset), getLong(buffer.getData(), passtest::kAmountOffset),
@@ -239,6 +239,32 @@ TEST_F(RecordPassTest, GroupsSortedByTheirSummaryAscendingAndDescending) {
     const std::vector<int16_t> descending = {1, 1, 0, 1};
     EXPECT_EQ(endings, c.storedDirection ? ascending : descending);
   }
+}
+
+TEST_F(RecordPassTest, GroupsSortedBySummaryReadTheirRecordsByNumberAcrossSpilledBatches) {
+  addGroup(&region_);
+  SummaryFieldDefinition* sum = sumIn(footer(0));
+  report_.groupSortFields = {new SortField(sum, 0)};
+  // 2500 records in three batches; region r holds the records i with
+  // i % 5 == r, each worth r + 1, so region 4 has the largest sum.
+  std::vector<Row> rows;
+  for (int32_t i = 0; i < 2500; ++i) rows.push_back({i % 5, 0, i % 5 + 1});
+  GroupController& controller = build();
+  std::unique_ptr<StoringPass> pass(makeGroupPass(&controller, nullptr));
+  ASSERT_EQ(feed(*pass, rows), 1);
+  ASSERT_GT(store_->recordsInBatches(), 0u);
+  std::vector<int32_t> regions;
+  size_t records = 0;
+  for (const Seen& s : readAll(*pass, sum, nullptr, nullptr)) {
+    ++records;
+    if (s.ending) {
+      regions.push_back(s.region);
+      EXPECT_EQ(s.inner, 500.0 * (s.region + 1) * 100);
+    }
+  }
+  EXPECT_EQ(records, rows.size());
+  EXPECT_EQ(regions, (std::vector<int32_t>{4, 3, 2, 1, 0}));
+  EXPECT_EQ(pass->getError(), 0);
 }
 
 TEST_F(RecordPassTest, BooleanGroupsEveryYesPrintInTheOrderTheyAppeared) {
