@@ -1,6 +1,6 @@
 # Fails when the shared library LIBRARY defines a dynamic symbol that is not
 # one of the engine's PE functions or one of the client site, advise sink and
-# abort functions named below, or when one of those is missing. Keep the names in
+# abort functions and the macro registration named below, or when one of those is missing. Keep the names in
 # step with engine/ovqlpe.map.
 cmake_policy(SET CMP0057 NEW)
 set(object_exports
@@ -9,7 +9,8 @@ set(object_exports
     CLIENTSITE_RequestNewObjectLayout
     ADVISESINK_QueryInterface ADVISESINK_AddRef ADVISESINK_Release ADVISESINK_OnDataChange
     ADVISESINK_OnViewChange ADVISESINK_OnRename ADVISESINK_OnSave ADVISESINK_OnClose
-    NULLABORTPROC PRINTABORTPROC)
+    NULLABORTPROC PRINTABORTPROC SELFREGISTER
+    12TWindowAlias 14TMDIFrameAlias 15TMDIClientAlias)
 
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
@@ -27,6 +28,10 @@ foreach(line IN LISTS lines)
   string(REGEX REPLACE "^.* " "" name "${line}")
   if(name MATCHES "^PE[A-Z]")
     math(EXPR exported "${exported} + 1")
+  elseif(name MATCHES "^_ZN(12TWindowAlias|14TMDIFrameAlias|15TMDIClientAlias)(C[12]|D[012])E")
+    # The window alias classes' constructors and the frame's destructor
+    # (engine/foundation/window_alias.h).
+    list(APPEND found "${CMAKE_MATCH_1}")
   elseif(name IN_LIST object_exports)
     list(APPEND found "${name}")
   else()

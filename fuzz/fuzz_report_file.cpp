@@ -3,10 +3,16 @@
 // else as a compound file with the records in its "CONTENTS" stream; then the
 // records before the report (header, texts, selection texts, database
 // section, printer records) are read, and the whole file is read into a
-// report. Where the header reads, it is written, read again and written again
-// to the same bytes.
+// report: formulas, sort lists, bands and groups, lines and boxes, saved
+// data and the column layout; a report made is laid out on both devices.
+// Where the header reads, it is written, read again and written again to the
+// same bytes; where the whole report loads, it is written, read again and
+// written again to the same bytes.
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/record_stream.h"
@@ -14,7 +20,9 @@
 #include "engine/report/file/report_file_container.h"
 #include "engine/report/file/report_file_preamble.h"
 #include "engine/report/file/report_reader.h"
+#include "engine/report/file/report_writer.h"
 #include "engine/report/report_definition.h"
+#include "engine/report/report_section.h"
 #include "engine/database/database.h"
 #include "fuzz/support/fuzz_platform.h"
 #include "platform/kernel/profile.h"
@@ -55,9 +63,35 @@ ReportHeader readHeaderBack(std::vector<uint8_t> bytes) {
   return header;
 }
 
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A report that loads is written; that file must load again and write the
+// same bytes.
+void writeReadWrite(ReportDefinition& report) {
+  const std::string first = ovqfuzz::platformRoot() + "/WRITTEN1.RPT";
+  const std::string second = ovqfuzz::platformRoot() + "/WRITTEN2.RPT";
+  if (writeReportFile(report, first.c_str()) != 0) return;
+  ReportLoadError code = kReportLoaded;
+  ReportDefinition* again = openReportFile(first.c_str(), "C:\\REPORTS\\", 1, code);
+  if (!again) __builtin_trap();
+  if (writeReportFile(*again, second.c_str()) != 0) __builtin_trap();
+  delete again;
+  if (fileBytes(first) != fileBytes(second)) __builtin_trap();
+}
+
 void readWholeReport(RecordStream& stream, plat::ole::Storage* storage) {
   ReportLoadError code = kReportLoaded;
   ReportDefinition* report = readReport(stream, storage, "C:\\REPORTS\\", 1, code);
+  if (!report) return;
+  for (int16_t i = 0; i < report->getNSections(); ++i) {
+    ReportSection* band = report->getNthSection(i);
+    int16_t heights[] = {band->getHeight(0), band->getHeight(1)};
+    ovqfuzz::touch(heights, sizeof heights);
+  }
+  writeReadWrite(*report);
   delete report;
 }
 

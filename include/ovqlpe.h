@@ -319,6 +319,127 @@ OVQ_API int16_t PESetGroupCondition(int16_t job, int16_t sectionCode, const char
 
 /* Tables, files, log-on, export, saving */
 
+#pragma pack(push, 1)
+
+/* Every record starts with its size word: a host sets it to the record's
+ * size (at least PE_SIZEOF_...); a smaller size fails with 538 and the call
+ * sets it to the record's size. A text field that the host fills must hold
+ * its terminating zero within the field, else 503. */
+
+/* PEGetNthTableType. */
+#define PE_DT_STANDARD 1 /* a PC data file */
+#define PE_DT_SQL 2      /* a table on an SQL server */
+typedef struct PETableType {
+  uint16_t StructSize;
+  char DLLName[64];
+  char DescriptiveName[256];
+  uint16_t DBType;
+} PETableType;
+#define PE_SIZEOF_TABLE_TYPE ((uint16_t)sizeof(PETableType)) /* 324 */
+
+/* PEGetNthTableSessionInfo, PESetNthTableSessionInfo. A get hands back no
+ * password and a session handle of 0. */
+typedef struct PESessionInfo {
+  uint16_t StructSize;
+  char UserID[128];
+  char Password[128];
+  uint32_t SessionHandle;
+} PESessionInfo;
+#define PE_SIZEOF_SESSION_INFO ((uint16_t)sizeof(PESessionInfo)) /* 262 */
+
+/* PEGetNthTableLogOnInfo, PESetNthTableLogOnInfo, PELogOnServer,
+ * PELogOffServer. A get hands back no password. */
+typedef struct PELogOnInfo {
+  uint16_t StructSize;
+  char ServerName[128];
+  char DatabaseName[128];
+  char UserID[128];
+  char Password[128];
+} PELogOnInfo;
+#define PE_SIZEOF_LOGON_INFO ((uint16_t)sizeof(PELogOnInfo)) /* 514 */
+
+/* PEGetNthTableLocation, PESetNthTableLocation: the path of the table's file. */
+typedef struct PETableLocation {
+  uint16_t StructSize;
+  char Location[256];
+} PETableLocation;
+#define PE_SIZEOF_TABLE_LOCATION ((uint16_t)sizeof(PETableLocation)) /* 258 */
+
+/* PEGetExportOptions, PEExportTo, PEDecodeExportOptions. The option blocks
+ * belong to the export libraries' formats; PEExportTo keeps the pointers,
+ * so the blocks must stay valid until the job has run. */
+typedef struct PEExportOptions {
+  uint16_t StructSize;
+  char formatDLLName[64];
+  uint32_t formatType;
+  void* formatOptions;
+  char destinationDLLName[64];
+  uint32_t destinationType;
+  void* destinationOptions;
+  uint16_t nFormatOptionsBytes;
+  uint16_t nDestinationOptionsBytes;
+} PEExportOptions;
+#define PE_SIZEOF_EXPORT_OPTIONS ((uint16_t)sizeof(PEExportOptions))
+
+#pragma pack(pop)
+
+/* A job's tables, counted from 0: the count, or -1. */
+OVQ_API int16_t PEGetNTables(int16_t job);
+/* The rest answer 1, or 0 (the job's error code; 506 for a table number
+ * that is not below the count). */
+OVQ_API int16_t PEGetNthTableType(int16_t job, int16_t tableN, PETableType* tableType);
+OVQ_API int16_t PEGetNthTableSessionInfo(int16_t job, int16_t tableN, PESessionInfo* sessionInfo);
+/* With propagate non-zero every other table with the same session values
+ * takes the new ones too. */
+OVQ_API int16_t PESetNthTableSessionInfo(int16_t job, int16_t tableN, PESessionInfo* sessionInfo, int16_t propagate);
+OVQ_API int16_t PEGetNthTableLogOnInfo(int16_t job, int16_t tableN, PELogOnInfo* logOnInfo);
+OVQ_API int16_t PESetNthTableLogOnInfo(int16_t job, int16_t tableN, PELogOnInfo* logOnInfo, int16_t propagate);
+OVQ_API int16_t PEGetNthTableLocation(int16_t job, int16_t tableN, PETableLocation* location);
+/* Drops the report's saved records. */
+OVQ_API int16_t PESetNthTableLocation(int16_t job, int16_t tableN, PETableLocation* location);
+/* 1 when the table can be reached; else 0 with the reason as the job's
+ * error code. */
+OVQ_API int16_t PETestNthTableConnectivity(int16_t job, int16_t tableN);
+
+/* The report's files: the count, or -1. */
+OVQ_API int16_t PEGetNFiles(int16_t job);
+/* A text handle of the n-th file's path and its length: 1, or 0. */
+OVQ_API int16_t PEGetNthFileName(int16_t job, int16_t fileN, uint32_t* textHandle, int16_t* textLength);
+/* Drops the report's saved records: 1, or 0 (507 for a refused name). */
+OVQ_API int16_t PESetNthFileName(int16_t job, int16_t fileN, const char* fileName);
+
+/* Log-on and log-off without a job; failures go to the last error. A driver
+ * library name containing "PDS" or "pds" names an SQL server driver. 1, or
+ * 0 (512 engine not open, 538, 503, 531 incorrect password, 527 SQL server
+ * error, 500). */
+OVQ_API int16_t PELogOnServer(const char* dllName, PELogOnInfo* logOnInfo);
+OVQ_API int16_t PELogOffServer(const char* dllName, PELogOnInfo* logOnInfo);
+OVQ_API int16_t PELogOnSQLServer(const char* dllName, const char* serverName, const char* databaseName,
+                                 const char* userID, const char* password);
+OVQ_API int16_t PELogOffSQLServer(const char* dllName, const char* serverName, const char* databaseName,
+                                  const char* userID);
+/* privateInfo: a log-on block in the driver's own format. */
+OVQ_API int16_t PELogOnSQLServerWithPrivateInfo(const char* dllName, void* privateInfo);
+OVQ_API int16_t PELogOn(const char* dllName, const char* serverName, const char* databaseName, const char* userID,
+                        const char* password);
+OVQ_API int16_t PELogOff(const char* dllName, const char* serverName, const char* databaseName, const char* userID);
+
+/* Export destinations: 1, or 0 (the job's error code: 507 no file name, 538,
+ * 503, 540 export libraries or choice missing, 545 dialog cancelled, 549
+ * decode without an export destination, 500). */
+OVQ_API int16_t PEOutputToFile(int16_t job, const char* outputFilePath, int16_t type, uint32_t options);
+OVQ_API int16_t PEGetExportOptions(int16_t job, PEExportOptions* options);
+OVQ_API int16_t PEExportTo(int16_t job, PEExportOptions* options);
+OVQ_API int16_t PEDecodeExportOptions(int16_t job, PEExportOptions* options);
+
+/* Macro registration: the callback receives once a text of registration
+ * macros for 34 of the engine's functions (with the list separator of the
+ * international settings) and four zero words. 0 when the callback answered
+ * non-zero, else -1. The engine need not be open. */
+typedef int32_t (*PESelfRegisterCallback)(const char* text, int16_t zero1, int16_t zero2, int16_t zero3,
+                                          int16_t zero4);
+OVQ_API int16_t SELFREGISTER(PESelfRegisterCallback callback);
+
 #ifdef __cplusplus
 }
 #endif

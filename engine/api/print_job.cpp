@@ -112,9 +112,9 @@ std::string PrintJob::getReportPath(bool wholePath) const {
 
 char* PrintJob::copyReportFilePath() { return duplicateString(reportPath_.c_str()); }
 
-plat::Object* PrintJob::wrapParentWindow(plat::WindowHandle /*window*/) {
-  // The window aliases are not built yet: the preview has no parent object.
-  return nullptr;
+plat::Object* PrintJob::wrapParentWindow(plat::WindowHandle window) {
+  EngineModule* module = engineModule();
+  return module ? module->wrapHostWindow(window) : nullptr;
 }
 
 void PrintJob::setParentWindow(plat::WindowHandle window) {
@@ -184,15 +184,11 @@ bool PrintJob::verifyDatabaseBeforeRun() {
   return false;
 }
 
-ReportRun* PrintJob::makeExportRun() {
-  // No export run exists yet.
-  errorCode_ = PE_ERROR_NOT_IMPLEMENTED;
-  return nullptr;
+void PrintJob::runReport() {
+  driveRun(destination_ == kDestinationExport ? makeExportRun() : makeRun(*this, report_, destination_, options_));
 }
 
-void PrintJob::runReport() {
-  ReportRun* made = destination_ == kDestinationExport ? makeExportRun()
-                                                       : makeRun(*this, report_, destination_, options_);
+void PrintJob::driveRun(ReportRun* made) {
   if (!made) {
     // A maker that fails must say why; one that does not would leave the
     // job running with nothing to end it.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/api/job_export_settings.h"
 #include "engine/foundation/linked_object.h"
 #include "engine/foundation/print_job_options.h"
 #include "engine/report/file/report_load_error.h"
@@ -25,6 +26,7 @@ class FieldDefinition;
 class FieldInfo;
 class FormulaFieldDefinition;
 class ReportDefinition;
+struct PEExportOptions;
 class ReportRun;
 class ReportSection;
 struct PEJobInfo;
@@ -111,8 +113,9 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   virtual std::string getReportPath(bool wholePath) const;
 
   // Destinations and print options. Every destination export goes
-  // through setDestination.
-  virtual void setDestination(OutputDestination destination) { destination_ = destination; }
+  // through setDestination, which first releases the export options the
+  // job owns (print_job_export.cpp).
+  virtual void setDestination(OutputDestination destination);
   OutputDestination destination() const { return destination_; }
   virtual int16_t outputToPrinter(int16_t copies);
   virtual int16_t outputToWindow(const char* title, int16_t left, int16_t top, int16_t width, int16_t height,
@@ -204,6 +207,52 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   // The export run for the job's export settings; none with the job error.
   virtual ReportRun* makeExportRun();
 
+ public:
+  // Tables, files and server log-on (print_job_tables.cpp); n counts from
+  // 0. A table or file number not below the count is job error 506; a
+  // failure of the database layer becomes the job error it maps to.
+  // Texts are the host's fields of 128 bytes (the driver name 64, the
+  // description and the location 256).
+  // The count, or -1.
+  virtual int16_t getNTables();
+  virtual int16_t getNthTableType(int16_t n, char* driverName, char* description, uint16_t& kind);
+  virtual int16_t getNthTableSessionInfo(int16_t n, char* userId);
+  virtual int16_t setNthTableSessionInfo(int16_t n, const char* userId, const char* password,
+                                         uint32_t sessionHandle, bool propagate);
+  virtual int16_t getNthTableLogOnInfo(int16_t n, char* server, char* databaseName, char* userId);
+  virtual int16_t setNthTableLogOnInfo(int16_t n, const char* server, const char* databaseName, const char* userId,
+                                       const char* password, bool propagate);
+  virtual int16_t getNthTableLocation(int16_t n, char* location);
+  virtual int16_t setNthTableLocation(int16_t n, const char* location);
+  virtual int16_t testNthTableConnectivity(int16_t n);
+  // The count, or -1.
+  virtual int16_t getNFiles();
+  virtual int16_t getNthFileName(int16_t n, std::string& name);
+  virtual int16_t setNthFileName(int16_t n, const char* name);
+
+  // Export destination and saving (print_job_export.cpp). Records are
+  // checked by the exports.
+  virtual int16_t outputToFile(const char* path, int16_t type, uint32_t options);
+  virtual int16_t getExportOptions(PEExportOptions& record);
+  virtual int16_t exportTo(PEExportOptions& record);
+  virtual int16_t decodeExportOptions(PEExportOptions& record);
+  // The preview window's export command; the job's own destination and
+  // export settings stay as they are.
+  virtual int16_t exportWithDialog(uint32_t parentWindow);
+  // Writes the report with its saved data into a report file, through a
+  // temporary file beside it that then takes the file's name: 1, or 0 with
+  // the writer's code as the job error and the previous file at that path
+  // as it was (print_job_save.cpp).
+  virtual int16_t saveReportAs(const char* path);
+  const JobExportSettings& exportSettings() const { return export_; }
+  // Stands in for the report file writer in tests: writes the report at the
+  // path, answering 0 or an engine error code. Empty restores the writer.
+  using ReportWriter = std::function<int16_t(ReportDefinition& report, const char* path)>;
+  static void setReportWriterForTesting(ReportWriter writer);
+
+  // Tests: the job takes the report (deleting the one it held).
+  void setReportForTesting(ReportDefinition* report);
+
  private:
   uint16_t loadReport(const char* path);
   void deleteReport();
@@ -211,6 +260,9 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   // True when the report lets the run go on (verified, or not asked for).
   bool verifyDatabaseBeforeRun();
   void runReport();
+  // Runs what a maker made (none: the maker's error, or 500) and forgets
+  // the run once it has deleted itself.
+  void driveRun(ReportRun* made);
   void useWindow();
 
   // Report changes.
@@ -245,4 +297,5 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   uint32_t recordsRead_ = 0;
   uint32_t recordsSelected_ = 0;
   uint32_t recordsPrinted_ = 0;
+  JobExportSettings export_;
 };

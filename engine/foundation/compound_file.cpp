@@ -149,7 +149,12 @@ FileErrorCode getStorageFileMoniker(Storage* storage, Moniker*& moniker) {
     showInternalError(0, "IStorage::Stat returned 0x%lx", static_cast<unsigned long>(scodeOf(result)));
     return fileErrorFromHResult(result);
   }
-  result = CreateFileMoniker(info.name.c_str(), &moniker);
+  return getFileMoniker(info.name.c_str(), moniker);
+}
+
+FileErrorCode getFileMoniker(const char* fileName, Moniker*& moniker) {
+  moniker = nullptr;
+  HResult result = CreateFileMoniker(fileName, &moniker);
   if (failed(result)) {
     showInternalError(0, "CreateFileMoniker returned 0x%lx", static_cast<unsigned long>(scodeOf(result)));
     moniker = nullptr;

@@ -32,6 +32,8 @@ FileErrorCode addRefStorage(plat::ole::Storage* storage);
 FileErrorCode releaseStorage(plat::ole::Storage* storage);
 // A file moniker of the file the storage lives in, told to embedded objects.
 FileErrorCode getStorageFileMoniker(plat::ole::Storage* storage, plat::ole::Moniker*& moniker);
+// A file moniker naming the file.
+FileErrorCode getFileMoniker(const char* fileName, plat::ole::Moniker*& moniker);
 FileErrorCode releaseMoniker(plat::ole::Moniker* moniker);
 
 // The stream of a compound report file that holds its records.

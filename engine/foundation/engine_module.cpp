@@ -9,8 +9,11 @@
 #include "engine/foundation/directory_search.h"
 #include "engine/foundation/engine_settings.h"
 #include "engine/foundation/engine_strings.h"
+#include "engine/foundation/mdi_frame_alias.h"
 #include "engine/foundation/message_box.h"
 #include "engine/foundation/ole_binding.h"
+#include "engine/foundation/window_alias.h"
+#include "platform/kernel/dos_path.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/system.h"
 #include "platform/user/cursor.h"
@@ -71,7 +74,10 @@ std::string engineDirectoryOf(const std::string& fileName) {
 }
 
 EngineModule::EngineModule(const char* moduleName)
-    : moduleName_(moduleName ? moduleName : ""), instance_(engineBuiltinModule()), windows_(8, 8) {
+    : moduleName_(moduleName ? moduleName : ""),
+      instance_(engineBuiltinModule()),
+      windows_(8, 8),
+      windowModule_(moduleName, instance_) {
   currentModule() = this;
   setBeforeMessageBox([this] { beforeMessageBox(); });
   setOleLibraryLoader(&loadOleLibrary, nullptr);
@@ -172,6 +178,17 @@ int16_t EngineModule::pumpMessages(int16_t* hadMessage) {
   // Keyboard messages need no translation in the headless window manager.
   plat::dispatchMessage(message);
   return 1;
+}
+
+// A host's MDI frame is told by its MDI client child window.
+plat::WindowObject* EngineModule::wrapHostWindow(plat::WindowHandle window) {
+  if (!plat::isWindow(window)) return nullptr;
+  for (plat::WindowHandle child : plat::childWindows(window)) {
+    if (plat::sameFileName(plat::windowClassName(child), plat::kMdiClientClass)) {
+      return new TMDIFrameAlias(window, child, &windowModule_);
+    }
+  }
+  return new TWindowAlias(window, &windowModule_);
 }
 
 void EngineModule::registerWindow(EngineWindow* window) {

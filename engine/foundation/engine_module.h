@@ -20,6 +20,8 @@
 #include "engine/foundation/resource_module.h"
 #include "engine/foundation/system_format_defaults.h"
 #include "platform/kernel/modules.h"
+#include "platform/windowlib/window_module.h"
+#include "platform/windowlib/window_object.h"
 
 // The calls the engine module makes into higher layers; a hook left null is
 // a step that succeeds without doing anything.
@@ -77,6 +79,12 @@ class EngineModule {
   // The engine directory with its closing separator (not a copy).
   virtual const char* getEngineDirectory() const { return engineDirectory_.c_str(); }
   virtual void registerWindow(EngineWindow* window);
+  // The window-class-library object standing for a host's window, which
+  // the caller owns: an MDI frame alias when the window has an MDI client
+  // child window, else a window alias; none for no window.
+  virtual plat::WindowObject* wrapHostWindow(plat::WindowHandle window);
+  // The engine as the window class library's module.
+  plat::WindowModule* windowModule() { return &windowModule_; }
   virtual void unregisterWindow(EngineWindow* window);
   // Destroys and deletes the listed windows that belong to the calling task.
   virtual void closeTaskWindows();
@@ -140,6 +148,7 @@ class EngineModule {
   ExitCallback* exitCallbacks_ = nullptr;
   char* productStrings_[static_cast<int>(ProductString::Count)] = {};
   std::unique_ptr<ResourceModule> resourceModule_;
+  plat::WindowModule windowModule_;
 };
 
 // The engine module while it exists, else null.

@@ -18,6 +18,7 @@
 #include "engine/report/sections/group_sections.h"
 #include "engine/report/sections/section_factory.h"
 #include "engine/report/sort_field.h"
+#include "platform/ole/moniker.h"
 #include "platform/ole/storage.h"
 
 namespace {
@@ -74,6 +75,13 @@ ReportDefinition::~ReportDefinition() {
   // given later: it goes here and nowhere else.
   if (database_) closeDatabase(database_);
   if (storage_) storage_->release();
+  setStorageMoniker(nullptr);
+}
+
+void ReportDefinition::setStorageMoniker(plat::ole::Moniker* moniker) {
+  plat::ole::Moniker* held = storageMoniker_;
+  storageMoniker_ = moniker;
+  if (held) held->release();
 }
 
 void ReportDefinition::getFileVersion(uint8_t* version) { std::memcpy(version, fileVersion_, sizeof fileVersion_); }

@@ -32,6 +32,7 @@ class ReportSection;
 class SortField;
 class SortManagerServices;
 namespace plat::ole {
+class Moniker;
 class Storage;
 }
 
@@ -68,7 +69,8 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
                             const char* title = nullptr, const char* text2 = nullptr);
   // Discards the saved data, then deletes the bands, drawings, sort lists,
   // selection formulas, field manager, fonts, printer and database (through
-  // the database layer's closeDatabase); releases the storage.
+  // the database layer's closeDatabase); releases the storage and its
+  // moniker.
   ~ReportDefinition() override;
   ReportDefinition(const ReportDefinition&) = delete;
   ReportDefinition& operator=(const ReportDefinition&) = delete;
@@ -104,6 +106,18 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   virtual FormulaFieldDefinition* getGroupSelectionFormula() { return groupSelection_; }
   // The compound file the report was read from; its OLE objects live there.
   virtual plat::ole::Storage* getStorage() { return storage_; }
+  // The file moniker the report's OLE objects are told, naming the report
+  // file; the report holds a reference.
+  plat::ole::Moniker* getStorageMoniker() const { return storageMoniker_; }
+  // Takes over the caller's reference (none clears it); the one held is
+  // released.
+  void setStorageMoniker(plat::ole::Moniker* moniker);
+  // The report's records into an OLE storage: its objects into
+  // sub-storages of their names, the records into "CONTENTS", committed.
+  // With `remember` the report then keeps that storage and its moniker;
+  // without, the objects go back to the report's own. The storage given is
+  // released here. True when everything was saved.
+  virtual bool saveToStorage(plat::ole::Storage* storage, bool remember);
 
   // Sort lists (report_definition_sort_lists.cpp). Every entry's field
   // definition has the report linked as its dependent while any entry of
@@ -190,6 +204,7 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   // data is to be saved and there are saved records with a file.
   virtual bool writeSavedData(RecordStream* stream);
   virtual const char* getSavedRecordsFileName() const { return savedRecordsName_ ? savedRecordsName_->c_str() : nullptr; }
+  const char* getSavedMemosFileName() const { return savedMemosName_ ? savedMemosName_->c_str() : nullptr; }
   int32_t getDataDate() const { return dataDate_; }
   int32_t getDataTime() const { return dataTime_; }
 
@@ -278,6 +293,40 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   virtual const char* getReportText2() const { return text2_ ? text2_->c_str() : nullptr; }
   virtual bool setReportText2(const char* text) { return setText(text2_, text); }
 
+  // The report's tables and files, forwarded to the database layer on the
+  // report's database (report_definition_tables.cpp). Each answers the
+  // layer's DatabaseError unchanged (0 for success), so that the job can
+  // tell the host why a call failed; out-values are empty on failure.
+  // Changing a table's location or a file's name drops the saved data.
+  virtual int16_t getNTables(uint16_t& count);
+  virtual int16_t getNthTableType(uint16_t n, char* driverName, char* description, bool& sqlTable);
+  virtual int16_t getNthTableSessionInfo(uint16_t n, char* userId);
+  virtual int16_t setNthTableSessionInfo(uint16_t n, const char* userId, const char* password,
+                                         uint32_t sessionHandle, bool propagate);
+  virtual int16_t getNthTableLogOnInfo(uint16_t n, char* server, char* databaseName, char* userId);
+  virtual int16_t setNthTableLogOnInfo(uint16_t n, const char* server, const char* databaseName,
+                                       const char* userId, const char* password, bool propagate);
+  virtual int16_t getNthTableLocation(uint16_t n, char* location);
+  virtual int16_t setNthTableLocation(uint16_t n, const char* location);
+  // An engine error code: 0 when the table can be reached.
+  virtual int16_t testNthTableConnectivity(uint16_t n);
+  virtual int16_t getNFiles(uint16_t& count);
+  virtual int16_t getNthFileName(uint16_t n, std::string& name);
+  // Drops the saved data whatever the layer answers.
+  virtual int16_t setNthFileName(uint16_t n, const char* name);
+
+  // The report as the records of a report file, in the reader's order
+  // (report_writer.cpp); false at the first step that fails, what was
+  // written staying in the stream.
+  virtual bool writeTo(RecordStream* stream);
+  // Every saved line, then every saved box; the cross-tab's grid drawings
+  // are rebuilt from the template and never written.
+  virtual bool writeLines(RecordStream* stream);
+  virtual bool writeBoxes(RecordStream* stream);
+  // The saved records and memos when the data is saved with the report and
+  // a saved-records file exists; otherwise nothing, and true.
+  virtual bool writeSavedDataIfAny(RecordStream* stream);
+
   // The report file header's preserved long, read and written back as it
   // was; 0 in a new report.
   uint32_t getPreservedLong() const { return preservedLong_; }
@@ -355,6 +404,7 @@ class ReportDefinition : public LinkedObject, public ReportSavedData {
   std::optional<std::string> text2_;
   int32_t printDate_ = -1;
   plat::ole::Storage* storage_;
+  plat::ole::Moniker* storageMoniker_ = nullptr;
   uint32_t preservedLong_ = 0;
 };
 

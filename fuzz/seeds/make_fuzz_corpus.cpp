@@ -23,6 +23,7 @@
 #include "tests/report/placed_field_fixture.h"
 #include "tests/foundation/printer_record_bytes.h"
 #include "tests/support/report_file_fixture.h"
+#include "tests/database/database_section_bytes.h"
 #include "tests/report/font_record_bytes.h"
 #include "tests/report/band_record_layout.h"
 #include "tests/report/crosstab_record_layout.h"
@@ -845,6 +846,16 @@ void reportFileSeeds() {
   rf::File smallest;
   seed(t, "smallest_flat", smallest.bytes());
   seed(t, "smallest_compound", rf::compound(smallest.bytes()));
+  // The database section in the form of every format letter, and the short
+  // form (no driver is on the fuzzer's path: the tables get the placeholder).
+  for (char letter = 'A'; letter <= 'S'; ++letter) {
+    rf::File f;
+    f.database = rf::databaseSection(ovqtest::sectionBytes(ovqtest::sampleSection(), letter));
+    seed(t, (std::string("database_letter_") + letter).c_str(), f.bytes());
+  }
+  rf::File shortForm;
+  shortForm.database = rf::databaseSection(ovqtest::shortFormSection());
+  seed(t, "database_short_form", shortForm.bytes());
   for (size_t length : {15, 16, 17, 18, 22, 26, 54, 55, 60}) {
     rf::File f;
     f.headerLength = length;
@@ -895,6 +906,26 @@ void reportFileSeeds() {
   saved.header.savedRecords = 1;
   saved.rest = saved.rest + rf::record(0x102e, Bytes(24, 3));
   seed(t, "saved_records", saved.bytes());
+  // Reports with bands and all that follows them.
+  seed(t, "full_report_flat", rf::fullReport(600).bytes());
+  seed(t, "full_report_compound", rf::compound(rf::fullReport(600).bytes()));
+  seed(t, "crosstab_report", rf::crossTabReport().bytes());
+  seed(t, "sample_report", rf::sampleReport().bytes());
+  auto pair = [](const char* name) {
+    return rf::group(0, 1, rf::stringConstant(name), rf::band(rf::kGroupHeader, {rf::textLine(name)}),
+                     rf::band(rf::kGroupFooter, {rf::textLine("")}));
+  };
+  rf::File nested;
+  nested.header.bands = 1;
+  nested.header.groups = 2;
+  nested.header.savedRecords = 1;
+  nested.rest = nested.rest + rf::band(rf::kDetails, {rf::textLine("")}) + pair("outer") + pair("inner") +
+                rf::compressedRecords(0x102e, Bytes(200, 9)) + rf::columnLayout(1440, 720, 0, 0, 1);
+  seed(t, "groups_and_columns_after_saved_data", nested.bytes());
+  rf::File twoDetails;
+  twoDetails.header.bands = 2;
+  twoDetails.rest = twoDetails.rest + rf::band(rf::kDetails, {rf::textLine("")}) + rf::band(rf::kDetails, {});
+  seed(t, "two_details_bands", twoDetails.bytes());
 }
 
 void crossTabSeeds() {
@@ -944,6 +975,77 @@ void tableDescriptionSeeds() {
   seed(t, "lookup_beyond_indexes", Bytes{2, 1, 9} + orders + describedIndex({0}, "", 0));
   seed(t, "long_server_name", Bytes{1, 0, 0} + describedField(4, 4, 4, "ID") + text(std::string(300, 's')));
   seed(t, "cut_short", Bytes{5, 2, 0} + describedField(4, 4, 4, "ID"));
+}
+
+// ---- Host records: the export byte and a table byte (see
+// fuzz_host_records.cpp), then the record from its byte layout: the size
+// word and the 128-byte texts (64 for library names, 256 for locations).
+
+Bytes field(const std::string& value, size_t size) {
+  Bytes b(value.begin(), value.end());
+  b.resize(size, 0);
+  return b;
+}
+
+void hostRecordSeeds() {
+  const char* t = "fuzz_host_records";
+  auto sized = [](uint16_t size, const Bytes& fields) {
+    Bytes b;
+    put16(b, size);
+    return b + fields;
+  };
+  const Bytes logOn = field("srv", 128) + field("db", 128) + field("me", 128) + field("pw", 128);
+  const Bytes session = field("me", 128) + field("pw", 128) + Bytes{0x78, 0x56, 0x34, 0x12};
+  seed(t, "table_type", Bytes{0, 1} + sized(324, Bytes(322, 0)));
+  seed(t, "session_get", Bytes{1, 0} + sized(262, session));
+  seed(t, "session_set_unterminated", Bytes{2, 0} + sized(262, field("me", 128) + Bytes(128, 'p')));
+  seed(t, "logon_get_large", Bytes{3, 1} + sized(600, logOn));
+  seed(t, "logon_set", Bytes{4, 5} + sized(514, logOn));
+  seed(t, "logon_set_short", Bytes{4, 0} + sized(513, logOn));
+  seed(t, "location_get", Bytes{5, 0} + sized(258, Bytes(256, 0)));
+  seed(t, "location_set", Bytes{6, 1} + sized(258, field(std::string(255, 'L'), 256)));
+  seed(t, "location_set_unterminated", Bytes{6, 1} + sized(258, Bytes(256, 'L')));
+  seed(t, "logoff_server", Bytes{7, 0} + sized(514, logOn));
+  const Bytes exportOptions = field("uxftext.dll", 64) + Bytes(4 + 8, 0) + field("uxddisk.dll", 64) + Bytes(4 + 8 + 4, 0);
+  seed(t, "export_to", Bytes{8, 0} + sized(158, exportOptions));
+  seed(t, "export_to_unterminated", Bytes{8, 0} + sized(158, Bytes(64, 'u') + Bytes(94, 0)));
+  seed(t, "decode", Bytes{9, 0} + sized(158, exportOptions));
+  seed(t, "output_to_file", Bytes{10, 2} + text("C:\\OUT\\orders.txt"));
+}
+
+// ---- Database sections: the sample in the form of every format letter,
+// a server link of an 'M' file, the short form, and damaged ones (cut in a
+// record, a name without its terminator, a letter beyond 'S').
+
+void databaseSectionSeeds() {
+  const char* t = "fuzz_database_section";
+  for (char letter = 'A'; letter <= 'S'; ++letter) {
+    seed(t, (std::string("letter_") + letter).c_str(), ovqtest::sectionBytes(ovqtest::sampleSection(), letter));
+  }
+  seed(t, "server_link_M", ovqtest::sectionBytes(ovqtest::serverSampleSection(), 'M'));
+  seed(t, "short_form", ovqtest::shortFormSection());
+  const Bytes whole = ovqtest::sectionBytes(ovqtest::sampleSection(), 'S');
+  seed(t, "cut_in_a_record", Bytes(whole.begin(), whole.begin() + 60));
+  Bytes unterminated = ovqtest::sectionBytes(ovqtest::sampleSection(), 'S');
+  const Bytes name = ovqtest::sectionText(0x2004, "cust.dbf");
+  auto at = std::search(unterminated.begin(), unterminated.end(), name.begin(), name.end());
+  if (at != unterminated.end()) *(at + static_cast<std::ptrdiff_t>(name.size()) - 1) = 'x';
+  seed(t, "name_without_terminator", unterminated);
+  Bytes letterT = whole;
+  letterT[10] = 'T';
+  seed(t, "letter_T", letterT);
+}
+
+// ---- Reading plans (see fuzz_reading_plan.cpp for the layout): three
+// tables with a link tree and a table outside it, and a key field whose
+// value is longer than its byte size.
+
+void readingPlanSeeds() {
+  const char* t = "fuzz_reading_plan";
+  seed(t, "three_tables", Bytes{2, 2, 1, 3, 4, 4, 8, 8, 1, 1, 0, 2, 1, 2, 4, 4, 6, 6, 0, 1, 0, 1, 0, 1, 5, 5} +
+                              Bytes{1, 0, 1, 0, 1, 1, 0} + Bytes{1, 1, 1, 1, 1});
+  seed(t, "key_longer_than_its_size",
+       Bytes{1, 1, 0, 3, 200, 1, 1, 1, 1, 3, 3, 1, 1, 0} + Bytes{1, 0, 1, 0, 0, 1, 0} + Bytes{1, 1});
 }
 
 }  // namespace
@@ -1044,6 +1146,7 @@ int main(int argc, char** argv) {
   g_folder = argv[1];
   recordStreamSeeds();
   dclSeeds();
+  readingPlanSeeds();
   storageSeeds();
   profileSeeds();
   compressedRecordSeeds();
@@ -1061,8 +1164,10 @@ int main(int argc, char** argv) {
   bandSeeds();
   crossTabSeeds();
   tableDescriptionSeeds();
+  hostRecordSeeds();
   reportFileSeeds();
   jobSettingsSeeds();
+  databaseSectionSeeds();
   recordPassSeeds();
   return 0;
 }

@@ -219,6 +219,11 @@ int deleteFile(const char* name) {
   return ::unlink(path.c_str()) == 0 ? 0 : lastError();
 }
 
+int renameFile(const char* from, const char* to) {
+  if (!from || !*from || !to || !*to) return kDosFileNotFound;
+  return ::rename(resolvePath(from).c_str(), resolvePath(to).c_str()) == 0 ? 0 : lastError();
+}
+
 bool fileExists(const char* name) {
   if (!name || !*name) return false;
   return pathExists(resolvePath(name));

@@ -56,6 +56,9 @@ int seekFile(FileHandle handle, int origin, int32_t offset, int32_t* position);
 // Flushes the file's data to the disk.
 int commitFile(FileHandle handle);
 int deleteFile(const char* name);
+// Gives the file `from` the name `to` in one step: a file of that name is
+// replaced, so it is either the old file or the new one, never neither.
+int renameFile(const char* from, const char* to);
 // True when the name resolves to an existing file or folder.
 bool fileExists(const char* name);
 // Open handles (for leak checks in tests).

@@ -228,6 +228,15 @@ int moduleUseCount(ModuleHandle handle) {
   return module ? module->uses : 0;
 }
 
+ModuleHandle findLoadedModule(const char* name) {
+  if (!name || !*name) return 0;
+  auto stem = [](const std::string& fileName) { return fileName.substr(0, fileName.find('.')); };
+  for (auto& m : modules()) {
+    if (sameFileName(stem(m->name), stem(name))) return m->handle;
+  }
+  return 0;
+}
+
 ModuleHandle registerBuiltinModule(const char* name) {
   std::string given(name ? name : "");
   if (Module* existing = findBuiltin(given)) return existing->handle;

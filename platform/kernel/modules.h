@@ -33,6 +33,10 @@ void* getProcAddress(ModuleHandle module, const char* name);
 std::string moduleFileName(ModuleHandle module);
 // The use count of a loaded module; 0 when it is not loaded.
 int moduleUseCount(ModuleHandle module);
+// The loaded module of that module name (its file name without the
+// extension, or a built-in's name; case-insensitive), without loading
+// anything or counting a use; 0 when none is loaded.
+ModuleHandle findLoadedModule(const char* name);
 
 // For tests: a function told the name of every loadLibrary call, as given,
 // before anything is looked up (so a test can see the state a load runs in).

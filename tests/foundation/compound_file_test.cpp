@@ -12,11 +12,13 @@
 #include "engine/foundation/record_stream.h"
 #include "platform/kernel/system.h"
 #include "tests/foundation/ole_test_support.h"
+#include "tests/support/olefile_listing.h"
 
 namespace {
 
 using namespace plat::ole;
 namespace fs = std::filesystem;
+using ovqtest::listWithOlefile;
 
 std::string hex(const std::string& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -25,21 +27,6 @@ std::string hex(const std::string& bytes) {
     out.push_back(digits[c >> 4]);
     out.push_back(digits[c & 15]);
   }
-  return out;
-}
-
-// What olefile, an independent reader, lists of the file.
-std::string listWithOlefile(const std::string& path) {
-  fs::path script = fs::path(__FILE__).parent_path().parent_path() / "platform" / "ole" / "dump_compound_file.py";
-  std::string command = "/usr/bin/python3 '" + script.string() + "' '" + path + "' 2>&1";
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "<no python>";
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  int status = pclose(pipe);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out = "<refused> " + out;
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/report/field_manager.h"
 #include "engine/report/file/report_file_container.h"
 #include "engine/report/file/report_file_preamble.h"
+#include "engine/report/file/report_ole_objects.h"
 #include "engine/report/file/report_record_tag.h"
 #include "engine/report/fonts/font_manager.h"
 #include "engine/report/formula_field_definition.h"
@@ -137,9 +138,11 @@ void readSavedData(RecordStream& stream, ReportDefinition& report, const ReportH
     expanded = report.createSavedMemosFile() &&
                readCompressedRecordsToFile(&stream, kTagSavedMemos, report.getSavedMemosHandle()) != 0;
   }
-  if (expanded) return;
-  report.deleteSavedRecordsFile();
-  report.deleteSavedMemosFile();
+  if (!expanded) {
+    report.deleteSavedRecordsFile();
+    report.deleteSavedMemosFile();
+  }
+  // Memos the header does not announce are not read either.
   skipSavedData(stream);
 }
 
@@ -189,6 +192,8 @@ bool readReportBody(RecordStream& stream, ReportDefinition& report, const Report
   if (!readSortList(stream, report, header.sortFieldCount, false)) return false;
   if (!readSortList(stream, report, header.groupSortFieldCount, true)) return false;
   if (!readBands(stream, report, header)) return false;
+  // Summaries name their band by its index until every band is read.
+  report.getFieldManager()->resolveSummarySections();
   if (!readDrawings(stream, report, header)) return false;
   readSavedData(stream, report, header);
   report.fixGroupSortList();
@@ -241,6 +246,11 @@ ReportDefinition* openReportFile(const char* path, const char* baseDirectory, ui
   code = openReportRecords(path, records);
   if (code != kReportLoaded) return nullptr;
   ReportDefinition* report = readReport(*records.stream, records.storage, baseDirectory, databaseFlags, code);
+  if (report && records.storage) {
+    // The moniker names the file opened, never a temporary copy of it.
+    refreshOleObjectMonikers(*report, path);
+    updateAutomaticLinks(*report);
+  }
   closeReportRecords(records);
   return report;
 }

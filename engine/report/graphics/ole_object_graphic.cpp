@@ -266,10 +266,7 @@ int16_t OleObjectGraphic::save(Storage* storage, int16_t sameAsLoad) {
 
 int16_t OleObjectGraphic::saveObject() {
   if (!save(storage_, 1)) return 0;
-  if (PersistStorage* persist = objectAs<PersistStorage>(kIidPersistStorage)) {
-    persist->saveCompleted(nullptr);
-    persist->release();
-  }
+  completeSave();
   notifyDependents(this, kEventGraphicDataChanged, nullptr);
   return 1;
 }
@@ -297,6 +294,14 @@ int16_t OleObjectGraphic::switchToStorage(Storage* storage) {
   releaseRef(storage_);
   storage_ = own;
   return 1;
+}
+
+int16_t OleObjectGraphic::completeSave() {
+  PersistStorage* persist = objectAs<PersistStorage>(kIidPersistStorage);
+  if (!persist) return 0;
+  HResult result = persist->saveCompleted(nullptr);
+  persist->release();
+  return succeeded(result) ? 1 : 0;
 }
 
 int16_t OleObjectGraphic::destroyInStorage(Storage* storage) {

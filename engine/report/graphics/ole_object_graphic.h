@@ -55,6 +55,8 @@ class OleObjectGraphic : public Graphic {
   int16_t saveToOwnStorage();
   int16_t saveToStorage(plat::ole::Storage* storage);
   int16_t switchToStorage(plat::ole::Storage* storage);
+  // Tells the object its save is over, with no new storage to switch to.
+  int16_t completeSave();
   int16_t destroyInStorage(plat::ole::Storage* storage);
   // Lets the object go: the advise is taken back and the object closed
   // without saving. The destructor closes too.

@@ -168,6 +168,8 @@ ENTRY uint16_t TermSession(char*) {
 
 ENTRY uint16_t LogOnServer(PhysDbLogOnBlock* block, uint32_t* session, const char* password, char*) {
   log("LogOnServer " + std::string(block->serverName) + " " + text(password));
+  // The password "wrong" is refused, as a server would.
+  if (password && std::string(password) == "wrong") return PHYSDB_STATUS_BAD_PASSWORD;
   *session = 77;
   return 0;
 }
