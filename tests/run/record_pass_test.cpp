@@ -334,6 +334,27 @@ TEST_F(RecordPassTest, AFailureInsideThePassEndsWithItsCode) {
   }
 }
 
+TEST_F(RecordPassTest, MemoryRunningOutForANewGroupEndsWithItsCode) {
+  addGroup(&region_);
+  sumIn(footer(0));
+  GroupController& controller = build();
+  GroupSortingPass pass(&controller, nullptr);
+  ASSERT_EQ(pass.prepare(), 1);
+  ASSERT_EQ(pass.prepareGroups(), 1);
+  RecordBuffer first;
+  RecordBuffer second;
+  first.setData(recordOf({1, 0, 1}, 0));
+  second.setData(recordOf({2, 0, 2}, 1));
+  ASSERT_EQ(pass.addRecord(&first), 1);
+  plat::setAllocationFailure(0, true);
+  EXPECT_EQ(pass.addRecord(&second), 0);
+  plat::setAllocationFailure(-1);
+  EXPECT_EQ(pass.getError(), kPrintNotEnoughMemory);
+  // The record the store never took stays with its buffer.
+  EXPECT_NE(second.getData(), nullptr);
+  EXPECT_EQ(store_->totalRecords(), 1u);
+}
+
 TEST_F(RecordPassTest, AReportWithoutGroupsTracksTotalsWhileRecordsPrint) {
   SummaryFieldDefinition* grand = grandTotal();
   GroupController& controller = build();
