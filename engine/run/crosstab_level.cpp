@@ -20,7 +20,7 @@ int16_t combinationLine(const PointerArray& groups, int16_t count, int16_t index
 
 }  // namespace
 
-SummaryFieldDefinition* crossTabCombinationSummary(const CrossTabSection* section, int16_t column, int16_t row) {
+CrossTabCellField* crossTabCombinationCell(const CrossTabSection* section, int16_t column, int16_t row) {
   if (!section) return nullptr;
   const auto columns = static_cast<int16_t>(section->getNColumnGroups());
   const auto rows = static_cast<int16_t>(section->getNRowGroups());
@@ -30,7 +30,12 @@ SummaryFieldDefinition* crossTabCombinationSummary(const CrossTabSection* sectio
   const int16_t place = combinationLine(section->getColumnGroups(), columns, column, rows);
   if (line < 0 || place < 0) return nullptr;
   CrossTabCellField* cell = section->getCell(line, place);
-  if (!cell || !cell->isSummaryCell()) return nullptr;
+  return cell && cell->isSummaryCell() ? cell : nullptr;
+}
+
+SummaryFieldDefinition* crossTabCombinationSummary(const CrossTabSection* section, int16_t column, int16_t row) {
+  CrossTabCellField* cell = crossTabCombinationCell(section, column, row);
+  if (!cell) return nullptr;
   FieldDefinition* field = cell->getFieldDefinition();
   return field && field->isSummaryField() ? static_cast<SummaryFieldDefinition*>(field) : nullptr;
 }

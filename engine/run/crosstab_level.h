@@ -11,6 +11,7 @@
 #include "engine/report/group_spec.h"
 #include "engine/run/group_level.h"
 
+class CrossTabCellField;
 class CrossTabGroup;
 class CrossTabSection;
 
@@ -49,3 +50,6 @@ class CrossTabLevel : public GroupLevel {
 // template at that crossing; null when the group has no total line there or
 // the cell holds no summary.
 SummaryFieldDefinition* crossTabCombinationSummary(const CrossTabSection* section, int16_t column, int16_t row);
+// The template's summary cell at that crossing, which a run's grid shows the
+// combination's values with; null where crossTabCombinationSummary is.
+CrossTabCellField* crossTabCombinationCell(const CrossTabSection* section, int16_t column, int16_t row);

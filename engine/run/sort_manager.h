@@ -111,6 +111,7 @@ class SortManager : public SortManagerServices {
   int16_t compareRecords(const void* a, const void* b) const;
 
   uint32_t totalRecords() const { return total_; }
+  uint16_t recordSize() const { return settings_.recordSize; }
   uint32_t recordsInBatches() const { return inBatches_; }
   uint16_t recordsInMemory() const { return memoryCount_; }
   const std::vector<uint16_t>& batchSizes() const { return batchSizes_; }
