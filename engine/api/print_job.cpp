@@ -8,7 +8,11 @@
 #include "engine/foundation/engine_module.h"
 #include "engine/foundation/file_error.h"
 #include "engine/foundation/file_layer.h"
+#include "engine/foundation/object_link_registry.h"
+#include "engine/foundation/string_helpers.h"
 #include "engine/output/print_window.h"
+#include "engine/report/database_field_definition.h"
+#include "engine/report/field_manager.h"
 #include "engine/report/file/report_reader.h"
 #include "engine/report/report_definition.h"
 #include "engine/run/report_run.h"
@@ -88,12 +92,25 @@ int16_t PrintJob::openReport(const char* path) {
   return 0;
 }
 
+int16_t PrintJob::databaseFieldChanged(uint32_t field, const FieldInfo* info) {
+  DatabaseFieldDefinition* definition = report_ ? report_->getFieldManager()->getDatabaseField(field, 0) : nullptr;
+  if (!definition) return 0;
+  if (info) {
+    definition->setFieldInfo(*info);
+  } else {
+    notifyDependents(definition, kEventOwnerDestroyed, nullptr);
+  }
+  return 1;
+}
+
 std::string PrintJob::getReportPath(bool wholePath) const {
   if (wholePath || reportPath_.empty()) return reportPath_;
   std::string directory = engineDirectoryOf(reportPath_);
   // A bare file name has no directory part.
   return directory == reportPath_ ? std::string() : directory;
 }
+
+char* PrintJob::copyReportFilePath() { return duplicateString(reportPath_.c_str()); }
 
 plat::Object* PrintJob::wrapParentWindow(plat::WindowHandle window) {
   EngineModule* module = engineModule();
@@ -178,6 +195,10 @@ void PrintJob::runReport() {
   }
   setRun(made);
   made->run();
+  // The run has deleted itself. One that ended without reporting leaves
+  // no counts, and the job is not left running: it could never start again.
+  run_ = nullptr;
+  if (status_ == kJobRunning) status_ = kJobFailed;
 }
 
 int16_t PrintJob::start(int16_t /*waitFlag*/) {

@@ -23,6 +23,7 @@ struct PrinterMode;
 }
 
 class FieldDefinition;
+class FieldInfo;
 class FormulaFieldDefinition;
 class ReportDefinition;
 struct PEExportOptions;
@@ -85,6 +86,7 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   ReportDefinition* getReport() override { return report_; }
   const PrintJobOptions& getPrintOptions() const override { return options_; }
   const char* getWindowTitle() override { return windowTitle_ ? windowTitle_->c_str() : nullptr; }
+  char* copyReportFilePath() override;
   int16_t getShowPrintControls() override { return showPrintControls_; }
   void setErrorCode(uint16_t code) override { errorCode_ = code; }
   virtual uint16_t getErrorCode() const { return errorCode_; }
@@ -100,6 +102,12 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   // 1 when the report was opened; else 0 with the mapped load code as the
   // job's error.
   virtual int16_t openReport(const char* path);
+  // What the job answers when the report's database re-maps a database
+  // field of the report (new information) or drops it (none): the field
+  // takes the information and tells its dependents of a changed type or
+  // size, or its dependents hear that it is gone. 0 when the report has no
+  // such field, else 1. The database calls it once it can tell the job.
+  virtual int16_t databaseFieldChanged(uint32_t field, const FieldInfo* info);
   // With the flag a copy of the report path, without it its drive and
   // directory with the trailing backslash; empty for no path.
   virtual std::string getReportPath(bool wholePath) const;

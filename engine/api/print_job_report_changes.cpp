@@ -240,13 +240,18 @@ int16_t PrintJob::storeFormulaText(FormulaFieldDefinition* formula, const char* 
     return 0;
   }
   errorCode_ = formula->setText(text) ? 0 : PE_ERROR_FORMULA;
-  report_->resetSortedData();
   return errorCode_ == 0 ? 1 : 0;
 }
 
 char* PrintJob::getFormula(const char* name) { return formulaText(findFormula(name)); }
 
-int16_t PrintJob::setFormula(const char* name, const char* text) { return storeFormulaText(findFormula(name), text); }
+// A formula may be a sort or group key: the sorted order goes.
+int16_t PrintJob::setFormula(const char* name, const char* text) {
+  FormulaFieldDefinition* formula = findFormula(name);
+  int16_t result = storeFormulaText(formula, text);
+  if (formula) report_->resetSortedData();
+  return result;
+}
 
 char* PrintJob::getSelectionFormula() { return formulaText(report_->getRecordSelectionFormula()); }
 
@@ -255,10 +260,12 @@ char* PrintJob::getGroupSelectionFormula() { return formulaText(report_->getGrou
 // Other records may now be selected: the saved ones go.
 int16_t PrintJob::setSelectionFormula(const char* text) {
   int16_t result = storeFormulaText(report_->getRecordSelectionFormula(), text);
+  report_->resetSortedData();
   report_->discardSavedData();
   return result;
 }
 
+// The same records, in the same order: nothing is dropped.
 int16_t PrintJob::setGroupSelectionFormula(const char* text) {
   return storeFormulaText(report_->getGroupSelectionFormula(), text);
 }

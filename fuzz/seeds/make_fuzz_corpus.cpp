@@ -1003,6 +1003,69 @@ void hostRecordSeeds() {
 
 }  // namespace
 
+// Scripts of calls on a job over the sales report (fuzz_job_settings): an
+// operation byte, then its words (little-endian), texts and records (each
+// a length byte and the bytes).
+struct JobScript {
+  Bytes bytes;
+  JobScript& op(uint8_t code) {
+    bytes.push_back(code);
+    return *this;
+  }
+  JobScript& word(int v) {
+    bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+    bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    return *this;
+  }
+  JobScript& text(const std::string& t) {
+    bytes.push_back(static_cast<uint8_t>(t.size()));
+    bytes.insert(bytes.end(), t.begin(), t.end());
+    return *this;
+  }
+  JobScript& record(const Bytes& r) {
+    bytes.push_back(static_cast<uint8_t>(r.size()));
+    bytes.insert(bytes.end(), r.begin(), r.end());
+    return *this;
+  }
+};
+
+void jobSettingsSeeds() {
+  const char* t = "fuzz_job_settings";
+  using bandlayout::words;
+  JobScript every;
+  every.op(0).record(words({10, 2, 5, 3, 1}));
+  every.op(1).word(4000).record(words({16, 0, 1, -1, 2, 1, -1, 1}));
+  every.op(2).record(words({22}));
+  every.op(3).word(1).text("{@when}").word(1);
+  every.op(4).word(0).text("Sum ({@amount}, {@city})").word(0);
+  every.op(5).word(3000).text("{@when}").word(4).word(1);
+  every.op(6).text("amount").text("{@amount} * 2");
+  every.op(7).text("{@amount} > 5");
+  every.op(8).text("not {@flag}");
+  every.op(9).word(0).word(3).text("Courier New").word(0x30).word(1).word(0).word(12).word(1).word(0).word(0).word(700);
+  printerbytes::Mode mode;
+  mode.deviceName = "PDF Printer";
+  every.op(10).record(printerbytes::devMode(mode)).text("PDF");
+  every.op(11).word(2000).word(-1).word(400).word(300);
+  every.op(12).word(5000).word(720);
+  every.op(13).text("Sales 1995");
+  every.op(14).word(1995).word(2).word(28);
+  every.op(15).word(1).word(0).text("city");
+  seed(t, "every_call", every.bytes);
+  JobScript refused;
+  refused.op(0).record(words({9, 1, 1, 1, 1}));
+  refused.op(1).word(1000).record(words({15, 0, 0, 0, 0, 0, 0, 0}));
+  refused.op(2).record(Bytes{1});
+  refused.op(3).word(5).text("{@memo}").word(2);
+  refused.op(5).word(4000).text("{@when}").word(9).word(0);
+  refused.op(6).text("absent").text("1");
+  refused.op(10).record(Bytes(40, 0)).text("");
+  refused.op(11).word(8000).word(9).word(0).word(0);
+  refused.op(14).word(1995).word(2).word(30);
+  refused.op(15).word(99).word(-1).text("");
+  seed(t, "refused_calls", refused.bytes);
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1030,5 +1093,6 @@ int main(int argc, char** argv) {
   tableDescriptionSeeds();
   hostRecordSeeds();
   reportFileSeeds();
+  jobSettingsSeeds();
   return 0;
 }

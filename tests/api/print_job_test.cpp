@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/api/engine_entry.h"
 #include "engine/foundation/day_number.h"
+#include "engine/database/field_info.h"
 #include "engine/foundation/engine_module.h"
+#include "engine/foundation/field_value_type.h"
+#include "engine/foundation/object_link_registry.h"
 #include "engine/output/print_window.h"
+#include "engine/report/database_field_definition.h"
 #include "engine/report/field_definition.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/fonts/logical_font.h"
@@ -20,6 +26,7 @@
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
 #include "engine/report/sort_field.h"
+#include "engine/report/sort_manager_services.h"
 #include "ovqlpe.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/system.h"
@@ -176,7 +183,7 @@ TEST_F(PrintJobTest, StartRunsThroughTheStatusMachine) {
   }
 }
 
-TEST_F(PrintJobTest, AStartThatMakesNoRunAndSetsNoErrorFails) {
+TEST_F(PrintJobTest, AStartNeverLeavesTheJobRunning) {
   ASSERT_EQ(PEOutputToPrinter(job, 1), 1);
   PageRunMaker previous = registerPageRunMaker(
       [](PrintJobServices&, ReportDefinition*, int16_t, const PrintJobOptions&) -> ReportRun* { return nullptr; });
@@ -185,6 +192,20 @@ TEST_F(PrintJobTest, AStartThatMakesNoRunAndSetsNoErrorFails) {
   EXPECT_EQ(PEGetErrorCode(job), PE_ERROR_NOT_ENOUGH_MEMORY);
   EXPECT_EQ(PEGetJobStatus(job, nullptr), PE_JOB_FAILED);
   EXPECT_EQ(PEIsPrintJobFinished(job), 1);
+
+  // A run that ends without reporting leaves the job failed, not running,
+  // and the job no longer asks the deleted run for its counts.
+  ovqtest::standInRuns([](PrintJob&, StandInRun&) {});
+  EXPECT_EQ(PEStartPrintJob(job, 1), 0);
+  EXPECT_EQ(PEGetJobStatus(job, nullptr), PE_JOB_FAILED);
+  PEJobInfo info{};
+  info.StructSize = PE_SIZEOF_JOB_INFO;
+  EXPECT_EQ(PEGetJobStatus(job, &info), PE_JOB_FAILED);
+  EXPECT_EQ(PECancelPrintJob(job), 0);
+  // It can be started again.
+  ovqtest::standInRuns([](PrintJob& running, StandInRun& run) { running.runFinished(&run, true); });
+  EXPECT_EQ(PEStartPrintJob(job, 1), 1);
+  EXPECT_EQ(PEGetJobStatus(job, nullptr), PE_JOB_COMPLETED);
 }
 
 TEST_F(PrintJobTest, JobInformationIsFilledAsFarAsItsSizeCovers) {
@@ -559,6 +580,61 @@ TEST_F(PrintJobTest, TitleFormulasMarginsAndPrintDateReachTheReport) {
   EXPECT_EQ(PESelectPrinter(job, "PDF", "PDF Printer", "report.pdf", mode), 0);
   EXPECT_EQ(PEGetErrorCode(job), PE_ERROR_INVALID_PRINTER);
   EXPECT_EQ(PESelectPrinter(job, nullptr, nullptr, nullptr, nullptr), 1);
+}
+
+// Saved records the report keeps, as a store the report deletes.
+struct KeptRecords : SortManagerServices {
+  int16_t flushAndClose() override { return 1; }
+};
+
+TEST_F(PrintJobTest, ChangesDropTheSavedRecordsOrTheirOrderAsTheyMustAndNoMore) {
+  struct Case {
+    const char* what;
+    std::function<int16_t(int16_t)> change;
+    bool keepsRecords;
+    bool keepsOrder;
+  } cases[] = {
+      {"selection formula", [](int16_t j) { return PESetSelectionFormula(j, "{@amount} > 1"); }, false, false},
+      {"group selection", [](int16_t j) { return PESetGroupSelectionFormula(j, "{@flag}"); }, true, true},
+      {"print date", [](int16_t j) { return PESetPrintDate(j, 1996, 1, 1); }, false, false},
+      {"refresh", [](int16_t j) { return PESetRefreshData(j, 1); }, false, false},
+      {"no refresh", [](int16_t j) { return PESetRefreshData(j, 0); }, true, true},
+      {"formula", [](int16_t j) { return PESetFormula(j, "amount", "7"); }, true, false},
+      {"sort field", [](int16_t j) { return PESetNthSortField(j, 0, "{@when}", 0); }, true, false},
+      {"group condition", [](int16_t j) { return PESetGroupCondition(j, 3000, "{@when}", 1, 0); }, true, false},
+      {"title", [](int16_t j) { return PESetReportTitle(j, "Kept"); }, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    report().setSavedRecords(new KeptRecords);
+    ASSERT_EQ(c.change(job), 1);
+    EXPECT_EQ(report().hasSavedData(), c.keepsRecords);
+    EXPECT_EQ(report().hasSortedData(), c.keepsOrder);
+  }
+}
+
+// Hears what its owner tells it.
+struct Dependent : LinkedObject {
+  void ownerChanged(LinkedObject*, uint16_t event, void*) override { events.push_back(event); }
+  std::vector<uint16_t> events;
+};
+
+TEST_F(PrintJobTest, ADroppedDatabaseFieldIsPassedOnToItsDependents) {
+  constexpr uint32_t kField = 0x51;
+  EXPECT_EQ(printJob().databaseFieldChanged(kField, nullptr), 0);
+  FieldDefinition* field = report().getFieldManager()->getDatabaseField(kField, 1);
+  ASSERT_NE(field, nullptr);
+  Dependent dependent;
+  linkObjects(field, &dependent);
+  // The field has no information from a database yet, so new information
+  // is not taken and nobody is told.
+  FieldInfo info;
+  info.setValueType(kValueString);
+  EXPECT_EQ(printJob().databaseFieldChanged(kField, &info), 1);
+  EXPECT_TRUE(dependent.events.empty());
+  EXPECT_EQ(printJob().databaseFieldChanged(kField, nullptr), 1);
+  EXPECT_EQ(dependent.events, (std::vector<uint16_t>{kEventOwnerDestroyed}));
+  unlinkObjects(field, &dependent);
 }
 
 TEST_F(PrintJobTest, ABusyJobRefusesTheReportChanges) {
