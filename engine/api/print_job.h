@@ -112,9 +112,9 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   // directory with the trailing backslash; empty for no path.
   virtual std::string getReportPath(bool wholePath) const;
 
-  // Destinations and print options. Every destination change first
-  // releases the export options the job owns.
-  // (print_job_export.cpp)
+  // Destinations and print options. Every destination export goes
+  // through setDestination, which first releases the export options the
+  // job owns (print_job_export.cpp).
   virtual void setDestination(OutputDestination destination);
   OutputDestination destination() const { return destination_; }
   virtual int16_t outputToPrinter(int16_t copies);

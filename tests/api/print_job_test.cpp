@@ -582,6 +582,87 @@ TEST_F(PrintJobTest, TitleFormulasMarginsAndPrintDateReachTheReport) {
   EXPECT_EQ(PESelectPrinter(job, nullptr, nullptr, nullptr, nullptr), 1);
 }
 
+// What the exports and the report model answer about a job's report, as
+// lines of text: the same answers after a save and a fresh open mean the
+// changes were kept. The minimum band heights and the print date are the
+// job's settings for its runs; the report file holds neither.
+std::string answersOf(int16_t job) {
+  std::string out;
+  uint32_t h = 0;
+  int16_t n = 0;
+  int16_t direction = 0;
+  // Reads the places once the call has filled them (the order in which a
+  // call's arguments are evaluated is not fixed).
+  auto textOf = [&](int16_t got) {
+    std::string t(static_cast<size_t>(got ? n : 0), '\0');
+    if (got && !PEGetHandleString(h, t.data(), n)) return std::string("(refused)");
+    return got ? t.substr(0, std::strlen(t.c_str())) : std::string("(none)");
+  };
+  out += "title " + textOf(PEGetReportTitle(job, &h, &n)) + "\n";
+  out += "selection " + textOf(PEGetSelectionFormula(job, &h, &n)) + "\n";
+  out += "group selection " + textOf(PEGetGroupSelectionFormula(job, &h, &n)) + "\n";
+  for (const char* name : {"amount", "city", "when"}) {
+    out += std::string("formula ") + name + " " + textOf(PEGetFormula(job, name, &h, &n)) + "\n";
+  }
+  for (int16_t i = 0; i < PEGetNSortFields(job); ++i) {
+    std::string name = textOf(PEGetNthSortField(job, i, &h, &n, &direction));
+    out += "sort " + name + " " + std::to_string(direction) + "\n";
+  }
+  for (int16_t i = 0; i < PEGetNGroupSortFields(job); ++i) {
+    std::string name = textOf(PEGetNthGroupSortField(job, i, &h, &n, &direction));
+    out += "group sort " + name + " " + std::to_string(direction) + "\n";
+  }
+  ReportDefinition& report = *getPrintJob(job, false)->report();
+  for (int16_t i = 0; i < report.getNSections(); ++i) {
+    ReportSection* band = report.getNthSection(i);
+    SectionFormat f = band->getFormat();
+    out += "band " + std::to_string(band->getCode()) + " format " + std::to_string(f.visible) +
+           std::to_string(f.newPageBefore) + std::to_string(f.newPageAfter) + std::to_string(f.keepTogether) +
+           std::to_string(f.suppressBlankLines) + std::to_string(f.resetPageNumberAfter) +
+           std::to_string(f.printAtBottomOfPage);
+    if (const GroupSpec* spec = band->getGroupSpec()) {
+      char* field = spec->conditionField ? spec->conditionField->getFormulaForm() : nullptr;
+      out += std::string(" group ") + (field ? field : "-") + " " + std::to_string(spec->condition) + " " +
+             std::to_string(spec->direction);
+      plat::heapFree(field);
+    }
+    EmbeddedComponent* run = nullptr;
+    int16_t start = 0;
+    if (TextLine* line = band->getNthLine(0); line && line->componentAt(0, run, start)) {
+      out += std::string(" font ") + run->getFont()->getFaceName() + " " + std::to_string(run->getFont()->getPointSize());
+    }
+    out += "\n";
+  }
+  ReportMargins margins;
+  report.getStoredMargins(margins);
+  out += "margins " + std::to_string(margins.left) + " " + std::to_string(margins.right) + " " +
+         std::to_string(margins.top) + " " + std::to_string(margins.bottom) + "\n";
+  return out;
+}
+
+TEST_F(PrintJobTest, ChangesMadeThroughTheExportsSurviveASaveAndAFreshOpen) {
+  ASSERT_EQ(PESetReportTitle(job, "Sales 1995"), 1);
+  ASSERT_EQ(PESetSelectionFormula(job, "{@amount} > 20"), 1);
+  ASSERT_EQ(PESetGroupSelectionFormula(job, "not {@flag}"), 1);
+  ASSERT_EQ(PESetFormula(job, "amount", "250 * 2"), 1);
+  ASSERT_EQ(PESetNthSortField(job, 1, "{@when}", PE_SF_DESCENDING), 1);
+  ASSERT_EQ(PESetNthGroupSortField(job, 0, "Sum ({@amount}, {@city})", PE_SF_DESCENDING), 1);
+  ASSERT_EQ(PESetGroupCondition(job, 3000, "{@when}", PE_GC_QUARTERLY, 1), 1);
+  PESectionOptions options{PE_SIZEOF_SECTION_OPTIONS, 1, 1, 0, 1, 1, -1, 1};
+  ASSERT_EQ(PESetSectionFormat(job, PE_SECT_DETAIL, &options), 1);
+  ASSERT_EQ(PESetFont(job, PE_SECT_PAGE_HEADER, PE_TEXT, "Courier New", 0x30, 1, 0, 14, 0, 0, 0, 400), 1);
+  ASSERT_EQ(PESetMargins(job, 720, 1440, PE_DEFAULT_PLACEMENT, 360), 1);
+  std::string before = answersOf(job);
+  EXPECT_NE(before.find("title Sales 1995\n"), std::string::npos) << before;
+  EXPECT_NE(before.find("group {@when} 5 1"), std::string::npos) << before;
+
+  std::string saved = root() + "/Reports/SAVED.RPT";
+  ASSERT_EQ(printJob().saveReportAs(saved.c_str()), 1) << PEGetErrorCode(job);
+  int16_t reopened = PEOpenPrintJob(saved.c_str());
+  ASSERT_NE(reopened, 0) << PEGetErrorCode(0);
+  EXPECT_EQ(answersOf(reopened), before);
+}
+
 // Saved records the report keeps, as a store the report deletes.
 struct KeptRecords : SortManagerServices {
   int16_t flushAndClose() override { return 1; }
