@@ -11,6 +11,7 @@
 #include "engine/foundation/field_value_type.h"
 #include "engine/foundation/file_error.h"
 #include "engine/foundation/print_error.h"
+#include "engine/report/formula_field_definition.h"
 #include "engine/report/summary_field_definition.h"
 #include "engine/run/group_area_pair.h"
 #include "engine/run/record_source_errors.h"
@@ -30,6 +31,7 @@ class StagedRun : public ReportRun {
       : ReportRun(job, report, kRunToNoDevice, nullptr), log_(log) {}
   void startFormatting() override { log_.push_back("start formatting"); }
   void endFormatting() override { log_.push_back("end formatting"); }
+  using ReportRun::compileFormulas;
 
  private:
   std::vector<std::string>& log_;
@@ -152,6 +154,51 @@ TEST_F(ReportRunTest, OpeningMakesAPairPerGroupAndSetsGroupingOnlyWhenNeeded) {
   report.groups.clear();
   report.sections.clear();
   paid->release();
+}
+
+TEST_F(ReportRunTest, FormulasInUseAreCompiledIntoTheListsOfWhenTheyAreEvaluated) {
+  struct Formula {
+    const char* name;
+    const char* text;
+  };
+  const std::vector<Formula> texts = {
+      {"double", "{orders.amount} * 2"}, {"fixed", "3 + 4"}, {"page", "PageNumber"}, {"unused", "1 +"}};
+  std::vector<FormulaFieldDefinition*> formulas;
+  for (const Formula& f : texts) {
+    FormulaFieldDefinition* formula = fieldtest::addFormula(manager, f.name, kValueNumber, 8);
+    ASSERT_EQ(formula->setText(f.text), 1);
+    formulas.push_back(formula);
+  }
+  for (int i = 0; i < 3; ++i) formulas[i]->addRef();
+  FakeSection details(kDetailsArea, false);
+  report.sections.push_back(&details);
+  {
+    StagedRun run(&job, &report, log);
+    ASSERT_EQ(run.open(), kPrintOk);
+    ASSERT_EQ(run.compileFormulas(), kPrintOk);
+    EXPECT_FALSE(run.hasFormulaError());
+    // Per record, once before reading, and in the details while printing;
+    // the formula out of use is not compiled at all.
+    ASSERT_EQ(run.formulasWhileReading().count(), 1);
+    EXPECT_EQ(run.formulasWhileReading().at(0), formulas[0]);
+    ASSERT_EQ(run.formulasBeforeReading().count(), 1);
+    EXPECT_EQ(run.formulasBeforeReading().at(0), formulas[1]);
+    ASSERT_EQ(run.areaFormulas(kDetailsArea).count(), 1);
+    EXPECT_EQ(run.areaFormulas(kDetailsArea).at(0), formulas[2]);
+    EXPECT_EQ(formulas[3]->isCompiled(), 0);
+  }
+  // A formula in use that does not compile fails the step with 394.
+  formulas[3]->addRef();
+  {
+    StagedRun run(&job, &report, log);
+    ASSERT_EQ(run.open(), kPrintOk);
+    EXPECT_EQ(run.compileFormulas(), kPrintFormulaError);
+    EXPECT_TRUE(run.hasFormulaError());
+  }
+  EXPECT_EQ(runReport(), mapPrintError(kPrintFormulaError));
+  EXPECT_TRUE(log.empty());
+  for (FormulaFieldDefinition* formula : formulas) formula->release();
+  report.sections.clear();
 }
 
 TEST_F(ReportRunTest, OpeningBelowTheMemoryFloorFailsWith385) {
