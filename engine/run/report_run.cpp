@@ -12,6 +12,8 @@
 #include "engine/foundation/print_date.h"
 #include "engine/foundation/sized_block.h"
 #include "engine/formula/compiler/compile_context.h"
+#include "engine/report/crosstab/crosstab_group.h"
+#include "engine/report/crosstab/crosstab_section.h"
 #include "engine/formula/ranges/field_value_range.h"
 #include "engine/formula/ranges/selection_range_analysis.h"
 #include "engine/formula/report_evaluation_context.h"
@@ -159,10 +161,21 @@ PrintError ReportRun::open() {
 
 PrintError ReportRun::checkCrossTab() {
   if (report()->getReportKind() != kCrossTabReport) return kPrintOk;
-  // The details band of a cross-tab report is the cross-tab; the controller
-  // checks its row and column groups when it builds their levels.
-  crossTab_ = details_;
-  return kPrintOk;
+  // The details band of a cross-tab report is the cross-tab (without one the
+  // controller cannot build its levels and the open fails with 385).
+  if (!details_ || details_->isA() != CrossTabSection::kClassId) return kPrintOk;
+  auto* crossTab = static_cast<CrossTabSection*>(static_cast<Section*>(details_));
+  crossTab_ = crossTab;
+  crossTabRows_ = static_cast<int16_t>(crossTab->getNRowGroups());
+  crossTabColumns_ = static_cast<int16_t>(crossTab->getNColumnGroups());
+  for (const PointerArray* groups : {&crossTab->getRowGroups(), &crossTab->getColumnGroups()}) {
+    for (int i = 0; i < groups->count(); ++i) {
+      auto* group = static_cast<CrossTabGroup*>(groups->at(i));
+      FieldDefinition* field = group->hasField() ? group->getSpec().conditionField : nullptr;
+      if (!field || !field->isRecurring()) return kPrintInvalidCrossTabField;
+    }
+  }
+  return crossTab->getSummarizedField() ? kPrintOk : kPrintNoCrossTabSummary;
 }
 
 PrintError ReportRun::makeGroupController() {

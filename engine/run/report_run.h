@@ -122,6 +122,8 @@ class ReportRun : public RecordRun {
   int16_t groupCount_ = 0;
   PointerArray groupPairs_{8, 8};  // owned GroupAreaPair objects, in group order
   Section* crossTab_ = nullptr;
+  int16_t crossTabRows_ = 0;
+  int16_t crossTabColumns_ = 0;
   ReportSection* pageHeader_ = nullptr;
   ReportSection* details_ = nullptr;
   ReportSection* grandTotal_ = nullptr;

@@ -201,6 +201,39 @@ TEST_F(ReportRunTest, FormulasInUseAreCompiledIntoTheListsOfWhenTheyAreEvaluated
   report.sections.clear();
 }
 
+TEST_F(ReportRunTest, ACrossTabNeedsChangingRowAndColumnFieldsAndASummarizedField) {
+  db.add("orders", "branch", kValueString, 20, 0);  // the same for every record
+  FieldDefinition* branch = manager->findField("orders.branch");
+  branch->addRef();
+  report.setReportKind(kCrossTabReport);
+  struct Case {
+    const char* name;
+    FieldDefinition* summarized;
+    FieldDefinition* column;
+    PrintError expected;
+  };
+  const std::vector<Case> cases = {
+      {"region by year", amount, region, kPrintOk},
+      {"a column on a constant field", amount, branch, kPrintInvalidCrossTabField},
+      {"no summarized field", nullptr, region, kPrintNoCrossTabSummary},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto band = newCrossTab();
+    if (c.summarized) band->setSummarizedField(c.summarized);
+    band->addColumnGroup(GroupSpec{c.column, 0, 0}, 0, 0);
+    band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
+    report.sections = {band.get()};
+    StagedRun run(&job, &report, log);
+    EXPECT_EQ(run.open(), c.expected);
+    if (c.expected == kPrintOk) {
+      EXPECT_TRUE(run.needsGrouping());
+    }
+    report.sections.clear();
+  }
+  branch->release();
+}
+
 TEST_F(ReportRunTest, OpeningBelowTheMemoryFloorFailsWith385) {
   plat::setFreeSpace(PrintRun::kFreeMemoryFloor - 1);
   StagedRun run(&job, &report, log);
