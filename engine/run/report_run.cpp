@@ -9,6 +9,7 @@
 #include "engine/foundation/engine_settings.h"
 #include "engine/foundation/field_value_compare.h"
 #include "engine/foundation/field_value_type.h"
+#include "engine/foundation/message_box.h"
 #include "engine/foundation/print_date.h"
 #include "engine/foundation/sized_block.h"
 #include "engine/formula/compiler/compile_context.h"
@@ -97,8 +98,10 @@ ReportRun::~ReportRun() {
     text = nullptr;
   }
   ReportDefinition* owner = report();
-  const bool kept = owner && owner->getSavedPassData2() == controller_;
-  if (!kept) delete controller_;
+  const bool kept = controller_ && owner && owner->getSavedPassData2() == controller_;
+  // A controller the report keeps outlives the run: it points at no run.
+  if (kept) controller_->rebind(nullptr, compareStringValues, 0);
+  else delete controller_;
   controller_ = nullptr;
   groupPairs_.destroyAll();
   sortFields_.destroyAll();
@@ -228,11 +231,27 @@ void ReportRun::getRecordCounts(uint32_t& read, uint32_t& selected, uint32_t& pr
 PrintError ReportRun::checkSummaries() {
   FieldManager* manager = fieldManager();
   if (!manager) return kPrintOk;
-  auto recurring = [](FieldDefinition* field, void*) -> int16_t {
-    FieldDefinition* summarized = static_cast<SummaryFieldDefinition*>(field)->getSummarizedField();
-    return summarized && summarized->isRecurring() ? 1 : 0;
+  SummaryFieldDefinition* failed = nullptr;
+  auto recurring = [](FieldDefinition* field, void* argument) -> int16_t {
+    auto* summary = static_cast<SummaryFieldDefinition*>(field);
+    FieldDefinition* summarized = summary->getSummarizedField();
+    if (summarized && summarized->isRecurring()) return 1;
+    *static_cast<SummaryFieldDefinition**>(argument) = summary;
+    return 0;
   };
-  return manager->forEachSummaryField(recurring, nullptr) ? kPrintOk : kPrintInvalidSummaryField;
+  if (manager->forEachSummaryField(recurring, &failed)) return kPrintOk;
+  // A job reports the code to its host; a run of its own tells the user.
+  if (!job()) showSummaryError(failed);
+  return kPrintInvalidSummaryField;
+}
+
+void ReportRun::showSummaryError(SummaryFieldDefinition* summary) {
+  FieldDefinition* summarized = summary->getSummarizedField();
+  char* summaryName = summary->getName();
+  char* fieldName = summarized ? summarized->getName() : nullptr;
+  showErrorMessage(kPrintInvalidSummaryField, summaryName ? summaryName : "", fieldName ? fieldName : "");
+  plat::heapFree(summaryName);
+  plat::heapFree(fieldName);
 }
 
 PrintError ReportRun::checkGroupConditions() {

@@ -93,6 +93,7 @@ class ReportRun : public RecordRun {
 
  private:
   PrintError checkCrossTab();
+  void showSummaryError(SummaryFieldDefinition* summary);
   PrintError makeGroupController();
   bool prepareArea(ReportSection* section);
   bool prepareAreas();

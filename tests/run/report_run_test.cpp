@@ -17,6 +17,7 @@
 #include "engine/run/record_source_errors.h"
 #include "engine/run/report_run.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/message_box.h"
 #include "tests/report/crosstab_fixture.h"
 #include "tests/run/recorded_job.h"
 
@@ -126,6 +127,31 @@ TEST_F(ReportRunTest, EachFailingStepEndsTheRunWithItsCodeBeforeAnyRecordIsForma
     report.sections.clear();
     bands.clear();
   }
+  branch->release();
+}
+
+TEST_F(ReportRunTest, ARunOfItsOwnShowsWhyASummaryCannotBeCalculated) {
+  db.add("orders", "branch", kValueString, 20, 0);
+  FieldDefinition* branch = manager->findField("orders.branch");
+  branch->addRef();
+  FakeSection total(kGrandTotalArea, false);
+  FieldDefinition* summary = manager->getSummaryField(&total, branch, kGrandTotalScope, kSummarySum);
+  summary->addRef();
+  plat::resetMessageBoxes();
+  plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
+  auto* run = new StagedRun(nullptr, &report, log);
+  ASSERT_EQ(run->open(), kPrintOk);
+  run->run();
+  ASSERT_EQ(plat::shownMessageBoxes().size(), 1u);
+  const std::string& text = plat::shownMessageBoxes()[0].text;
+  EXPECT_NE(text.find("This summary field cannot be calculated because orders.branch cannot be summarized."),
+            std::string::npos)
+      << text;
+  // A job's run only reports the code.
+  plat::resetMessageBoxes();
+  EXPECT_EQ(runReport(), mapPrintError(kPrintInvalidSummaryField));
+  EXPECT_TRUE(plat::shownMessageBoxes().empty());
+  summary->release();
   branch->release();
 }
 
