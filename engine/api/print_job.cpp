@@ -15,7 +15,7 @@
 #include "engine/report/field_manager.h"
 #include "engine/report/file/report_reader.h"
 #include "engine/report/report_definition.h"
-#include "engine/run/job_run.h"
+#include "engine/run/report_run.h"
 #include "ovqlpe.h"
 
 namespace {
@@ -185,8 +185,10 @@ bool PrintJob::verifyDatabaseBeforeRun() {
 }
 
 void PrintJob::runReport() {
-  JobRun* made = destination_ == kDestinationExport ? makeExportRun()
-                                                       : makeRun(*this, report_, destination_, options_);
+  driveRun(destination_ == kDestinationExport ? makeExportRun() : makeRun(*this, report_, destination_, options_));
+}
+
+void PrintJob::driveRun(JobRun* made) {
   if (!made) {
     // A maker that fails must say why; one that does not would leave the
     // job running with nothing to end it.

@@ -260,6 +260,9 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   // True when the report lets the run go on (verified, or not asked for).
   bool verifyDatabaseBeforeRun();
   void runReport();
+  // Runs what a maker made (none: the maker's error, or 500) and forgets
+  // the run once it has deleted itself.
+  void driveRun(JobRun* made);
   void useWindow();
 
   // Report changes.

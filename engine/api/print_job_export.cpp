@@ -142,7 +142,6 @@ int16_t PrintJob::exportWithDialog(uint32_t parentWindow) {
   ExportRun* run = exportReport(*this, report_, withoutOptions(choice));
   if (!run) return 0;
   errorCode_ = 0;
-  setRun(run);
-  run->run();
+  driveRun(run);
   return errorCode_ == 0 ? 1 : 0;
 }
