@@ -35,6 +35,7 @@
 #include "engine/run/page_output.h"
 #include "engine/run/record_buffer.h"
 #include "engine/run/record_source_errors.h"
+#include "engine/run/sort_manager.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -477,10 +478,42 @@ GroupAreaPair* ReportRun::getGroupAreaPair(int16_t group) {
 // ---- Record source
 
 PrintError ReportRun::openRecordSource() {
+  bool chosen = false;
+  if (PrintError code = chooseSavedSource(chosen); code || chosen) return code;
   if (!database_) return mapDatabaseError(kDbInternalError);
   const int16_t code = startReading(database_, 0, false, true, nullptr, nullptr);
   readingDatabase_ = code == 0;
   return mapDatabaseError(code);
+}
+
+PrintError ReportRun::chooseSavedSource(bool& chosen) {
+  chosen = true;
+  ReportDefinition* owner = report();
+  auto* saved = static_cast<SortManager*>(owner->getSavedRecords());
+  if (owner->hasSavedData() && saved) {
+    // Sorted saved records are this run's store; unsorted ones are read as
+    // the database would be and sorted again.
+    if (owner->hasSortedData()) {
+      store_ = saved;
+      readingSavedSorted_ = true;
+    } else {
+      savedSource_ = saved;
+    }
+    return saved->startReading() == kSortOk ? kPrintOk : kPrintFileIoError;
+  }
+  if (owner->hasSavedData() && owner->hasSortedData() && owner->openSavedRecordsFile() &&
+      owner->openSavedMemosFile()) {
+    readingSavedSorted_ = true;
+    savedComplete_ = true;
+    return kPrintOk;
+  }
+  // The report's saved data does not serve: it is dropped and the records
+  // read now are dated.
+  owner->discardSavedData();
+  owner->resetSavedDataVersion();
+  owner->stampDataDateTime();
+  chosen = false;
+  return kPrintOk;
 }
 
 void ReportRun::closeRecordSource() {

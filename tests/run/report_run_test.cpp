@@ -16,6 +16,7 @@
 #include "engine/run/group_area_pair.h"
 #include "engine/run/record_source_errors.h"
 #include "engine/run/report_run.h"
+#include "engine/run/sort_manager.h"
 #include "platform/kernel/memory.h"
 #include "platform/user/message_box.h"
 #include "tests/report/crosstab_fixture.h"
@@ -33,6 +34,7 @@ class StagedRun : public ReportRun {
   void startFormatting() override { log_.push_back("start formatting"); }
   void endFormatting() override { log_.push_back("end formatting"); }
   using ReportRun::compileFormulas;
+  using ReportRun::openRecordSource;
 
  private:
   std::vector<std::string>& log_;
@@ -258,6 +260,33 @@ TEST_F(ReportRunTest, ACrossTabNeedsChangingRowAndColumnFieldsAndASummarizedFiel
     report.sections.clear();
   }
   branch->release();
+}
+
+TEST_F(ReportRunTest, SavedSortedRecordsAreTheSourceAndNoDatabaseIsRead) {
+  // Without saved data the saved data is dropped and the database is asked
+  // for the records (this report has none: 402).
+  const int discardedBefore = report.discarded;
+  EXPECT_EQ(runReport(), mapPrintError(kPrintNotImplemented));
+  EXPECT_EQ(report.discarded, discardedBefore + 1);
+  EXPECT_TRUE(log.empty());
+
+  // With the saved store of an earlier run the run reads no database and
+  // goes on to format the records.
+  SortManagerSettings settings;
+  settings.report = &report;
+  report.setSavedRecords(new SortManager(settings));
+  job = runtest::RecordedJob();
+  EXPECT_EQ(runReport(), 0);
+  EXPECT_EQ(report.discarded, discardedBefore + 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"start formatting", "end formatting"}));
+  {
+    StagedRun run(&job, &report, log);
+    ASSERT_EQ(run.open(), kPrintOk);
+    ASSERT_EQ(run.openRecordSource(), kPrintOk);
+    EXPECT_TRUE(run.readsSavedSortedRecords());
+    EXPECT_EQ(run.store(), report.getSavedRecords());
+    EXPECT_FALSE(run.isReadingDatabase());
+  }
 }
 
 TEST_F(ReportRunTest, OpeningBelowTheMemoryFloorFailsWith385) {
