@@ -229,6 +229,45 @@ TEST_F(ReportRunTest, FormulasInUseAreCompiledIntoTheListsOfWhenTheyAreEvaluated
   report.sections.clear();
 }
 
+TEST_F(ReportRunTest, PrintTimeFormulasGoToTheListsOfTheAreasThatPlaceThem) {
+  FakeSection pageFooter(kPageFooterArea, false);
+  FakeSection title(kTitleArea, false);
+  report.sections = {&pageFooter, &title};
+  addGroup(region);
+  auto* groupHeader = static_cast<FakeSection*>(report.groups[0].first);
+  std::vector<std::unique_ptr<texttest::TestLine>> lines;
+  // A print-time formula placed in the band.
+  auto place = [&](FakeSection& band, const char* name) {
+    FormulaFieldDefinition* formula = fieldtest::addFormula(manager, name, kValueNumber, 8);
+    EXPECT_EQ(formula->setText("PageNumber"), 1);
+    auto& line = lines.emplace_back(std::make_unique<texttest::TestLine>(fontA, 0, &band));
+    line->addField(0, formula, fontA, 0);
+    band.lines.push_back(line.get());
+    return formula;
+  };
+  FormulaFieldDefinition* inFooter = place(pageFooter, "footer");
+  FormulaFieldDefinition* inHeader = place(*groupHeader, "header");
+  FormulaFieldDefinition* inTitle = place(title, "title");
+  {
+    StagedRun run(&job, &report, log);
+    ASSERT_EQ(run.open(), kPrintOk);
+    ASSERT_EQ(run.compileFormulas(), kPrintOk);
+    ASSERT_EQ(run.areaFormulas(kPageFooterArea).count(), 1);
+    EXPECT_EQ(run.areaFormulas(kPageFooterArea).at(0), inFooter);
+    ASSERT_EQ(run.getGroupAreaPair(0)->getHeaderFormulas().count(), 1);
+    EXPECT_EQ(run.getGroupAreaPair(0)->getHeaderFormulas().at(0), inHeader);
+    EXPECT_EQ(run.getGroupAreaPair(0)->getFooterFormulas().count(), 0);
+    // The title page is prepared but has no print-time list.
+    EXPECT_EQ(inTitle->isCompiled(), 1);
+    EXPECT_EQ(run.sectionFormulas(&title), nullptr);
+    EXPECT_EQ(run.areaFormulas(kDetailsArea).count(), 0);
+  }
+  for (FakeSection* band : {&pageFooter, &title, groupHeader}) band->lines.clear();
+  lines.clear();
+  report.groups.clear();
+  report.sections.clear();
+}
+
 TEST_F(ReportRunTest, ACrossTabNeedsChangingRowAndColumnFieldsAndASummarizedField) {
   db.add("orders", "branch", kValueString, 20, 0);  // the same for every record
   FieldDefinition* branch = manager->findField("orders.branch");
