@@ -216,7 +216,7 @@ void PrintJob::runReport() {
   driveRun(destination_ == kDestinationExport ? makeExportRun() : makeRun(*this, report_, destination_, options_));
 }
 
-void PrintJob::driveRun(ReportRun* made) {
+void PrintJob::driveRun(JobRun* made) {
   if (!made) {
     // A maker that fails must say why; one that does not would leave the
     // job running with nothing to end it.
@@ -253,7 +253,7 @@ int16_t PrintJob::start(int16_t /*waitFlag*/) {
   return status_ == kJobRunning || status_ == kJobFinished ? 1 : 0;
 }
 
-void PrintJob::runFinished(ReportRun* /*run*/, bool completed) {
+void PrintJob::runFinished(JobRun* /*run*/, bool completed) {
   if (run_) {
     run_->getRecordCounts(recordsRead_, recordsSelected_, recordsPrinted_);
     run_ = nullptr;
