@@ -4,3 +4,19 @@
 // expect. Everything the library exports is declared in ovqlpe.h and
 // defined in the API layer linked in whole.
 #include "ovqlpe.h"
+
+#include "engine/foundation/memory_reserve.h"
+
+namespace {
+
+// Loading the library keeps back the low-memory reserve; unloading gives
+// its bytes back, so that a host that unloads the library loses nothing.
+struct LowMemoryReserve {
+  LowMemoryReserve() { createMemoryReserve(); }
+  ~LowMemoryReserve() { destroyMemoryReserve(); }
+  LowMemoryReserve(const LowMemoryReserve&) = delete;
+  LowMemoryReserve& operator=(const LowMemoryReserve&) = delete;
+};
+const LowMemoryReserve kReserve;
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "engine/foundation/engine_settings.h"
 #include "engine/foundation/ole_task_state.h"
 #include "engine/foundation/message_box.h"
+#include "engine/output/page_output_makers.h"
 #include "engine/output/print_progress.h"
 #include "engine/run/progress_display.h"
 #include "engine/formula/functions/plugin_library_host.h"
@@ -77,6 +78,8 @@ void installEngineModuleHooks() {
   setEngineModuleHooks(hooks);
   // The page outputs show their progress in the engine's progress dialog.
   registerPrintProgress();
+  // Runs to the printer print through the printer output.
+  registerPageOutputs();
   // The OLE binding keeps each task's OLE state in the task's entry.
   setTaskOleStateStore(&clientTaskOleState, &setClientTaskOleState);
   PluginLibraryHost host;

@@ -9,6 +9,7 @@
 #include "engine/foundation/file_error.h"
 #include "engine/foundation/file_layer.h"
 #include "engine/foundation/object_link_registry.h"
+#include "engine/foundation/string_helpers.h"
 #include "engine/output/print_window.h"
 #include "engine/report/database_field_definition.h"
 #include "engine/report/field_manager.h"
@@ -108,6 +109,8 @@ std::string PrintJob::getReportPath(bool wholePath) const {
   // A bare file name has no directory part.
   return directory == reportPath_ ? std::string() : directory;
 }
+
+char* PrintJob::copyReportFilePath() { return duplicateString(reportPath_.c_str()); }
 
 plat::Object* PrintJob::wrapParentWindow(plat::WindowHandle window) {
   EngineModule* module = engineModule();

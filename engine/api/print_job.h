@@ -86,6 +86,7 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   ReportDefinition* getReport() override { return report_; }
   const PrintJobOptions& getPrintOptions() const override { return options_; }
   const char* getWindowTitle() override { return windowTitle_ ? windowTitle_->c_str() : nullptr; }
+  char* copyReportFilePath() override;
   int16_t getShowPrintControls() override { return showPrintControls_; }
   void setErrorCode(uint16_t code) override { errorCode_ = code; }
   virtual uint16_t getErrorCode() const { return errorCode_; }

@@ -1,7 +1,9 @@
 #include "engine/database/database_layer.h"
 
+#include "engine/database/database_field_services.h"
 #include "engine/database/dictionary.h"
 #include "engine/database/driver_manager.h"
+#include "engine/database/opened_database_list.h"
 #include "engine/foundation/engine_settings.h"
 
 namespace {
@@ -15,6 +17,9 @@ int16_t initDatabaseLayer(const char* engineDirectory) {
   gStarted = status == 0;
   // The list of live dictionaries lives as long as the layer.
   if (gStarted && !openedDictionaryListExists()) initOpenedDictionaryList();
+  if (gStarted && !openedDatabaseListExists()) initOpenedDatabaseList();
+  // The report model reaches the fields of its database through these.
+  if (gStarted) setFieldServices(&databaseFieldServices());
   return status;
 }
 
@@ -22,6 +27,8 @@ void termDatabaseLayer() {
   // A failing driver end is not reported: the engine closes all the same.
   if (gStarted) unloadAllDrivers();
   if (gStarted && openedDictionaryListExists()) termOpenedDictionaryList();
+  if (gStarted && openedDatabaseListExists()) termOpenedDatabaseList();
+  if (getFieldServices() == &databaseFieldServices()) setFieldServices(nullptr);
   gStarted = false;
 }
 

@@ -126,16 +126,8 @@ uint16_t getOpenedDictionaryCount() { return g_opened ? g_opened->count() : 0; }
 bool openedDictionaryListExists() { return g_opened != nullptr; }
 
 int16_t isFieldInNodeList(DefinitionHandle firstNode, DefinitionHandle field, bool& found) {
-  found = false;
-  for (DefinitionHandle h = firstNode; h != kNullDefinition && !found;) {
-    FieldNode* node = nullptr;
-    if (int16_t error = lockDefinitionRecord(h, node)) return error;
-    found = node->field == field;
-    const DefinitionHandle next = node->next;
-    unlockDefinitionRecord(h);
-    h = next;
-  }
-  return 0;
+  DefinitionHandle node = kNullDefinition;
+  return findFieldNode(firstNode, field, found, node);
 }
 
 int16_t lockPointer(void* handle, void*& address) {

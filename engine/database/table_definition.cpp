@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/database/dict_items.h"
+#include "engine/database/phys_db_functions.h"
 #include "engine/database/driver_manager.h"
 #include "engine/database/phys_db.h"
 #include "engine/database/phys_dict.h"
@@ -90,6 +91,14 @@ void freeFieldInfo(DefinitionHandle& handle) {
   freeDefinition(handle);
 }
 
+bool ownsDataDriverName(const TableDefinition& table) { return table.dataDriver == kPhysDbPlaceholder; }
+bool ownsSqlDriverName(const TableDefinition& table) { return table.sqlDriver == kPhysSqlPlaceholder; }
+
+void freeOwnedDriverNames(TableDefinition& table) {
+  if (ownsDataDriverName(table)) clearBlockString(table.dataDriverName);
+  if (ownsSqlDriverName(table)) clearBlockString(table.sqlDriverName);
+}
+
 void freeTableContents(TableDefinition& table) {
   freeHandleArray(table.indexes, freeIndexInfo);
   table.indexCount = 0;
@@ -104,6 +113,7 @@ void freeTableContents(TableDefinition& table) {
   clearBlockString(table.userId);
   wipeBlockString(table.password);  // a password is overwritten before it goes
   clearBlockString(table.driverTableName);
+  freeOwnedDriverNames(table);
   if (table.logOnInfo) {
     if (TableServerServices* services = tableServerServices()) services->destroyLogOnInfo(table.logOnInfo);
     table.logOnInfo = nullptr;
@@ -325,7 +335,17 @@ int16_t buildTable(const TableSource& source, TableSourceReader& reader, Definit
   t.hasServerInfo = values.hasServerInfo;
   t.fileKind = values.fileKind;
   t.fileKind2 = values.fileKind2;
+  // A placeholder driver's name belongs to no driver table: the table keeps
+  // a copy of its own.
+  bool namesCopied = !ownsDataDriverName(t) || copyBlockString(source.dataDriverName, t.dataDriverName) == 0;
+  namesCopied = namesCopied && (!ownsSqlDriverName(t) || copyBlockString(source.sqlDriverName, t.sqlDriverName) == 0);
+  if (!namesCopied) {
+    freeOwnedDriverNames(t);
+    freeDefinition(handle);
+    return kDbNoMemory;
+  }
   if (int16_t error = appendDefinitionRecord<TableDefinition>(list, handle)) {
+    freeOwnedDriverNames(t);
     freeDefinition(handle);  // not in the list: nobody else would free it
     return error;
   }

@@ -26,8 +26,9 @@ struct PhysDictFunctions;  // the dictionary drivers' function tables
 class RecordStream;
 
 // One table. Texts are block strings owned by the record, except the two
-// driver names, which belong to the driver table. The password is wiped
-// when it is freed.
+// driver names, which belong to the driver table (a placeholder driver's
+// name, which no driver table holds, is the record's own). The password is
+// wiped when it is freed.
 struct TableDefinition {
   BlockHandle name;
   BlockHandle directory;  // ends with a separator; may be empty

@@ -26,6 +26,10 @@ class DatabaseField : public DictItem {
   virtual uint32_t getFieldHandle() const { return kNullBlock; }
   // Copies the 26-byte FieldInfo into the buffer; 1, or 0 when it cannot.
   virtual int16_t copyFieldInfo(uint8_t* buffer) const = 0;
+  // A use the report takes of the field (FieldObjectRef) and gives back:
+  // 1 when the field agrees; the base keeps no count.
+  virtual int16_t acquire() { return 1; }
+  virtual int16_t release() { return 1; }
 
  private:
   PointerArray parts_;
@@ -48,7 +52,7 @@ class TableField : public DatabaseField {
   uint32_t getFieldHandle() const override { return fieldInfo_; }
   int16_t copyFieldInfo(uint8_t* buffer) const override;
   // A table field keeps no use count.
-  virtual int16_t acquire() { return 1; }
+  int16_t acquire() override { return 1; }
 
  private:
   BlockHandle fieldInfo_;

@@ -56,7 +56,7 @@ extern "C" int16_t PRINTABORTPROC(plat::HDC, int16_t) {
   return output->isCancelled() ? 0 : 1;
 }
 
-PrinterOutput::PrinterOutput(PrintJob* job, plat::WindowHandle owner, PrinterSetup* printerSetup, const char* title,
+PrinterOutput::PrinterOutput(PrintJobServices* job, plat::WindowHandle owner, PrinterSetup* printerSetup, const char* title,
                              const PrintJobOptions& options, const PageMargins& margins, bool onDisk,
                              int16_t partCount)
     : PageOutput(job, owner, printerSetup, title, options, margins, false, onDisk, partCount) {

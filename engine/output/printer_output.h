@@ -17,7 +17,7 @@ class PrinterOutput : public PageOutput {
 
   // Makes the printer's twips device context and works out the banding,
   // whether pages are recorded and the print offset.
-  PrinterOutput(PrintJob* job, plat::WindowHandle owner, PrinterSetup* printerSetup, const char* title,
+  PrinterOutput(PrintJobServices* job, plat::WindowHandle owner, PrinterSetup* printerSetup, const char* title,
                 const PrintJobOptions& options, const PageMargins& margins, bool onDisk, int16_t partCount);
   // Deletes the context and the recorded pages; a document still open is
   // aborted, and its partial file goes with it.

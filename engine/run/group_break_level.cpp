@@ -5,6 +5,7 @@
 #include "engine/report/sort_field.h"
 #include "engine/report/summary_field_definition.h"
 #include "engine/run/group_controller.h"
+#include "engine/run/grouping_run.h"
 #include "engine/run/section_summaries.h"
 
 int16_t GroupBreakLevel::prepare(const PointerArray& groupSortFields) {
@@ -23,6 +24,11 @@ int16_t GroupBreakLevel::prepare(const PointerArray& groupSortFields) {
   takeGroupSortFields(groupSortFields);
   hasSummaries_ = summaryFields_.count() > 0 ? 1 : 0;
   return 1;
+}
+
+GroupAreaPair* GroupBreakLevel::getAreaPair() const {
+  GroupingRun* run = controller_ ? controller_->getRun() : nullptr;
+  return run ? run->getGroupAreaPair(groupIndex_) : nullptr;
 }
 
 void GroupBreakLevel::takeGroupSortFields(const PointerArray& groupSortFields) {

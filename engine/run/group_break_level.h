@@ -8,6 +8,8 @@
 #include "engine/report/group_spec.h"
 #include "engine/run/group_level.h"
 
+struct GroupAreaPair;
+
 class GroupBreakLevel : public GroupLevel {
  public:
   GroupBreakLevel(GroupController* controller, int16_t groupIndex)
@@ -21,6 +23,9 @@ class GroupBreakLevel : public GroupLevel {
   // cannot be found.
   int16_t prepare(const PointerArray& groupSortFields) override;
   virtual int16_t getGroupIndex() const { return groupIndex_; }
+  // The group's header and footer area pair, as the run laid it out; null
+  // without a run.
+  virtual GroupAreaPair* getAreaPair() const;
   virtual ReportSection* getHeaderSection() const { return headerSection_; }
   virtual ReportSection* getFooterSection() const { return footerSection_; }
   virtual int16_t hasSummaries() const { return hasSummaries_; }

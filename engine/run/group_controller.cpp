@@ -2,9 +2,12 @@
 
 #include <new>
 
+#include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/sort_field.h"
 #include "engine/report/summary_field_definition.h"
+#include "engine/run/crosstab_column_level.h"
+#include "engine/run/crosstab_row_level.h"
 #include "engine/run/group_break_level.h"
 #include "engine/run/grouping_run.h"
 #include "engine/run/report_total_level.h"
@@ -22,6 +25,9 @@ void GroupController::destroyLevels() {
   delete totalLevel_;
   totalLevel_ = nullptr;
   groupLevels_.destroyAll();
+  delete crossTabRows_;
+  crossTabRows_ = nullptr;
+  crossTabSection_ = nullptr;
 }
 
 void GroupController::destroyGroupSortFields() {
@@ -65,7 +71,29 @@ int16_t GroupController::build(const PointerArray& groupSortFields) {
     groupLevels_.add(level);
     if (!level->prepare(groupSortFields_)) return 0;
   }
-  return 1;
+  return report_->getReportKind() == kCrossTabReport ? buildCrossTabLevels() : 1;
+}
+
+int16_t GroupController::buildCrossTabLevels() {
+  ReportSection* band = report_->getSectionByCode(kDetailsArea, 0);
+  if (!band || band->isA() != CrossTabSection::kClassId) return 0;
+  crossTabSection_ = static_cast<CrossTabSection*>(band);
+  crossTabRows_ = new (std::nothrow) CrossTabRowLevel(this, crossTabSection_, -1);
+  return crossTabRows_ ? crossTabRows_->prepare(groupSortFields_) : 0;
+}
+
+CrossTabRowLevel* GroupController::findCrossTabRowLevel(int16_t row) const {
+  CrossTabRowLevel* level = crossTabRows_;
+  while (level && level->getRowIndex() != row) level = level->getNextRow();
+  return level;
+}
+
+CrossTabLevel* GroupController::findCrossTabLevel(int16_t column, int16_t row) const {
+  CrossTabRowLevel* rows = findCrossTabRowLevel(row);
+  if (!rows || column == -1) return rows;
+  CrossTabColumnLevel* level = rows->getFirstColumn();
+  while (level && level->getColumnIndex() != column) level = level->getNextColumn();
+  return level;
 }
 
 void GroupController::addSummaryField(SummaryFieldDefinition* summary) {

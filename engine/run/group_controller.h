@@ -10,6 +10,9 @@
 #include "engine/foundation/linked_object.h"
 #include "engine/foundation/pointer_array.h"
 
+class CrossTabLevel;
+class CrossTabRowLevel;
+class CrossTabSection;
 class FieldDefinition;
 class GroupBreakLevel;
 class GroupingRun;
@@ -33,7 +36,9 @@ class GroupController : public LinkedObject {
   // Points a kept controller at a new run; 1.
   virtual int16_t rebind(GroupingRun* run, StringCompareFunction compareValues, uint32_t compareContext);
   // Copies the group sort fields (SortField entries) and makes and prepares
-  // the levels; 0 at the first level that cannot be made or prepared.
+  // the levels (for a cross-tab report also the cross-tab levels over its
+  // cross-tab band); 0 at the first level that cannot be made or prepared,
+  // or for a cross-tab report without a cross-tab band.
   virtual int16_t build(const PointerArray& groupSortFields);
   virtual void setStore(SortManager* store) { store_ = store; }
   virtual SortManager* getStore() const { return store_; }
@@ -47,6 +52,12 @@ class GroupController : public LinkedObject {
   // equal (both null included); 0 when they differ or the run cannot give
   // either.
   int16_t isSameAsPrevious(FieldDefinition* field);
+  // The cross-tab level of the columns grouped to `column` within the rows
+  // grouped to `row` (-1: all; column -1 is the row level itself), and the
+  // row level of `row`; null without a cross-tab or for an index outside it.
+  CrossTabLevel* findCrossTabLevel(int16_t column, int16_t row) const;
+  CrossTabRowLevel* findCrossTabRowLevel(int16_t row) const;
+  CrossTabSection* getCrossTabSection() const { return crossTabSection_; }
 
   ReportDefinition* getReport() const { return report_; }
   GroupingRun* getRun() const { return run_; }
@@ -66,6 +77,7 @@ class GroupController : public LinkedObject {
   void destroyGroupSortFields();
   // Makes the copies of the given list; false when memory runs out.
   bool copyGroupSortFields(const PointerArray& groupSortFields);
+  int16_t buildCrossTabLevels();
 
   ReportDefinition* report_;
   GroupingRun* run_;
@@ -77,4 +89,7 @@ class GroupController : public LinkedObject {
   ReportTotalLevel* totalLevel_ = nullptr;
   PointerArray groupLevels_{8, 8};
   int16_t needsPrePass_ = 0;
+  CrossTabSection* crossTabSection_ = nullptr;
+  // The level of all rows (-1), which holds the others.
+  CrossTabRowLevel* crossTabRows_ = nullptr;
 };

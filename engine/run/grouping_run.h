@@ -8,6 +8,7 @@
 
 class FieldDefinition;
 class RecordBuffer;
+struct GroupAreaPair;
 
 class GroupingRun : public ReportRunServices {
  public:
@@ -20,4 +21,7 @@ class GroupingRun : public ReportRunServices {
   // and its terminator for texts, else the field's value size; none for no
   // value. 0 when memory runs out.
   virtual int16_t duplicateValue(FieldDefinition* field, const void* value, void*& copy) = 0;
+  // Where group n (from 0) keeps its value in the run's record layout (its
+  // header and footer area pair); null before the run laid its records out.
+  virtual GroupAreaPair* getGroupAreaPair(int16_t group) = 0;
 };

@@ -53,7 +53,7 @@ void layPart(plat::HDC part, plat::HDC target) {
 
 }  // namespace
 
-PageOutput::PageOutput(PrintJob* job, plat::WindowHandle owner, PrinterSetup* printerSetup, const char* title,
+PageOutput::PageOutput(PrintJobServices* job, plat::WindowHandle owner, PrinterSetup* printerSetup, const char* title,
                        const PrintJobOptions& options, const PageMargins& margins, bool recording, bool onDisk,
                        int16_t partCount)
     : job_(job),

@@ -22,7 +22,7 @@
 #include "platform/gdi/gdi_types.h"
 #include "platform/user/window_types.h"
 
-class PrintJob;
+class PrintJobServices;
 
 // The progress stages of a run, each with a status text and a count label
 // in the progress dialog; grep kStageTexts (engine/output/print_progress.cpp)
@@ -44,7 +44,7 @@ class PageOutput : public LinkedObject, public ProgressDialogOwner {
 
   // Copies the options and the margins; the part table is made when
   // partCount is not 0 (0 to 3 in this engine).
-  PageOutput(PrintJob* job, plat::WindowHandle owner, PrinterSetup* printerSetup, const char* title,
+  PageOutput(PrintJobServices* job, plat::WindowHandle owner, PrinterSetup* printerSetup, const char* title,
              const PrintJobOptions& options, const PageMargins& margins, bool recording, bool onDisk,
              int16_t partCount);
   // Frees the part table, the temporary name and a page picture still held.
@@ -91,7 +91,7 @@ class PageOutput : public LinkedObject, public ProgressDialogOwner {
   virtual bool closeProgressDialog();
   virtual plat::WindowHandle getOwnerWindow() { return owner_; }
 
-  PrintJob* job() const { return job_; }
+  PrintJobServices* job() const { return job_; }
   // The job title; empty when there is none.
   const std::string& title() const { return title_; }
   const PrintJobOptions& options() const { return options_; }
@@ -113,7 +113,7 @@ class PageOutput : public LinkedObject, public ProgressDialogOwner {
   PrintError makePagePicture();
   PrintError makePictureList(PagePicture* page);
 
-  PrintJob* job_;
+  PrintJobServices* job_;
   plat::WindowHandle owner_;
   PrinterSetup* printerSetup_;
   std::string title_;

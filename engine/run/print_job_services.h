@@ -42,6 +42,9 @@ class PrintJobServices {
   virtual void getWindowAttributes(PreviewWindowAttributes& out) = 0;
   // Null when the job has no window title.
   virtual const char* getWindowTitle() = 0;
+  // A new heap copy of the report file's path (an empty text when the job
+  // has none), freed with plat::heapFree; null when memory runs out.
+  virtual char* copyReportFilePath() = 0;
   virtual int16_t getShowPrintControls() = 0;
   // The preview window opened for the job, and closed.
   virtual void setPreviewWindow(PrintWindow* window) = 0;

@@ -1,8 +1,10 @@
 #include "engine/run/record_buffer.h"
 
+#include "engine/report/crosstab/crosstab_grid.h"
 #include "engine/run/summary_accumulator.h"
+#include "platform/kernel/memory.h"
 
-RecordBuffer::~RecordBuffer() { releaseAccumulators(); }
+RecordBuffer::~RecordBuffer() { resetRecordBuffer(); }
 
 void RecordBuffer::attachAccumulator(SummaryAccumulator* accumulator) { accumulators_.add(accumulator); }
 
@@ -13,4 +15,30 @@ void RecordBuffer::releaseAccumulators() {
     accumulators_.detachAt(0);
     if (accumulator) accumulator->release();
   }
+}
+
+void RecordBuffer::resetRecordBuffer() {
+  setData(nullptr);
+  state_ = kRecordOrdinary;
+  groupsEnding_ = 0;
+  releaseAccumulators();
+  setCrossTabResult(nullptr);
+}
+
+void RecordBuffer::setData(void* record) {
+  if (record == data_) return;
+  plat::heapFree(data_);
+  data_ = record;
+}
+
+void* RecordBuffer::takeData() {
+  void* record = data_;
+  data_ = nullptr;
+  return record;
+}
+
+void RecordBuffer::setCrossTabResult(CrossTabGrid* grid) {
+  if (grid == crossTabResult_) return;
+  delete crossTabResult_;
+  crossTabResult_ = grid;
 }

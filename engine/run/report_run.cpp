@@ -1,6 +1,8 @@
 #include "engine/run/report_run.h"
 
+#include "engine/foundation/print_error.h"
 #include "engine/run/print_job_services.h"
+#include "engine/run/print_run.h"
 #include "ovqlpe.h"
 
 namespace {
@@ -20,6 +22,12 @@ PageRunMaker registerPageRunMaker(PageRunMaker maker) {
 
 ReportRun* makeRun(PrintJobServices& job, ReportDefinition* report, int16_t destination,
                    const PrintJobOptions& options) {
+  // Only the window and the printer have a page run; an export makes its
+  // own run.
+  if (destination != kRunToWindow && destination != kRunToPrinter) {
+    job.setErrorCode(mapPrintError(kPrintNotEnoughMemory));
+    return nullptr;
+  }
   if (!pageRunMaker()) {
     // The page run is not built yet: the window and printer destinations
     // cannot be served.

@@ -65,6 +65,9 @@ SortManager::~SortManager() {
   if (memosFile_ != -1) closeFile(memosFile_);
   if (memosName_) deleteFile(memosName_);
   plat::heapFree(memosName_);
+  if (scratchFile_ != -1) closeFile(scratchFile_);
+  if (scratchName_) deleteFile(scratchName_);
+  plat::heapFree(scratchName_);
 }
 
 void SortManager::warn(const char* caption, const char* format, ...) const {
@@ -279,8 +282,12 @@ uint16_t SortManager::writeBatch() {
   const uint16_t count = memoryCount_;
   const uint16_t size = settings_.recordSize;
   uint16_t status = makeRecordsFile();
-  auto* batch = status == kSortOk ? new (std::nothrow) SortBatch(inBatches_, count) : nullptr;
-  if (status == kSortOk && !batch) status = kSortNoMemory;
+  // Past the merge's width a batch is only its size in the batch list until
+  // a merge takes it, so that what the store holds while spilling stays
+  // bounded however many batches there are.
+  const bool listed = batches_.size() < kMergeFanIn;
+  auto* batch = status == kSortOk && listed ? new (std::nothrow) SortBatch(inBatches_, count) : nullptr;
+  if (status == kSortOk && listed && !batch) status = kSortNoMemory;
   if (status == kSortOk && !fitsFile(settings_.headerSize + (static_cast<uint64_t>(inBatches_) + count) * size)) {
     status = kSortCannotWrite;
   }
@@ -310,6 +317,10 @@ uint16_t SortManager::writeBatch() {
   sorted_ = true;
   inBatches_ += count;
   batchSizes_.push_back(count);
+  if (listed) {
+    ++covered_;
+    coveredRecords_ += count;
+  }
   if (batch) {
     if (status == kSortOk) {
       pushBatch(batch);
@@ -372,6 +383,8 @@ void SortManager::replay(uint32_t leaf) {
 void SortManager::clearBatches() {
   for (SortBatch* batch : batches_) delete batch;
   batches_.clear();
+  covered_ = 0;
+  coveredRecords_ = 0;
   tree_.clear();
   liveBatches_ = 0;
   treeBuilt_ = false;
@@ -391,13 +404,18 @@ void SortManager::copyOut(const void* record, void** buffer, uint16_t bufferSize
 uint16_t SortManager::refillBatch(SortBatch* batch) {
   const uint16_t size = settings_.recordSize;
   if (!batch->reader) {
-    const uint64_t position =
-        settings_.headerSize + (static_cast<uint64_t>(batch->firstRecord) + batch->recordsRead) * size;
-    // The readers of all batches share one budget, so that the merge's
-    // memory grows with the batches far slower than the records do.
-    const uint64_t share = kMergeBufferBytes / (std::max<size_t>(batchSizes_.size(), 1) * size);
-    const auto wanted = static_cast<uint16_t>(std::min<uint64_t>(batch->recordCount, std::max<uint64_t>(share, 2)));
-    batch->reader = new (std::nothrow) RecordFileReader(recordsHandle(), size, wanted, static_cast<uint32_t>(position));
+    const uint64_t skipped = static_cast<uint64_t>(batch->recordsRead) * size;
+    const uint64_t position = batch->inScratch
+                                  ? batch->scratchOffset + skipped
+                                  : settings_.headerSize + static_cast<uint64_t>(batch->firstRecord) * size + skipped;
+    if (!fitsFile(position)) return kSortCannotRead;
+    // The readers of the batches merged at once share one budget.
+    const uint64_t width = std::clamp<uint64_t>(batchSizes_.size(), 1, kMergeFanIn);
+    const uint64_t share = kMergeBufferBytes / (width * size);
+    const auto wanted = static_cast<uint16_t>(
+        std::min<uint64_t>({batch->recordCount, std::max<uint64_t>(share, 2), UINT16_MAX}));
+    const int16_t handle = batch->inScratch ? scratchFile_ : recordsHandle();
+    batch->reader = new (std::nothrow) RecordFileReader(handle, size, wanted, static_cast<uint32_t>(position));
     if (!batch->reader) return kSortNoMemory;
   }
   if (!batch->currentRecord && !(batch->currentRecord = plat::heapAlloc(size))) return kSortNoMemory;
@@ -411,8 +429,14 @@ uint16_t SortManager::refillBatch(SortBatch* batch) {
 }
 
 uint16_t SortManager::readNextBatchRecord(void** buffer, int16_t* gotRecord, uint16_t bufferSize) {
+  // Records lost with a failed narrowing are never passed over silently.
+  if (narrowFailure_ != kSortOk) return narrowFailure_;
   if (liveBatches_ == 0) return kSortOk;
-  if (!treeBuilt_) buildTree();
+  if (!treeBuilt_) {
+    narrowFailure_ = narrowMerge();
+    if (narrowFailure_ != kSortOk) return narrowFailure_;
+    buildTree();
+  }
   const uint32_t leaf = tree_[0];
   SortBatch* top = batches_[leaf];
   if (!top->currentRecord) {
@@ -437,6 +461,136 @@ uint16_t SortManager::readNextBatchRecord(void** buffer, int16_t* gotRecord, uin
   }
   replay(leaf);
   return kSortOk;
+}
+
+// ---- Narrowing a wide merge
+
+uint16_t SortManager::makeScratchFile() {
+  if (scratchFile_ != -1) return kSortOk;
+  if (makeTempFileName(nullptr, &scratchName_) != kFileOk ||
+      openFile(scratchName_, kFileAccessReadWrite, kFileShareExclusive, &scratchFile_) != kFileOk) {
+    scratchFile_ = -1;
+    warn(kCaption, kDiskFull);
+    return kSortCannotWrite;
+  }
+  return kSortOk;
+}
+
+// Every batch of the list reads its first record, if it has not yet.
+uint16_t SortManager::giveCurrentRecords() {
+  for (SortBatch* batch : batches_) {
+    if (batch->currentRecord || batch->recordsRead >= batch->recordCount) continue;
+    const uint16_t code = refillBatch(batch);
+    if (code != kSortOk) return code;
+  }
+  return kSortOk;
+}
+
+// Merges batches [from, from + width) of the list into one run in the
+// scratch file, which takes their place in the list. Equal records keep
+// their order: the run stands where its earliest batch stood and carries
+// that batch's first record number.
+uint16_t SortManager::mergeGroup(size_t from, size_t width) {
+  const uint16_t size = settings_.recordSize;
+  std::vector<SortBatch*> all = std::move(batches_);
+  batches_.assign(all.begin() + static_cast<std::ptrdiff_t>(from),
+                  all.begin() + static_cast<std::ptrdiff_t>(from + width));
+  all.erase(all.begin() + static_cast<std::ptrdiff_t>(from), all.begin() + static_cast<std::ptrdiff_t>(from + width));
+  uint64_t count = 0;
+  for (const SortBatch* batch : batches_) count += batch->recordCount;
+  auto* run = new (std::nothrow) SortBatch(batches_.front()->firstRecord, static_cast<uint32_t>(count));
+  void* record = plat::heapAlloc(size);
+  uint16_t code = run && record ? makeScratchFile() : static_cast<uint16_t>(kSortNoMemory);
+  if (code == kSortOk && !fitsFile(scratchEnd_ + count * size)) code = kSortCannotWrite;
+  if (code == kSortOk) code = giveCurrentRecords();
+  if (code == kSortOk) {
+    liveBatches_ = static_cast<uint32_t>(batches_.size());
+    buildTree();
+    RecordFileWriter writer(scratchFile_, size, 0, scratchEnd_);
+    RunProgress* progress = spec_.progressRun;
+    for (int16_t got = 1; code == kSortOk && got;) {
+      got = 0;
+      code = readNextBatchRecord(&record, &got, size);
+      if (code != kSortOk || !got) break;
+      if (writer.writeOne(record) != kFileOk) code = kSortCannotWrite;
+      if (code == kSortOk && progress && progress->isCancelled()) code = kSortCancelled;
+    }
+    if (writer.release() != kFileOk && code == kSortOk) code = kSortCannotWrite;
+    if (code == kSortCannotWrite) warn(kCaption, kDiskFull);
+  }
+  plat::heapFree(record);
+  if (run && code == kSortOk) {
+    run->inScratch = 1;
+    run->scratchOffset = scratchEnd_;
+    scratchEnd_ += static_cast<uint32_t>(count * size);
+    all.insert(all.begin() + static_cast<std::ptrdiff_t>(from), run);
+  } else {
+    delete run;
+  }
+  // The merged batches are gone (after a failure with their records, which
+  // fails the reading); the list is the whole list again.
+  for (SortBatch* batch : batches_) delete batch;
+  batches_ = std::move(all);
+  liveBatches_ = static_cast<uint32_t>(batches_.size());
+  treeBuilt_ = false;
+  return code;
+}
+
+// Appends the next `count` batches that are only sizes yet to the list.
+uint16_t SortManager::listNextBatches(size_t count) {
+  for (; count > 0; --count) {
+    const uint16_t size = batchSizes_[covered_];
+    auto* batch = new (std::nothrow) SortBatch(coveredRecords_, size);
+    if (!batch) return kSortNoMemory;
+    batches_.push_back(batch);
+    ++covered_;
+    coveredRecords_ += size;
+  }
+  return kSortOk;
+}
+
+// Before a merge of more than kMergeFanIn batches, consecutive batches are
+// merged into longer runs until no more than kMergeFanIn remain: each step
+// takes as many as needed (at most kMergeFanIn), first from the batches not
+// yet listed, whose run goes to the end of the list, then left to right over
+// the list. The list never holds more than twice kMergeFanIn batches.
+uint16_t SortManager::narrowMerge() {
+  std::erase(batches_, nullptr);
+  // Runs of an earlier pass that no batch refers to any more are written
+  // over.
+  if (std::none_of(batches_.begin(), batches_.end(), [](const SortBatch* b) { return b->inScratch != 0; })) {
+    scratchEnd_ = 0;
+  }
+  // The readers of the listed batches wait while other batches are merged:
+  // they go, so that no more than one merge's readers share the budget, and
+  // each is made again where its batch stands when it is read on.
+  if (batches_.size() + (batchSizes_.size() - covered_) > kMergeFanIn) {
+    for (SortBatch* batch : batches_) {
+      delete batch->reader;
+      batch->reader = nullptr;
+    }
+  }
+  size_t from = 0;
+  for (;;) {
+    const size_t unlisted = batchSizes_.size() - covered_;
+    const size_t count = batches_.size() + unlisted;
+    if (count <= kMergeFanIn) break;
+    const size_t width = std::min<size_t>(kMergeFanIn, count - kMergeFanIn + 1);
+    uint16_t code = kSortOk;
+    if (unlisted >= 2) {
+      const size_t taken = std::min(width, unlisted);
+      code = listNextBatches(taken);
+      if (code == kSortOk) code = mergeGroup(batches_.size() - taken, taken);
+    } else {
+      if (batches_.size() - from < 2) from = 0;
+      code = mergeGroup(from, std::min(width, batches_.size() - from));
+      ++from;
+    }
+    if (code != kSortOk) return code;
+  }
+  const uint16_t code = listNextBatches(batchSizes_.size() - covered_);
+  liveBatches_ = static_cast<uint32_t>(batches_.size());
+  return code == kSortOk ? giveCurrentRecords() : code;
 }
 
 // ---- Ending and merging
@@ -534,20 +688,17 @@ uint16_t SortManager::knowBatchSizes() {
 
 uint16_t SortManager::prepareBatches() {
   spillCheck_ = 0;
+  narrowFailure_ = kSortOk;
   uint16_t code = knowBatchSizes();
   if (code != kSortOk) return code;
-  uint32_t first = 0;
-  for (uint16_t count : batchSizes_) {
-    auto* batch = new (std::nothrow) SortBatch(first, count);
-    if (!batch) return kSortNoMemory;
-    code = refillBatch(batch);
-    if (code != kSortOk) {
-      delete batch;
-      return code;
-    }
-    pushBatch(batch);
-    first += count;
+  // Batches past the merge's width stay sizes until a merge takes them.
+  for (size_t i = 0; i < batchSizes_.size() && i < kMergeFanIn; ++i) {
+    code = listNextBatches(1);
+    if (code == kSortOk) code = refillBatch(batches_.back());
+    if (code != kSortOk) return code;
+    ++liveBatches_;
   }
+  treeBuilt_ = false;
   inBatches_ = total_;
   prepared_ = true;
   return kSortOk;

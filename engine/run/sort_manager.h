@@ -11,7 +11,9 @@
 //   H           B x R  the batches, each a run of records in key order
 //   H + B x R   B x R  after the merge: every record once more in key order
 // then, only when an early batch is short, the batch sizes
-// (batch_boundaries.h). Memo file: per memo value a 32-bit length L (text
+// (batch_boundaries.h). Runs merged to narrow a merge of more than
+// kMergeFanIn batches go to a scratch file of their own, never into the
+// records file. Memo file: per memo value a 32-bit length L (text
 // plus 1) and the text with its NUL; the record keeps the entry's 32-bit
 // offset in the memo field's slot.
 #include <cstdint>
@@ -63,6 +65,11 @@ class SortManager : public SortManagerServices {
   // What the batch readers of a merge hold together (each at most 5120
   // bytes, at least two records).
   static constexpr uint32_t kMergeBufferBytes = 1u << 20;
+  // The most batches merged at once. With more, runs of consecutive batches
+  // are first merged into longer runs in a scratch file, so that the merge
+  // holds at most this many current records and readers, as many records as
+  // memory holds before a spill, however many records there are.
+  static constexpr uint32_t kMergeFanIn = kBatchLimit;
   // Largest memo entry length L; longer texts are cut to fit.
   static constexpr uint32_t kMaxMemoLength = 65531;
 
@@ -104,9 +111,13 @@ class SortManager : public SortManagerServices {
   int16_t compareRecords(const void* a, const void* b) const;
 
   uint32_t totalRecords() const { return total_; }
+  uint16_t recordSize() const { return settings_.recordSize; }
   uint32_t recordsInBatches() const { return inBatches_; }
   uint16_t recordsInMemory() const { return memoryCount_; }
   const std::vector<uint16_t>& batchSizes() const { return batchSizes_; }
+  // The batches (or merged runs) the store lists: while spilling and once a
+  // merge began, never more than kMergeFanIn.
+  size_t mergeWidth() const { return batches_.size(); }
 
  private:
   int16_t recordsHandle() const;
@@ -125,6 +136,11 @@ class SortManager : public SortManagerServices {
   uint16_t knowBatchSizes();
   uint16_t readNextBatchRecord(void** buffer, int16_t* gotRecord, uint16_t bufferSize);
   uint16_t refillBatch(SortBatch* batch);
+  uint16_t narrowMerge();
+  uint16_t listNextBatches(size_t count);
+  uint16_t mergeGroup(size_t from, size_t width);
+  uint16_t makeScratchFile();
+  uint16_t giveCurrentRecords();
   uint16_t writeBoundariesIfNeeded();
   uint32_t dataEnd() const;
   bool batchBefore(const SortBatch* a, const SortBatch* b) const;
@@ -153,6 +169,11 @@ class SortManager : public SortManagerServices {
   // (equal records: the earlier batch), each inner node the loser of its
   // match, so the next record costs one match per level.
   std::vector<SortBatch*> batches_;
+  // The batches of the batch area that the list stands for (as batches or
+  // within runs), from the first, and their records; the others are only
+  // their sizes until a merge takes them.
+  size_t covered_ = 0;
+  uint32_t coveredRecords_ = 0;
   std::vector<uint32_t> tree_;
   uint32_t liveBatches_ = 0;
   bool treeBuilt_ = false;
@@ -169,4 +190,11 @@ class SortManager : public SortManagerServices {
   char* memosName_ = nullptr;
   int16_t memosFile_ = -1;
   uint32_t memoOffset_ = 0;
+  // The merged runs of a narrowed merge; made on first need, always the
+  // store's own, deleted with it.
+  char* scratchName_ = nullptr;
+  int16_t scratchFile_ = -1;
+  uint32_t scratchEnd_ = 0;
+  // Set when narrowing failed: every later read of the merge answers it.
+  uint16_t narrowFailure_ = kSortOk;
 };

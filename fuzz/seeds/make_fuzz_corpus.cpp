@@ -22,6 +22,7 @@
 #include "tests/report/placed_field_fixture.h"
 #include "tests/foundation/printer_record_bytes.h"
 #include "tests/support/report_file_fixture.h"
+#include "tests/database/database_section_bytes.h"
 #include "tests/report/font_record_bytes.h"
 #include "tests/report/band_record_layout.h"
 #include "tests/report/crosstab_record_layout.h"
@@ -844,6 +845,16 @@ void reportFileSeeds() {
   rf::File smallest;
   seed(t, "smallest_flat", smallest.bytes());
   seed(t, "smallest_compound", rf::compound(smallest.bytes()));
+  // The database section in the form of every format letter, and the short
+  // form (no driver is on the fuzzer's path: the tables get the placeholder).
+  for (char letter = 'A'; letter <= 'S'; ++letter) {
+    rf::File f;
+    f.database = rf::databaseSection(ovqtest::sectionBytes(ovqtest::sampleSection(), letter));
+    seed(t, (std::string("database_letter_") + letter).c_str(), f.bytes());
+  }
+  rf::File shortForm;
+  shortForm.database = rf::databaseSection(ovqtest::shortFormSection());
+  seed(t, "database_short_form", shortForm.bytes());
   for (size_t length : {15, 16, 17, 18, 22, 26, 54, 55, 60}) {
     rf::File f;
     f.headerLength = length;
@@ -1001,6 +1012,41 @@ void hostRecordSeeds() {
   seed(t, "output_to_file", Bytes{10, 2} + text("C:\\OUT\\orders.txt"));
 }
 
+// ---- Database sections: the sample in the form of every format letter,
+// a server link of an 'M' file, the short form, and damaged ones (cut in a
+// record, a name without its terminator, a letter beyond 'S').
+
+void databaseSectionSeeds() {
+  const char* t = "fuzz_database_section";
+  for (char letter = 'A'; letter <= 'S'; ++letter) {
+    seed(t, (std::string("letter_") + letter).c_str(), ovqtest::sectionBytes(ovqtest::sampleSection(), letter));
+  }
+  seed(t, "server_link_M", ovqtest::sectionBytes(ovqtest::serverSampleSection(), 'M'));
+  seed(t, "short_form", ovqtest::shortFormSection());
+  const Bytes whole = ovqtest::sectionBytes(ovqtest::sampleSection(), 'S');
+  seed(t, "cut_in_a_record", Bytes(whole.begin(), whole.begin() + 60));
+  Bytes unterminated = ovqtest::sectionBytes(ovqtest::sampleSection(), 'S');
+  const Bytes name = ovqtest::sectionText(0x2004, "cust.dbf");
+  auto at = std::search(unterminated.begin(), unterminated.end(), name.begin(), name.end());
+  if (at != unterminated.end()) *(at + static_cast<std::ptrdiff_t>(name.size()) - 1) = 'x';
+  seed(t, "name_without_terminator", unterminated);
+  Bytes letterT = whole;
+  letterT[10] = 'T';
+  seed(t, "letter_T", letterT);
+}
+
+// ---- Reading plans (see fuzz_reading_plan.cpp for the layout): three
+// tables with a link tree and a table outside it, and a key field whose
+// value is longer than its byte size.
+
+void readingPlanSeeds() {
+  const char* t = "fuzz_reading_plan";
+  seed(t, "three_tables", Bytes{2, 2, 1, 3, 4, 4, 8, 8, 1, 1, 0, 2, 1, 2, 4, 4, 6, 6, 0, 1, 0, 1, 0, 1, 5, 5} +
+                              Bytes{1, 0, 1, 0, 1, 1, 0} + Bytes{1, 1, 1, 1, 1});
+  seed(t, "key_longer_than_its_size",
+       Bytes{1, 1, 0, 3, 200, 1, 1, 1, 1, 3, 3, 1, 1, 0} + Bytes{1, 0, 1, 0, 0, 1, 0} + Bytes{1, 1});
+}
+
 }  // namespace
 
 // Scripts of calls on a job over the sales report (fuzz_job_settings): an
@@ -1074,6 +1120,7 @@ int main(int argc, char** argv) {
   g_folder = argv[1];
   recordStreamSeeds();
   dclSeeds();
+  readingPlanSeeds();
   storageSeeds();
   profileSeeds();
   compressedRecordSeeds();
@@ -1094,5 +1141,6 @@ int main(int argc, char** argv) {
   hostRecordSeeds();
   reportFileSeeds();
   jobSettingsSeeds();
+  databaseSectionSeeds();
   return 0;
 }

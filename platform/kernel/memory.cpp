@@ -141,17 +141,50 @@ GlobalHandle globalFree(GlobalHandle handle) {
 
 uint32_t liveGlobalBlocks() { return liveBlocks(); }
 
-void* heapAlloc(size_t size) {
+namespace {
+
+HeapShortageHandler& shortageHandler() {
+  static HeapShortageHandler handler;
+  return handler;
+}
+
+void* tryHeapAlloc(size_t size) {
   if (!allocationAllowed()) return nullptr;
   return std::malloc(size ? size : 1);
 }
 
-void* heapRealloc(void* block, size_t size) {
+void* tryHeapRealloc(void* block, size_t size) {
   if (!allocationAllowed()) return nullptr;
   return std::realloc(block, size ? size : 1);
 }
 
-void heapFree(void* block) { std::free(block); }
+bool releaseForShortage() {
+  const HeapShortageHandler& handler = shortageHandler();
+  return handler.release && handler.release();
+}
+
+}  // namespace
+
+void setHeapShortageHandler(const HeapShortageHandler* handler) {
+  shortageHandler() = handler ? *handler : HeapShortageHandler{};
+}
+
+void* heapAlloc(size_t size) {
+  void* block = tryHeapAlloc(size);
+  if (!block && releaseForShortage()) block = tryHeapAlloc(size);
+  return block;
+}
+
+void* heapRealloc(void* block, size_t size) {
+  void* moved = tryHeapRealloc(block, size);
+  if (!moved && releaseForShortage()) moved = tryHeapRealloc(block, size);
+  return moved;
+}
+
+void heapFree(void* block) {
+  std::free(block);
+  if (shortageHandler().freed) shortageHandler().freed();
+}
 
 uint32_t getFreeSpace() {
   if (freeSpace().set) return freeSpace().bytes;

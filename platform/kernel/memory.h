@@ -37,6 +37,16 @@ void* heapAlloc(size_t size);
 void* heapRealloc(void* block, size_t size);
 void heapFree(void* block);
 
+// What a program does when the far heap runs short (at most one handler):
+// `release` frees memory it kept back for the case and answers whether it
+// did, and the failed allocation is then tried once more; `freed` hears of
+// every free, after it. Null removes the handler.
+struct HeapShortageHandler {
+  bool (*release)() = nullptr;
+  void (*freed)() = nullptr;
+};
+void setHeapShortageHandler(const HeapShortageHandler* handler);
+
 // Free global memory in bytes: the setting when one is given, else what the
 // machine has available, capped at 32 bits.
 uint32_t getFreeSpace();

@@ -36,8 +36,22 @@
 #include "platform/user/window_manager.h"
 #include "tests/api/stand_in_run.h"
 #include "tests/support/temp_platform.h"
+#include "engine/database/database_read_service.h"
+#include "engine/database/database_section_writer.h"
+#include "engine/database/dictionary.h"
+#include "engine/database/driver_manager.h"
+#include "engine/database/field_node.h"
+#include "engine/database/opened_database_list.h"
+#include "engine/database/phys_db_functions.h"
+#include "engine/foundation/record_stream.h"
+#include "engine/report/database_field_definition.h"
+#include "engine/report/sort_field.h"
+#include "tests/database/linked_tables.h"
+#include "tests/support/dbase_fixture.h"
 
 namespace {
+
+using reportfile::operator+;
 
 class EngineEntryTest : public ovqtest::TempPlatform {
  protected:
@@ -56,6 +70,39 @@ class EngineEntryTest : public ovqtest::TempPlatform {
     setEngineFileNameForTesting(std::nullopt);
     plat::resetWindowManager();
     TempPlatform::TearDown();
+  }
+  // The customers table, and the database section describing it as the
+  // dBASE driver does, written while the engine is open.
+  reportfile::Bytes customerSection() {
+    ovqtest::DbaseFixture customers({{"CODE", 'C', 4}, {"NAME", 'C', 8}});
+    customers.record({"C1", "Adams"}).record({"C2", "Baker"}).record({"C3", "Clark"});
+    std::filesystem::create_directories(root() + "/Reports");
+    customers.write(root() + "/Reports/CUSTOMER");
+    FoundDriver found;
+    EXPECT_EQ(findOrLoadDatabaseDriver("PDBDBF.DLL", found, false), 0);
+    ovqtest::LinkedTables tables(found.functions, root() + "/Reports");
+    DefinitionHandle table = kNullDefinition;
+    EXPECT_EQ(tables.addTable("CUSTOMER.DBF", table), 0);
+    TableDefinition* record = nullptr;
+    EXPECT_EQ(lockTableDefinition(table, record), 0);
+    if (record) record->dataDriverName = found.nameBlock;  // the driver table's, as a loaded report's
+    BlockHandle block = kNullBlock;
+    RecordStream* stream = nullptr;
+    EXPECT_EQ(createMemoryRecordStream(block, stream), kFileOk);
+    EXPECT_EQ(writeSectionHeader(stream, 0), 0);
+    EXPECT_EQ(writeDatabaseSection(stream, tables.dictionary()), 0);
+    const uint16_t length = static_cast<MemoryRecordStream*>(stream)->position();
+    closeRecordStream(stream);
+    const auto* data = static_cast<const uint8_t*>(blockData(block));
+    reportfile::Bytes bytes(data, data + length);
+    freeBlock(block);
+    return bytes;
+  }
+
+  // A sort entry on the database field of that full name (record 4104).
+  static reportfile::Bytes sortOnField(const std::string& fullName) {
+    return reportfile::record(0x1011, reportfile::Bytes{0, 0}) + reportfile::record(0x1007, reportfile::Bytes(6, 0)) +
+           reportfile::record(0x1008, reportfile::text(fullName));
   }
   // Every report opens, as if the reader had read it.
   static void reportsOpen() {
@@ -587,6 +634,72 @@ TEST_F(EngineEntryTest, FormulasCallTheUserFunctionsOfTheOpenEngine) {
   }
   compiler.reset();
   EXPECT_EQ(PECloseEngine(), 1);
+}
+
+TEST_F(EngineEntryTest, AReportOverADbaseTableOpensWithItsDatabaseAndReadsItsRecords) {
+  ASSERT_TRUE(plat::writeProfileString("windows", "device", "PDF Printer,PDF,report.pdf"));
+  ASSERT_EQ(PEOpenEngine(), 1);
+  reportfile::File file;
+  file.database = reportfile::databaseSection(customerSection());
+
+  file.header.sortFields = 1;
+  file.rest = reportfile::record(0x1022, reportfile::Bytes{0xD0, 0x02, 0xA0, 0x05, 0x00, 0x80, 0x68, 0x01}) + file.rest +
+              sortOnField("CUSTOMER.NAME");
+  const std::string path = writeFile("Reports/CUSTOMER.RPT", reportfile::asString(file.bytes()));
+  const int16_t job = PEOpenPrintJob(path.c_str());
+  ASSERT_NE(job, 0) << PEGetErrorCode(0);
+  ReportDefinition* report = getPrintJob(job, false)->report();
+  ASSERT_NE(report, nullptr);
+  Database* database = report->getDatabase();
+  ASSERT_NE(database, nullptr);
+  EXPECT_EQ(database->baseDirectory(), root() + "/Reports/");
+  ASSERT_EQ(database->dictionary()->tableItems.count(), 1);
+  TableDefinition* table = nullptr;
+  ASSERT_EQ(lockTableDefinition(database->dictionary()->tables, table), 0);
+  EXPECT_NE(table->dataDriver, nullptr);
+  EXPECT_NE(table->dataDriver, kPhysDbPlaceholder);
+
+  // The sort field is the table's NAME, in use once.
+  ASSERT_EQ(report->getNSortFields(), 1);
+  auto* field = dynamic_cast<DatabaseFieldDefinition*>(report->getNthSortField(0)->getField());
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->getValueType(), 11);
+  char* name = field->getName();
+  EXPECT_STREQ(name, "CUSTOMER.NAME");
+  plat::heapFree(name);
+  bool found = false;
+  DefinitionHandle node = kNullDefinition;
+  ASSERT_EQ(findFieldNode(database->fieldNodes, field->getFieldHandle(), found, node), 0);
+  ASSERT_TRUE(found);
+  FieldNode* record = nullptr;
+  ASSERT_EQ(lockFieldNode(node, record), 0);
+  EXPECT_EQ(record->useCount, 1);
+  uint16_t tag = 0;
+  BlockHandle stored = kNullBlock;
+  ASSERT_EQ(getFieldSaveInfo(database, field->getFieldHandle(), tag, stored), 0);
+  EXPECT_EQ(tag, 0x1008);
+  EXPECT_STREQ(static_cast<const char*>(blockData(stored)), "CUSTOMER.NAME");
+  freeFieldSaveInfo(database, field->getFieldHandle(), stored);
+
+  // The run's records, read through the service in file order.
+  ASSERT_EQ(startReading(database, 0, false, true, nullptr, nullptr), 0);
+  uint16_t length = 0;
+  ASSERT_EQ(getRecordLength(database, length), 0);
+  uint16_t index = 0, offset = 0;
+  ASSERT_EQ(getFieldPosition(database, field->getFieldHandle(), index, offset), 0);
+  std::vector<uint8_t> buffer(length);
+  uint16_t got = 0;
+  uint32_t number = 0, reserved = 0;
+  std::vector<std::string> names;
+  while (readNextRecord(database, buffer.data(), got, number, reserved) == 0 && got) {
+    names.emplace_back(reinterpret_cast<const char*>(buffer.data() + offset), 5);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Adams", "Baker", "Clark"}));
+  EXPECT_EQ(stopReading(database), 0);
+
+  EXPECT_EQ(PEClosePrintJob(job), 1);
+  EXPECT_EQ(getOpenedDatabaseCount(), 0);
+  PECloseEngine();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // 1,000,000 records of 64 bytes stored in the sort manager and read back in
-// key order, spilling to disk in batches of 1000, beside GNU sort ordering
+// key order, spilling to disk in batches of 1000 (and 4,000,000, whose merge
+// is narrowed first, to show that the memory does not grow with the
+// records), beside GNU sort ordering
 // the same records written as text lines, on the same key, stably, in the
 // same run. One generator makes both inputs (the store's side makes its
 // records as it stores them; GNU sort's file is written before it is timed).
@@ -94,6 +96,7 @@ void SortManagerStoreAndRead(benchmark::State& state) {
   preparePlatform();
   RecordGenerator generator;
   const SortKey key{11, kKeySize, kKeyOffset, 0, 0, 0, 0};
+  const auto records = static_cast<uint32_t>(state.range(0));
   long peakKb = 0;
   long peakRssKb = 0;
   for (auto _ : state) {
@@ -109,7 +112,7 @@ void SortManagerStoreAndRead(benchmark::State& state) {
     SortSpec spec;
     spec.keyCount = 1;
     store.setSortOrder(spec, &key);
-    for (uint32_t i = 0; i < kRecords; ++i) {
+    for (uint32_t i = 0; i < records; ++i) {
       void* record = plat::heapAlloc(kRecordSize);
       generator.make(i, static_cast<uint8_t*>(record));
       if (store.addRecord(record) != kSortOk) {
@@ -137,17 +140,17 @@ void SortManagerStoreAndRead(benchmark::State& state) {
       }
       std::memcpy(previous, buffer, kRecordSize);
     }
-    if (read != kRecords) state.SkipWithError("records lost");
+    if (read != records) state.SkipWithError("records lost");
     peakKb = std::max(peakKb, statusKilobytes("VmHWM:") - baseKb);
     peakRssKb = std::max(peakRssKb, statusKilobytes("VmHWM:"));
   }
-  state.counters["records/s"] = benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["records/s"] = benchmark::Counter(records, benchmark::Counter::kIsIterationInvariantRate);
   // The memory the run added (a later repetition reuses what the first
   // freed) and the process's whole peak resident set.
   state.counters["added_kB"] = static_cast<double>(peakKb);
   state.counters["peak_rss_kB"] = static_cast<double>(peakRssKb);
 }
-BENCHMARK(SortManagerStoreAndRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SortManagerStoreAndRead)->Arg(kRecords)->Arg(4 * kRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same records as lines "key<TAB>sequence<TAB>payload", written once.
 const std::string& textInput() {

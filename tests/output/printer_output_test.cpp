@@ -14,7 +14,12 @@
 #include <vector>
 
 #include "engine/foundation/printer_setup.h"
+#include "engine/output/page_output_makers.h"
 #include "engine/output/printer_output.h"
+#include "engine/report/report_definition.h"
+#include "engine/run/page_output_maker.h"
+#include "engine/run/print_run.h"
+#include "tests/run/plain_run.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/journal.h"
 #include "platform/gdi/metafile.h"
@@ -118,6 +123,20 @@ class PrinterOutputTest : public gditest::GdiTest {
   std::string pdf_;
   std::unique_ptr<PrinterSetup> setup_;
 };
+
+TEST_F(PrinterOutputTest, ARunToThePrinterMakesAPrinterOutputAndOneToTheWindowNone) {
+  registerPageOutputs();
+  ReportDefinition report(nullptr, nullptr, makeDefaultPrinterSetup(nullptr));
+  report.setMargins(ReportMargins(720, 720, 720, 720));
+  const PrintJobOptions options{1, -1, 2, 1, 1};
+  runtest::PlainRun toPrinter(nullptr, &report, kRunToPrinter, &options);
+  ASSERT_EQ(toPrinter.open(), kPrintOk);
+  ASSERT_NE(toPrinter.output(), nullptr);
+  EXPECT_EQ(toPrinter.output()->isA(), PrinterOutput::kClassId);
+  EXPECT_EQ(toPrinter.output()->options().copies, 2);
+  EXPECT_EQ(runtest::PlainRun(nullptr, &report, kRunToWindow, &options).open(), kPrintNotEnoughMemory);
+  setPageOutputMaker(nullptr);
+}
 
 TEST_F(PrinterOutputTest, CopiesPrintCollatedOrEachPageInARow) {
   struct Case {

@@ -24,6 +24,7 @@
 #include "engine/report/sections/section_factory.h"
 #include "platform/kernel/memory.h"
 #include "engine/report/summary_field_definition.h"
+#include "tests/report/crosstab_fixture.h"
 #include "tests/report/crosstab_record_layout.h"
 #include "tests/report/field_fakes.h"
 #include "tests/report/text_fixture.h"
@@ -34,43 +35,8 @@ using fieldtest::ReadStream;
 using fieldtest::Records;
 using fieldtest::WriteStream;
 
-class CrossTabs : public texttest::TextTest {
+class CrossTabs : public crosstabtest::CrossTabTest {
  protected:
-  void SetUp() override {
-    TextTest::SetUp();
-    manager = new FieldManager(db.database(), &report);
-    report.manager = manager;
-    report.fonts = fonts.get();
-    report.printer = printer;
-    db.add("orders", "amount", kValueNumber, 8);
-    db.add("orders", "region", kValueString, 20);
-    db.add("orders", "year", kValueNumber, 8);
-    amount = manager->findField("orders.amount");
-    region = manager->findField("orders.region");
-    year = manager->findField("orders.year");
-    ASSERT_NE(amount, nullptr);
-    ASSERT_NE(region, nullptr);
-    // The test holds its fields, as a report's other users would.
-    for (FieldDefinition* f : {amount, region, year}) f->addRef();
-  }
-  void TearDown() override {
-    for (FieldDefinition* f : {amount, region, year}) f->release();
-    delete manager;
-    TextTest::TearDown();
-  }
-  std::unique_ptr<CrossTabSection> newCrossTab() {
-    std::unique_ptr<CrossTabSection> band(createCrossTabSection(&report));
-    EXPECT_NE(band, nullptr);
-    return band;
-  }
-  // Amount summarized by region across and year down.
-  std::unique_ptr<CrossTabSection> regionByYear() {
-    auto band = newCrossTab();
-    band->setSummarizedField(amount);
-    band->addColumnGroup(GroupSpec{region, 0, 0}, 0, 0);
-    band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
-    return band;
-  }
   static std::string written(CrossTabSection& band) {
     WriteStream out;
     EXPECT_EQ(band.writeTo(out.get()), 1);
@@ -93,13 +59,6 @@ class CrossTabs : public texttest::TextTest {
     return out;
   }
   static CrossTabGroup* group(const PointerArray& list, int i) { return static_cast<CrossTabGroup*>(list.at(i)); }
-
-  fieldtest::FakeDatabase db;
-  fieldtest::FakeReport report;
-  FieldManager* manager = nullptr;
-  FieldDefinition* amount = nullptr;
-  FieldDefinition* region = nullptr;
-  FieldDefinition* year = nullptr;
 };
 
 TEST_F(CrossTabs, TemplateSizesAndPositionsPerGroupCounts) {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/database/database.h"
+#include "engine/database/dictionary.h"
+#include "engine/database/opened_database_list.h"
 #include "engine/foundation/engine_settings.h"
 #include "engine/foundation/ole_binding.h"
 #include "engine/foundation/ole_task_state.h"
@@ -25,6 +27,9 @@ class ReportFileTest : public ovqtest::TempPlatform {
  protected:
   void SetUp() override {
     TempPlatform::SetUp();
+    // A report's database enters the lists the database layer keeps.
+    initOpenedDictionaryList();
+    initOpenedDatabaseList();
     if (withOle_) {
       ASSERT_TRUE(ovqtest::installOleLibraries());
     }
@@ -37,6 +42,8 @@ class ReportFileTest : public ovqtest::TempPlatform {
     setOleLibraryLoader(nullptr, nullptr);
     resetTaskOleStates();
     plat::resetMessageBoxes();
+    termOpenedDatabaseList();
+    termOpenedDictionaryList();
     TempPlatform::TearDown();
   }
 
@@ -89,8 +96,9 @@ TEST_F(ReportFileTest, SmallestFileLoadsFlatAndCompound) {
   EXPECT_EQ(preamble.recordSelection(), "{orders.amount} > 10");
   EXPECT_EQ(preamble.groupSelection(), "");
   ASSERT_NE(preamble.database(), nullptr);
-  // The section's records are kept, its zero padding is not.
-  EXPECT_EQ(preamble.database()->section(), reportfile::record(0x2000, {'D', 'B', 0, 1}));
+  // The section is read into the report's database definition.
+  ASSERT_NE(preamble.database()->dictionary(), nullptr);
+  EXPECT_EQ(preamble.database()->dictionary()->formatLetter, 'S');
   EXPECT_EQ(preamble.database()->flags(), 1);
   EXPECT_EQ(preamble.database()->baseDirectory(), "C:\\REPORTS\\");
   EXPECT_NE(preamble.printerSetup(), nullptr);

@@ -103,6 +103,11 @@ TEST_F(GroupControllerTest, ALevelPerGroupBesideTheTotalLevel) {
       EXPECT_EQ(level->getGroupSpec()->direction, i % 2);
       EXPECT_EQ(controller.findLevelForSection(header(i)), level);
       EXPECT_EQ(controller.findLevelForSection(footer(i)), level);
+      // The area pair is the run's for the level's group (an opaque marker
+      // here, handed back as it is).
+      run_.areaPair = reinterpret_cast<GroupAreaPair*>(&bands_);
+      EXPECT_EQ(level->getAreaPair(), run_.areaPair);
+      EXPECT_EQ(run_.askedAreaPair, i);
     }
     EXPECT_EQ(controller.getGroupLevel(static_cast<int16_t>(groups)), nullptr);
     EXPECT_EQ(controller.getGroupLevel(-1), nullptr);

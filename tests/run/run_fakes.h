@@ -87,11 +87,17 @@ class TestRun : public GroupingRun {
     copy = ::duplicateValue(value, size);
     return copy ? 1 : 0;
   }
+  GroupAreaPair* getGroupAreaPair(int16_t group) override {
+    askedAreaPair = group;
+    return areaPair;
+  }
 
   TestRecord* previous = nullptr;
   TestRecord* current = nullptr;
   bool failReads = false;
   int reads = 0;
+  GroupAreaPair* areaPair = nullptr;
+  int16_t askedAreaPair = -1;
 };
 
 // A placed field that shows a definition; it has no sample of its own.

@@ -354,6 +354,63 @@ TEST_F(SortManagerTest, CancellingTheMergeGives649) {
   EXPECT_EQ(run.polls, 1500u);
 }
 
+// More batches than the merge takes at once: runs of them are merged first,
+// so the merge never walks more than kMergeFanIn, and the records still come
+// back in order, equal keys in reading order, sequentially, by number, and
+// from the saved file again; a cancel while narrowing gives 649 too.
+TEST_F(SortManagerTest, AMergeOfMoreBatchesThanItTakesAtOnceIsNarrowedFirst) {
+  constexpr uint32_t kRecords = 23000;  // about 1100 batches of 21
+  FakeSavedData saved;
+  plat::setFreeSpace(100000);
+  {
+    SortManagerSettings s = settings();
+    s.report = &saved;
+    SortManager store(s);
+    order(store, {numberKey()});
+    for (uint32_t i = 0; i < kRecords; ++i) add(store, generated(i));
+    EXPECT_EQ(store.mergeWidth(), SortManager::kMergeFanIn) << "the later batches are only their sizes";
+    ASSERT_EQ(store.endOfRecords(1), kSortOk);
+    ASSERT_GT(store.batchSizes().size(), SortManager::kMergeFanIn);
+    EXPECT_LE(store.mergeWidth(), SortManager::kMergeFanIn);
+    store.handFilesToReport();
+    ASSERT_EQ(store.flushAndClose(), 1);
+    ASSERT_EQ(store.startReading(), kSortOk);
+    EXPECT_EQ(readAllInOrder(store), kRecords);
+    EXPECT_LE(store.mergeWidth(), SortManager::kMergeFanIn);
+    ASSERT_EQ(store.startReading(), kSortOk);
+    EXPECT_EQ(readAllInOrder(store), kRecords) << "the scratch runs are made again";
+  }
+  plat::clearFreeSpaceSetting();
+  SortManagerSettings s = settings();
+  s.report = &saved;
+  s.reading = 1;
+  s.existingRecords = kRecords;
+  {
+    SortManager store(s);
+    order(store, {numberKey()});
+    EXPECT_EQ(readAllInOrder(store), kRecords);
+    uint8_t first[kRecordSize];
+    uint8_t last[kRecordSize];
+    void* into = first;
+    int16_t got = 0;
+    ASSERT_EQ(store.readRecord(0, &into, &got, kRecordSize), kSortOk);
+    into = last;
+    ASSERT_EQ(store.readRecord(kRecords - 1, &into, &got, kRecordSize), kSortOk);
+    EXPECT_EQ(first[0] & 1, 0) << "nulls first";
+    EXPECT_EQ(getLong(last + 4), 49u);
+  }
+  CancelAfter run(300);
+  progress = &run;
+  SortManager store(s);
+  order(store, {numberKey()});
+  uint8_t buffer[kRecordSize];
+  void* into = buffer;
+  int16_t got = 0;
+  EXPECT_EQ(store.readNextRecord(&into, &got, kRecordSize), kSortCancelled);
+  EXPECT_EQ(got, 0);
+  EXPECT_EQ(store.readNextRecord(&into, &got, kRecordSize), kSortCancelled) << "no record is passed over";
+}
+
 // The files go to the report, the records in memory are flushed there, and
 // a store opened over them reads the same records in the same order, also
 // after batches spilled early; records by number come from the merged copy,

@@ -102,10 +102,16 @@ inline Bytes headerBody(const Header& h, size_t length = 55) {
   return b;
 }
 
-// A database section: one 0x2000 record (its body is the database layer's
-// and carried unread), then the zero padding a memory block ends with.
-inline Bytes databaseSection(const Bytes& body = {'D', 'B', 0, 1}, size_t padding = 12) {
-  Bytes b = record(0x2000, body);
+// A database section: the records (by default the full form of a database
+// without tables: the header, the query values, the table count and the link
+// count), then the zero padding a memory block ends with.
+inline Bytes emptyDatabaseSectionRecords() {
+  return record(0x2000, {0, 0, 1, 0, 0, 0, 'S'}) + record(0x2023, Bytes(12, 0)) + record(0x2003, {0, 0, 0, 0}) +
+         record(0x200d, {0, 0});
+}
+
+inline Bytes databaseSection(const Bytes& records = emptyDatabaseSectionRecords(), size_t padding = 12) {
+  Bytes b = records;
   b.resize(b.size() + padding, 0);
   return b;
 }
