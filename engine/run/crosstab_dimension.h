@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/foundation/linked_object.h"
+#include "engine/run/first_failure.h"
 
 class CrossTabGrid;
 class CrossTabLevel;
@@ -14,7 +15,7 @@ class HugeSortedArray;
 class RecordBuffer;
 class RunProgress;
 
-class CrossTabDimension : public LinkedObject {
+class CrossTabDimension : public LinkedObject, public FirstFailure {
  public:
   // A row dimension over a row level, else a column dimension over a column
   // level.
@@ -43,12 +44,6 @@ class CrossTabDimension : public LinkedObject {
   int32_t getValueCount() const;
   CrossTabValue* getValue(int32_t index) const;
 
-  uint16_t getError() const { return error_; }
-  int16_t fail(uint16_t code) {
-    if (error_ == 0) error_ = code;
-    return 0;
-  }
-
  private:
   int32_t lowerBound(const void* value) const;
 
@@ -56,5 +51,4 @@ class CrossTabDimension : public LinkedObject {
   bool rows_;
   HugeSortedArray* values_ = nullptr;
   CrossTabValue* current_ = nullptr;
-  uint16_t error_ = 0;
 };

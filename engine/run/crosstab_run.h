@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/foundation/linked_object.h"
+#include "engine/run/first_failure.h"
 
 class CrossTabDimension;
 class CrossTabGrid;
@@ -22,7 +23,7 @@ class RecordBuffer;
 class RunProgress;
 class SummaryAccumulator;
 
-class CrossTabRun : public LinkedObject {
+class CrossTabRun : public LinkedObject, public FirstFailure {
  public:
   explicit CrossTabRun(GroupController* controller);
   // Deletes the tree and releases the grand total.
@@ -46,13 +47,8 @@ class CrossTabRun : public LinkedObject {
   SummaryAccumulator* getGrandTotal() const { return grandTotal_; }
   CrossTabDimension* getRows() const { return rows_; }
   CrossTabDimension* getColumns() const { return columns_; }
-  uint16_t getError() const { return error_; }
 
  private:
-  int16_t fail(uint16_t code) {
-    if (error_ == 0) error_ = code;
-    return 0;
-  }
   CrossTabDimension* makeDimension(void* level, bool rows);
   bool markRows(CrossTabDimension* rows, RunProgress* progress, uint32_t& done);
   bool tick(RunProgress* progress, uint32_t& done);
@@ -76,5 +72,4 @@ class CrossTabRun : public LinkedObject {
   SummaryAccumulator* grandTotal_ = nullptr;
   int16_t rowCount_ = 0;
   int16_t columnCount_ = 0;
-  uint16_t error_ = 0;
 };

@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "engine/foundation/linked_object.h"
+#include "engine/run/first_failure.h"
 
 class GroupBreakLevel;
 class RecordBuffer;
 class SortManager;
 
-class GroupList : public LinkedObject {
+class GroupList : public LinkedObject, public FirstFailure {
  public:
   explicit GroupList(GroupBreakLevel* level) : level_(level) {}
 
@@ -24,17 +25,6 @@ class GroupList : public LinkedObject {
   virtual void rewind() = 0;
   virtual int16_t readRecord(SortManager* store, RecordBuffer* buffer) = 0;
 
-  // The code of the first failure (a print error or a store code); 0 when
-  // none.
-  uint16_t getError() const { return error_; }
-  // Keeps the first code given; always 0, so that a failing step can end
-  // with `return fail(code)`.
-  int16_t fail(uint16_t code) {
-    if (error_ == 0) error_ = code;
-    return 0;
-  }
-
  protected:
   GroupBreakLevel* level_;
-  uint16_t error_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/foundation/linked_object.h"
+#include "engine/run/first_failure.h"
 
 class GroupController;
 class RecordBuffer;
@@ -14,7 +15,7 @@ class SortManager;
 class SummaryFieldDefinition;
 class SummarySet;
 
-class RecordPass : public LinkedObject {
+class RecordPass : public LinkedObject, public FirstFailure {
  public:
   // `progress` (may be null) is shown the cross-tab stages and asked for
   // cancel while a cross-tab is laid out.
@@ -35,13 +36,8 @@ class RecordPass : public LinkedObject {
   SummarySet* getTotals() const { return totals_; }
   // A run that printed with the pass points a kept pass at the next run.
   void setProgress(RunProgress* progress) { progress_ = progress; }
-  uint16_t getError() const { return error_; }
 
  protected:
-  int16_t fail(uint16_t code) {
-    if (error_ == 0) error_ = code;
-    return 0;
-  }
   // A store code other than success fails the step with it.
   int16_t checkStore(uint16_t code) { return code == 0 ? int16_t{1} : fail(code); }
   SortManager* store() const;
@@ -49,5 +45,4 @@ class RecordPass : public LinkedObject {
   GroupController* controller_;
   RunProgress* progress_;
   SummarySet* totals_ = nullptr;
-  uint16_t error_ = 0;
 };

@@ -89,7 +89,7 @@ int16_t SortedGroupList::addRecord(RecordBuffer* buffer) {
   const void* value = nullptr;
   if (!level_->getGroupValueIn(buffer, value)) return fail(kPrintInvalidGroupCondition);
   SortedGroupNode* node = isBoolean_ ? findBooleanNode(buffer, value) : findNode(value);
-  if (error_) return 0;
+  if (getError()) return 0;
   if (!node) node = makeNode(buffer);
   if (!node) return 0;
   current_ = node;
@@ -122,7 +122,7 @@ int16_t SortedGroupList::sortGroups() {
     if (!sorted->insert(node) || !node->sortChildren()) {
       sorted->detachAll();
       delete sorted;
-      return error_ ? 0 : fail(kPrintNotEnoughMemory);
+      return getError() ? int16_t{0} : fail(kPrintNotEnoughMemory);
     }
   }
   // The instances now belong to the new array.
