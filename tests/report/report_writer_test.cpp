@@ -135,7 +135,7 @@ TEST_F(ReportWriterTest, EmptyTextsAndUnsetMarginsWriteNoRecords) {
   EXPECT_EQ(written[1].data, std::string("Second\0", 7));
   EXPECT_EQ(written[2].data, std::string("{@A} > 1\0", 9));
   EXPECT_EQ(written[3].data, std::string(1, '\0'));
-  EXPECT_EQ(written[4].data, reportfile::asString(reportfile::databaseSection({'D', 'B', 0, 1}, 0)));
+  EXPECT_EQ(written[4].data, reportfile::asString(reportfile::emptyDatabaseSectionRecords()));
 
   // One margin set writes all four, the others as unset.
   report_->setMargins(ReportMargins(kMarginFromPrinter, 360, kMarginFromPrinter, kMarginFromPrinter));
