@@ -36,6 +36,7 @@ class SectionPageArea : public PageArea {
   SectionPageArea(Section& section, const SectionFormat& format, PageFieldSource& fields,
                   const PageSurfaces& surfaces);
 
+  Section& section() const { return section_; }
   SectionFormat format() const override { return format_; }
   int16_t height() override;
   int16_t extent() override;
