@@ -15,7 +15,7 @@
 #include "engine/report/field_manager.h"
 #include "engine/report/file/report_reader.h"
 #include "engine/report/report_definition.h"
-#include "engine/run/report_run.h"
+#include "engine/run/job_run.h"
 #include "ovqlpe.h"
 
 namespace {
@@ -188,7 +188,7 @@ void PrintJob::runReport() {
   driveRun(destination_ == kDestinationExport ? makeExportRun() : makeRun(*this, report_, destination_, options_));
 }
 
-void PrintJob::driveRun(ReportRun* made) {
+void PrintJob::driveRun(JobRun* made) {
   if (!made) {
     // A maker that fails must say why; one that does not would leave the
     // job running with nothing to end it.
@@ -225,7 +225,7 @@ int16_t PrintJob::start(int16_t /*waitFlag*/) {
   return status_ == kJobRunning || status_ == kJobFinished ? 1 : 0;
 }
 
-void PrintJob::runFinished(ReportRun* /*run*/, bool completed) {
+void PrintJob::runFinished(JobRun* /*run*/, bool completed) {
   if (run_) {
     run_->getRecordCounts(recordsRead_, recordsSelected_, recordsPrinted_);
     run_ = nullptr;

@@ -27,7 +27,7 @@ class FieldInfo;
 class FormulaFieldDefinition;
 class ReportDefinition;
 struct PEExportOptions;
-class ReportRun;
+class JobRun;
 class ReportSection;
 struct PEJobInfo;
 struct PESectionOptions;
@@ -77,9 +77,9 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   plat::ClassId isA() const override { return kClassId; }
 
   // What the run and the preview window call (PrintJobServices).
-  void setRun(ReportRun* run) override { run_ = run; }
+  void setRun(JobRun* run) override { run_ = run; }
   void setPreviewWindow(PrintWindow* window) override { previewWindow_ = window; }
-  void runFinished(ReportRun* run, bool completed) override;
+  void runFinished(JobRun* run, bool completed) override;
   void clearPreviewWindow() override { previewWindow_ = nullptr; }
   void markCancelled() override { status_ = kJobCancelled; }
   void getWindowAttributes(PreviewWindowAttributes& out) override { out = windowAttributes_; }
@@ -205,7 +205,7 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   // object can be made.
   virtual plat::Object* wrapParentWindow(plat::WindowHandle window);
   // The export run for the job's export settings; none with the job error.
-  virtual ReportRun* makeExportRun();
+  virtual JobRun* makeExportRun();
 
  public:
   // Tables, files and server log-on (print_job_tables.cpp); n counts from
@@ -262,7 +262,7 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   void runReport();
   // Runs what a maker made (none: the maker's error, or 500) and forgets
   // the run once it has deleted itself.
-  void driveRun(ReportRun* made);
+  void driveRun(JobRun* made);
   void useWindow();
 
   // Report changes.
@@ -277,7 +277,7 @@ class PrintJob : public LinkedObject, public PrintJobServices {
   bool forEachBand(int16_t code, const std::function<bool(ReportSection&)>& change);
 
   ReportDefinition* report_ = nullptr;
-  ReportRun* run_ = nullptr;
+  JobRun* run_ = nullptr;
   PrintWindow* previewWindow_ = nullptr;
   PreviewWindowAttributes windowAttributes_;
   plat::Object* parentWindow_ = nullptr;

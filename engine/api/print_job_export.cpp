@@ -132,7 +132,7 @@ int16_t PrintJob::decodeExportOptions(PEExportOptions& record) {
   return 1;
 }
 
-ReportRun* PrintJob::makeExportRun() { return exportReport(*this, report_, export_.choice); }
+JobRun* PrintJob::makeExportRun() { return exportReport(*this, report_, export_.choice); }
 
 int16_t PrintJob::exportWithDialog(uint32_t parentWindow) {
   if (!loadExportDlls()) return 0;

@@ -6,9 +6,9 @@
 // them, and then deletes it.
 #include <cstdint>
 
-#include "engine/run/report_run.h"
+#include "engine/run/job_run.h"
 
-class ExportRun : public ReportRun {
+class ExportRun : public JobRun {
  public:
   // The format and then the destination library's options and their
   // lengths; false when a library refuses (its mapped error is the job's).

@@ -9,7 +9,7 @@
 #include "platform/user/window_types.h"
 
 class ReportDefinition;
-class ReportRun;
+class JobRun;
 class PrintWindow;
 
 // The attributes the preview window is created with: style, extended
@@ -31,10 +31,10 @@ class PrintJobServices {
  public:
   virtual ~PrintJobServices() = default;
   // The run in progress; none between runs.
-  virtual void setRun(ReportRun* run) = 0;
+  virtual void setRun(JobRun* run) = 0;
   // The run has ended: its counts are taken, the job forgets it and
   // becomes finished (completed) or failed.
-  virtual void runFinished(ReportRun* run, bool completed) = 0;
+  virtual void runFinished(JobRun* run, bool completed) = 0;
   virtual void markCancelled() = 0;
   virtual void setErrorCode(uint16_t code) = 0;
   virtual ReportDefinition* getReport() = 0;

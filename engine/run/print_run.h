@@ -13,7 +13,7 @@
 #include "engine/foundation/print_error.h"
 #include "engine/foundation/print_job_options.h"
 #include "engine/foundation/printer_setup.h"
-#include "engine/run/report_run.h"
+#include "engine/run/job_run.h"
 #include "engine/run/run_progress.h"
 
 class FieldManager;
@@ -29,9 +29,9 @@ enum RunDestination : int16_t {
   kRunToNoDevice = 3,
 };
 
-// The job sees a run as a ReportRun (run, cancel, detachJob, the record
+// The job sees a run as a JobRun (run, cancel, detachJob, the record
 // counts); run and the counts are the record run's.
-class PrintRun : public LinkedObject, public RunProgress, public ReportRun {
+class PrintRun : public LinkedObject, public RunProgress, public JobRun {
  public:
   static constexpr plat::ClassId kClassId = 5760;
   static constexpr uint32_t kProgressInterval = 250;

@@ -3,7 +3,7 @@
 // and the grouping reach a running report (summaries and used fields, a
 // field's value in the previous, current or next record, copies of values,
 // the record counts). It adds no data; the report run implements every one.
-// `run` and `getRecordCounts` come from the job's view of a run (ReportRun):
+// `run` and `getRecordCounts` come from the job's view of a run (JobRun):
 // run reads, groups, lays out and outputs the whole report, then calls
 // finish and deletes the run before it returns.
 #include <cstdint>

@@ -186,7 +186,7 @@ TEST_F(PrintJobTest, StartRunsThroughTheStatusMachine) {
 TEST_F(PrintJobTest, AStartNeverLeavesTheJobRunning) {
   ASSERT_EQ(PEOutputToPrinter(job, 1), 1);
   PageRunMaker previous = registerPageRunMaker(
-      [](PrintJobServices&, ReportDefinition*, int16_t, const PrintJobOptions&) -> ReportRun* { return nullptr; });
+      [](PrintJobServices&, ReportDefinition*, int16_t, const PrintJobOptions&) -> JobRun* { return nullptr; });
   EXPECT_EQ(PEStartPrintJob(job, 1), 0);
   registerPageRunMaker(previous);
   EXPECT_EQ(PEGetErrorCode(job), PE_ERROR_NOT_ENOUGH_MEMORY);

@@ -7,7 +7,7 @@
 
 #include "engine/api/print_job.h"
 #include "engine/foundation/print_error.h"
-#include "engine/run/report_run.h"
+#include "engine/run/job_run.h"
 #include "ovqlpe.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/system.h"
@@ -42,7 +42,7 @@ BodyRun::Body& body() {
   return b;
 }
 
-ReportRun* makeBodyRun(PrintJobServices& job, ReportDefinition*, int16_t, const PrintJobOptions&) {
+JobRun* makeBodyRun(PrintJobServices& job, ReportDefinition*, int16_t, const PrintJobOptions&) {
   return new BodyRun(static_cast<PrintJob&>(job), body());
 }
 

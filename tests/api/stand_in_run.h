@@ -6,11 +6,11 @@
 #include <functional>
 
 #include "engine/api/print_job.h"
-#include "engine/run/report_run.h"
+#include "engine/run/job_run.h"
 
 namespace ovqtest {
 
-class StandInRun : public ReportRun {
+class StandInRun : public JobRun {
  public:
   using Body = std::function<void(PrintJob& job, StandInRun& run)>;
 
@@ -51,7 +51,7 @@ inline void standInRuns(StandInRun::Body body) {
     registerPageRunMaker(nullptr);
     return;
   }
-  registerPageRunMaker([](PrintJobServices& job, ReportDefinition*, int16_t, const PrintJobOptions&) -> ReportRun* {
+  registerPageRunMaker([](PrintJobServices& job, ReportDefinition*, int16_t, const PrintJobOptions&) -> JobRun* {
     return new StandInRun(static_cast<PrintJob*>(&job), standInRunBody());
   });
 }

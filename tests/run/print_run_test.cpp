@@ -27,7 +27,7 @@ namespace {
 // A job that writes down what its run tells it.
 class RecordedJob : public PrintJobServices {
  public:
-  void setRun(ReportRun*) override {}
+  void setRun(JobRun*) override {}
   ReportDefinition* getReport() override { return nullptr; }
   const PrintJobOptions& getPrintOptions() const override { return options; }
   void getWindowAttributes(PreviewWindowAttributes&) override {}
@@ -41,7 +41,7 @@ class RecordedJob : public PrintJobServices {
     return copy;
   }
   // As a job does: the counts of the record run that ended.
-  void runFinished(ReportRun* run, bool completed) override {
+  void runFinished(JobRun* run, bool completed) override {
     log.push_back(std::string("finished ") + (completed ? "1" : "0"));
     finishedRun = run;
     run->getRecordCounts(read, selected, printed);
@@ -56,7 +56,7 @@ class RecordedJob : public PrintJobServices {
   std::string path;
   std::vector<std::string> log;
   PrintJobOptions options;
-  ReportRun* finishedRun = nullptr;
+  JobRun* finishedRun = nullptr;
   uint16_t errorCode = 0;
   uint32_t read = 0, selected = 0, printed = 0;
 };

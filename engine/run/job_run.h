@@ -1,6 +1,6 @@
 #pragma once
 // A run of a report to its output, as the print job that starts it sees
-// it. A run reports its end to its job (PrintJobServices::runFinished, then
+// it (the report run itself, ReportRun, is one of the runs behind it). A run reports its end to its job (PrintJobServices::runFinished, then
 // markCancelled or setErrorCode) and deletes itself and its output.
 #include <cstdint>
 
@@ -9,9 +9,9 @@
 class PrintJobServices;
 class ReportDefinition;
 
-class ReportRun {
+class JobRun {
  public:
-  virtual ~ReportRun() = default;
+  virtual ~JobRun() = default;
   // Runs the whole report; the run is deleted when this returns.
   virtual void run() = 0;
   // The run stops at its next poll; non-zero when it was told.
@@ -23,11 +23,11 @@ class ReportRun {
 
 // The window (1) or printer (2) run of the report, opened; none on failure,
 // with the failure's engine error in the job.
-ReportRun* makeRun(PrintJobServices& job, ReportDefinition* report, int16_t destination,
+JobRun* makeRun(PrintJobServices& job, ReportDefinition* report, int16_t destination,
                    const PrintJobOptions& options);
 
 // What makes the page runs; none until the page run registers it (tests
 // register stand-ins). Returns the previous maker.
-using PageRunMaker = ReportRun* (*)(PrintJobServices& job, ReportDefinition* report, int16_t destination,
+using PageRunMaker = JobRun* (*)(PrintJobServices& job, ReportDefinition* report, int16_t destination,
                                     const PrintJobOptions& options);
 PageRunMaker registerPageRunMaker(PageRunMaker maker);

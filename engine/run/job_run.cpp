@@ -1,4 +1,4 @@
-#include "engine/run/report_run.h"
+#include "engine/run/job_run.h"
 
 #include "engine/foundation/print_error.h"
 #include "engine/run/print_job_services.h"
@@ -20,7 +20,7 @@ PageRunMaker registerPageRunMaker(PageRunMaker maker) {
   return previous;
 }
 
-ReportRun* makeRun(PrintJobServices& job, ReportDefinition* report, int16_t destination,
+JobRun* makeRun(PrintJobServices& job, ReportDefinition* report, int16_t destination,
                    const PrintJobOptions& options) {
   // Only the window and the printer have a page run; an export makes its
   // own run.
