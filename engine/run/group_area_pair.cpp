@@ -1,5 +1,20 @@
 #include "engine/run/group_area_pair.h"
 
+#include "engine/report/field_definition.h"
+
+namespace {
+
+// A formula printed in several places of the band is listed once.
+void addOnce(PointerArray& list, FieldDefinition* field) {
+  if (field && list.indexOf(field) < 0) list.add(field);
+}
+
+}  // namespace
+
+void GroupAreaPair::addHeaderFormula(FieldDefinition* field) { addOnce(headerFormulas_, field); }
+
+void GroupAreaPair::addFooterFormula(FieldDefinition* field) { addOnce(footerFormulas_, field); }
+
 bool GroupAreaPair::writeSequence(void* record, uint16_t recordSize, uint32_t sequence) const {
   // The offsets come from the layout a saved report may have kept: they are
   // checked against the record before anything is written.

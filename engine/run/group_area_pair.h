@@ -7,10 +7,32 @@
 #include <cstdint>
 
 #include "engine/foundation/linked_object.h"
+#include "engine/foundation/pointer_array.h"
 
+class FieldDefinition;
+class ReportSection;
+
+// The pair also holds the group's header and footer bands and the lists of
+// formulas each prints at print time (not owned: the lists are emptied,
+// never their entries deleted).
 class GroupAreaPair : public LinkedObject {
  public:
   explicit GroupAreaPair(int16_t booleanCondition = 0) : booleanCondition_(booleanCondition) {}
+  GroupAreaPair(ReportSection* header, ReportSection* footer, int16_t booleanCondition)
+      : header_(header), footer_(footer), booleanCondition_(booleanCondition) {}
+  ~GroupAreaPair() override {
+    headerFormulas_.detachAll();
+    footerFormulas_.detachAll();
+  }
+  GroupAreaPair(const GroupAreaPair&) = delete;
+  GroupAreaPair& operator=(const GroupAreaPair&) = delete;
+
+  ReportSection* getHeader() const { return header_; }
+  ReportSection* getFooter() const { return footer_; }
+  virtual void addHeaderFormula(FieldDefinition* field);
+  virtual void addFooterFormula(FieldDefinition* field);
+  virtual PointerArray& getHeaderFormulas() { return headerFormulas_; }
+  virtual PointerArray& getFooterFormulas() { return footerFormulas_; }
 
   virtual int16_t hasBooleanCondition() const { return booleanCondition_; }
   virtual uint16_t getValueOffset() const { return valueOffset_; }
@@ -26,6 +48,10 @@ class GroupAreaPair : public LinkedObject {
   bool writeSequence(void* record, uint16_t recordSize, uint32_t sequence) const;
 
  private:
+  ReportSection* header_ = nullptr;
+  ReportSection* footer_ = nullptr;
+  PointerArray headerFormulas_{8, 8};
+  PointerArray footerFormulas_{8, 8};
   int16_t booleanCondition_;
   uint16_t valueOffset_ = 0;
   uint16_t presenceBit_ = 0;

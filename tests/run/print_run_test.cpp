@@ -21,45 +21,9 @@
 #include "platform/kernel/system.h"
 #include "tests/platform/gdi/gdi_fixture.h"
 #include "tests/run/plain_run.h"
+#include "tests/run/recorded_job.h"
 
 namespace {
-
-// A job that writes down what its run tells it.
-class RecordedJob : public PrintJobServices {
- public:
-  void setRun(JobRun*) override {}
-  ReportDefinition* getReport() override { return nullptr; }
-  const PrintJobOptions& getPrintOptions() const override { return options; }
-  void getWindowAttributes(PreviewWindowAttributes&) override {}
-  int16_t getShowPrintControls() override { return 0; }
-  void setPreviewWindow(PrintWindow*) override {}
-  void clearPreviewWindow() override {}
-  const char* getWindowTitle() override { return title.empty() ? nullptr : title.c_str(); }
-  char* copyReportFilePath() override {
-    auto* copy = static_cast<char*>(plat::heapAlloc(path.size() + 1));
-    if (copy) std::memcpy(copy, path.c_str(), path.size() + 1);
-    return copy;
-  }
-  // As a job does: the counts of the record run that ended.
-  void runFinished(JobRun* run, bool completed) override {
-    log.push_back(std::string("finished ") + (completed ? "1" : "0"));
-    finishedRun = run;
-    run->getRecordCounts(read, selected, printed);
-  }
-  void markCancelled() override { log.push_back("cancelled"); }
-  void setErrorCode(uint16_t code) override {
-    log.push_back("error " + std::to_string(code));
-    errorCode = code;
-  }
-
-  std::string title;
-  std::string path;
-  std::vector<std::string> log;
-  PrintJobOptions options;
-  JobRun* finishedRun = nullptr;
-  uint16_t errorCode = 0;
-  uint32_t read = 0, selected = 0, printed = 0;
-};
 
 // A record run that has read, selected and printed some records.
 class CountingRun : public RecordRun {
@@ -85,6 +49,7 @@ class CountingRun : public RecordRun {
 };
 
 using runtest::PlainRun;
+using runtest::RecordedJob;
 
 // A run that writes down the counts and percents it passes on to its output.
 class LoggingRun : public PlainRun {

@@ -1,0 +1,141 @@
+#pragma once
+// The run of one report: it checks the report's summaries and groups,
+// compiles its formulas area by area, opens the record source, hands the
+// records to its formatting side and closes the source again. Its steps run
+// in a fixed order; the first code that is not 0 becomes the run's code, and
+// the release steps after a failed step still run.
+//
+// The formatting side (the page run, the export run) derives from it and
+// implements startFormatting and endFormatting.
+#include <cstdint>
+#include <vector>
+
+#include "engine/foundation/pointer_array.h"
+#include "engine/formula/formula_error_info.h"
+#include "engine/run/record_run.h"
+
+class Database;
+class FormulaCompileContext;
+class FormulaFieldDefinitionBase;
+class FormulaRunner;
+class FormulaVariableTable;
+class GroupController;
+class ReportEvaluationContext;
+class ReportSection;
+class Section;
+
+class ReportRun : public RecordRun {
+ public:
+  static constexpr plat::ClassId kClassId = 5762;
+
+  // Takes the report's database, its section and group counts and its
+  // page header, details, grand total and page footer bands.
+  ReportRun(PrintJobServices* job, ReportDefinition* report, int16_t destination, const PrintJobOptions* options);
+  // Deletes the formula objects, the record buffers and the lists; the group
+  // controller unless the report keeps it.
+  ~ReportRun() override;
+  plat::ClassId isA() const override { return kClassId; }
+
+  // Everything that must exist before the first record is read: 385 below
+  // the memory floor or for anything that cannot be made, the destination's
+  // code, 405/406 for a cross-tab without changing fields or summary.
+  PrintError open() override;
+  // The steps of the run; ends with finish and deletes the run.
+  void run() override;
+  void getRecordCounts(uint32_t& read, uint32_t& selected, uint32_t& printed) override;
+
+  // Formulas and the grouping (ReportRunServices, GroupingRun, RecordRun).
+  void addSummaryField(SummaryFieldDefinition* summary) override;
+  void addUsedField(FormulaFieldDefinitionBase* formula) override;
+  int16_t getPreviousFieldValue(FieldDefinition* field, const void*& value) override;
+  int16_t getFieldValue(FieldDefinition* field, const void*& value) override;
+  int16_t getNextFieldValue(FieldDefinition* field, const void*& value) override;
+  int16_t getFieldValueIn(RecordBuffer* buffer, FieldDefinition* field, const void*& value) override;
+  int16_t copyFieldValueIn(RecordBuffer* buffer, FieldDefinition* field, void*& copy) override;
+  int16_t duplicateValue(FieldDefinition* field, const void* value, void*& copy) override;
+  GroupAreaPair* getGroupAreaPair(int16_t group) override;
+  int16_t copyFieldValue(FieldDefinition* field, void*& copy) override;
+  RecordBuffer* getCurrentRecord() override { return buffers_[1]; }
+
+  // Compiles one formula placed in an area (one already compiled is only
+  // registered); the compiler's answer.
+  virtual bool prepareObjectFormula(FieldDefinition* field);
+
+  // The formatting side: before the first record and after the last. Their
+  // codes do not end the run; a failed formula ends it through the formula
+  // error flag.
+  virtual void startFormatting() = 0;
+  virtual void endFormatting() = 0;
+  virtual void finishOutput() {}
+
+  // The lists the preparation fills: formulas evaluated before records are
+  // read, formulas evaluated with each record, and the print-time lists of
+  // the page header, details, grand total and page footer.
+  const PointerArray& formulasBeforeReading() const { return beforeReading_; }
+  const PointerArray& formulasWhileReading() const { return whileReading_; }
+  const PointerArray& areaFormulas(int16_t code) const;
+  // The print-time list of the section (a group band's pair list or an
+  // area's), null for the title and summary pages and unknown sections.
+  PointerArray* sectionFormulas(const ReportSection* section);
+  bool needsGrouping() const { return needsGrouping_ != 0; }
+  bool hasFormulaError() const { return formulaError_ != 0; }
+  bool isReadingDatabase() const { return readingDatabase_; }
+  GroupController* groupController() const { return controller_; }
+
+ protected:
+  // The steps of run(), each answering its PrintError.
+  PrintError checkSummaries();
+  PrintError checkGroupConditions();
+  PrintError compileFormulas();
+  PrintError openRecordSource();
+  void closeRecordSource();
+  void releaseFormulas(bool endUserFunctionJob);
+
+ private:
+  PrintError checkCrossTab();
+  PrintError makeGroupController();
+  bool prepareArea(ReportSection* section);
+  bool prepareAreas();
+  bool prepareFieldManagerFormulas();
+  bool compileSelection(FormulaFieldDefinitionBase* formula);
+  void assignPrintTimeFormula(FormulaFieldDefinitionBase* formula);
+  void deriveSelectionRanges();
+  void setSectionFormulas(int16_t index, PointerArray* list);
+  void deleteFormulaObjects();
+
+  Database* database_ = nullptr;
+  PointerArray beforeReading_{8, 8};
+  PointerArray whileReading_{8, 8};
+  ReportEvaluationContext* context_ = nullptr;
+  FormulaVariableTable* variables_ = nullptr;
+  FormulaCompileContext* compiler_ = nullptr;
+  FormulaRunner* runner_ = nullptr;
+  FormulaFieldDefinitionBase* currentFormula_ = nullptr;
+  ReportSection* currentArea_ = nullptr;
+  int16_t formulaError_ = 0;
+  FormulaErrorInfo errorInfo_{};
+  RecordBuffer* buffers_[3] = {nullptr, nullptr, nullptr};
+  char* textBuffers_[2] = {nullptr, nullptr};
+  int16_t needsGrouping_ = 0;
+  GroupController* controller_ = nullptr;
+  int16_t sectionCount_ = 0;
+  int16_t groupCount_ = 0;
+  PointerArray groupPairs_{8, 8};  // owned GroupAreaPair objects, in group order
+  Section* crossTab_ = nullptr;
+  ReportSection* pageHeader_ = nullptr;
+  ReportSection* details_ = nullptr;
+  ReportSection* grandTotal_ = nullptr;
+  ReportSection* pageFooter_ = nullptr;
+  PointerArray pageHeaderFormulas_{8, 8};
+  PointerArray detailFormulas_{8, 8};
+  PointerArray grandTotalFormulas_{8, 8};
+  PointerArray pageFooterFormulas_{8, 8};
+  std::vector<PointerArray*> sectionFormulaTable_;  // one slot per section: its print-time list or null
+  PointerArray sortFields_{8, 8};
+  PointerArray groupSortFields_{8, 8};
+  PointerArray selectionRanges_{8, 8};
+  bool readingDatabase_ = false;
+  uint32_t recordsRead_ = 0;
+  uint32_t recordsSelected_ = 0;
+  uint32_t recordsPrinted_ = 0;
+};

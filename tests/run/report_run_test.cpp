@@ -1,0 +1,210 @@
+// The report run's checks and the order of its steps: each failure ends the
+// run with its code before the later steps, and the formatting side is
+// reached only when every step before it succeeded.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/database/driver_status.h"
+#include "engine/foundation/field_value_type.h"
+#include "engine/foundation/file_error.h"
+#include "engine/foundation/print_error.h"
+#include "engine/report/formula_field_definition.h"
+#include "engine/report/summary_field_definition.h"
+#include "engine/run/group_area_pair.h"
+#include "engine/run/record_source_errors.h"
+#include "engine/run/report_run.h"
+#include "platform/kernel/memory.h"
+#include "tests/report/crosstab_fixture.h"
+#include "tests/run/recorded_job.h"
+
+namespace {
+
+using fieldtest::FakeSection;
+
+// A report run whose formatting side writes down that it was reached.
+class StagedRun : public ReportRun {
+ public:
+  StagedRun(PrintJobServices* job, ReportDefinition* report, std::vector<std::string>& log)
+      : ReportRun(job, report, kRunToNoDevice, nullptr), log_(log) {}
+  void startFormatting() override { log_.push_back("start formatting"); }
+  void endFormatting() override { log_.push_back("end formatting"); }
+  using ReportRun::compileFormulas;
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class ReportRunTest : public crosstabtest::CrossTabTest {
+ protected:
+  void SetUp() override {
+    CrossTabTest::SetUp();
+    report.setMargins(ReportMargins(720, 360, 1440, 720));
+  }
+  void TearDown() override {
+    plat::clearFreeSpaceSetting();
+    CrossTabTest::TearDown();
+  }
+  // A group on the field, its header and footer bands in the report.
+  void addGroup(FieldDefinition* field) {
+    auto* header = bands.emplace_back(std::make_unique<FakeSection>(kGroupHeaderArea, true)).get();
+    auto* footer = bands.emplace_back(std::make_unique<FakeSection>(kGroupFooterArea, true)).get();
+    header->spec = footer->spec = GroupSpec{field, 0, 0};
+    report.sections.push_back(header);
+    report.sections.push_back(footer);
+    report.groups.emplace_back(header, footer);
+  }
+  // Opens and runs the report; the code the job was given (0 for none).
+  uint16_t runReport() {
+    auto* run = new StagedRun(&job, &report, log);
+    PrintError opened = run->open();
+    if (opened != kPrintOk) {
+      delete run;
+      return static_cast<uint16_t>(0x8000 | opened);
+    }
+    run->run();
+    return job.errorCode;
+  }
+
+  std::vector<std::unique_ptr<FakeSection>> bands;
+  runtest::RecordedJob job;
+  std::vector<std::string> log;
+};
+
+TEST(RecordSourceErrors, DatabaseAndFileCodesBecomeTheRunsCodes) {
+  const std::vector<std::pair<int16_t, PrintError>> database = {
+      {0, 0}, {257, 385}, {258, 399}, {259, 399}, {260, 400}, {261, 400}, {262, 400}, {263, 402},
+      {264, 402}, {267, 396}, {268, 409}, {269, 396}, {270, 402}, {271, 398}, {272, 408}, {273, 401},
+  };
+  for (const auto& [code, expected] : database) EXPECT_EQ(mapDatabaseError(code), expected) << code;
+  const std::vector<std::pair<uint16_t, PrintError>> file = {
+      {0, 0},     {577, 397}, {579, 407}, {580, 397}, {582, 395}, {583, 388}, {584, 388},
+      {585, 388}, {586, 386}, {587, 385}, {588, 397}, {589, 388}, {590, 397},
+  };
+  for (const auto& [code, expected] : file) EXPECT_EQ(mapFileError(code), expected) << code;
+}
+
+TEST_F(ReportRunTest, EachFailingStepEndsTheRunWithItsCodeBeforeAnyRecordIsFormatted) {
+  db.add("orders", "branch", kValueString, 20, 0);  // the same for every record
+  FieldDefinition* branch = manager->findField("orders.branch");
+  ASSERT_NE(branch, nullptr);
+  branch->addRef();
+  FakeSection total(kGrandTotalArea, false);
+  struct Case {
+    const char* name;
+    FieldDefinition* summarized;  // a summary over it, or none
+    FieldDefinition* group;       // a group on it, or none
+    bool groupWithoutField;
+    PrintError expected;
+  };
+  const std::vector<Case> cases = {
+      {"summary over a constant field", branch, nullptr, false, kPrintInvalidSummaryField},
+      {"summary checked before groups", branch, branch, false, kPrintInvalidSummaryField},
+      {"group on a constant field", nullptr, branch, false, kPrintInvalidGroupCondition},
+      {"group without condition field", nullptr, nullptr, true, kPrintInvalidGroupCondition},
+      {"no database to read", amount, region, false, kPrintNotImplemented},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldDefinition* summary = nullptr;
+    if (c.summarized) {
+      summary = manager->getSummaryField(&total, c.summarized, kGrandTotalScope, kSummarySum);
+      ASSERT_NE(summary, nullptr);
+      summary->addRef();
+    }
+    if (c.group) addGroup(c.group);
+    if (c.groupWithoutField) addGroup(nullptr);
+    job = runtest::RecordedJob();
+    log.clear();
+    EXPECT_EQ(runReport(), mapPrintError(c.expected));
+    EXPECT_EQ(job.log.front(), "finished 1");
+    EXPECT_TRUE(log.empty());  // the formatting side was never reached
+    if (summary) summary->release();
+    report.groups.clear();
+    report.sections.clear();
+    bands.clear();
+  }
+  branch->release();
+}
+
+TEST_F(ReportRunTest, OpeningMakesAPairPerGroupAndSetsGroupingOnlyWhenNeeded) {
+  {
+    StagedRun plain(&job, &report, log);
+    ASSERT_EQ(plain.open(), kPrintOk);
+    EXPECT_FALSE(plain.needsGrouping());
+    EXPECT_EQ(plain.getGroupAreaPair(0), nullptr);
+  }
+  db.add("orders", "paid", kValueBoolean, 2);
+  FieldDefinition* paid = manager->findField("orders.paid");
+  paid->addRef();
+  addGroup(region);
+  addGroup(paid);
+  {
+    StagedRun grouped(&job, &report, log);
+    ASSERT_EQ(grouped.open(), kPrintOk);
+    EXPECT_TRUE(grouped.needsGrouping());
+    ASSERT_NE(grouped.getGroupAreaPair(1), nullptr);
+    EXPECT_EQ(grouped.getGroupAreaPair(0)->getHeader(), report.groups[0].first);
+    EXPECT_EQ(grouped.getGroupAreaPair(0)->hasBooleanCondition(), 0);
+    EXPECT_EQ(grouped.getGroupAreaPair(1)->hasBooleanCondition(), 1);
+    EXPECT_EQ(grouped.getGroupAreaPair(2), nullptr);
+  }
+  report.groups.clear();
+  report.sections.clear();
+  paid->release();
+}
+
+TEST_F(ReportRunTest, FormulasInUseAreCompiledIntoTheListsOfWhenTheyAreEvaluated) {
+  struct Formula {
+    const char* name;
+    const char* text;
+  };
+  const std::vector<Formula> texts = {
+      {"double", "{orders.amount} * 2"}, {"fixed", "3 + 4"}, {"page", "PageNumber"}, {"unused", "1 +"}};
+  std::vector<FormulaFieldDefinition*> formulas;
+  for (const Formula& f : texts) {
+    FormulaFieldDefinition* formula = fieldtest::addFormula(manager, f.name, kValueNumber, 8);
+    ASSERT_EQ(formula->setText(f.text), 1);
+    formulas.push_back(formula);
+  }
+  for (int i = 0; i < 3; ++i) formulas[i]->addRef();
+  FakeSection details(kDetailsArea, false);
+  report.sections.push_back(&details);
+  {
+    StagedRun run(&job, &report, log);
+    ASSERT_EQ(run.open(), kPrintOk);
+    ASSERT_EQ(run.compileFormulas(), kPrintOk);
+    EXPECT_FALSE(run.hasFormulaError());
+    // Per record, once before reading, and in the details while printing;
+    // the formula out of use is not compiled at all.
+    ASSERT_EQ(run.formulasWhileReading().count(), 1);
+    EXPECT_EQ(run.formulasWhileReading().at(0), formulas[0]);
+    ASSERT_EQ(run.formulasBeforeReading().count(), 1);
+    EXPECT_EQ(run.formulasBeforeReading().at(0), formulas[1]);
+    ASSERT_EQ(run.areaFormulas(kDetailsArea).count(), 1);
+    EXPECT_EQ(run.areaFormulas(kDetailsArea).at(0), formulas[2]);
+    EXPECT_EQ(formulas[3]->isCompiled(), 0);
+  }
+  // A formula in use that does not compile fails the step with 394.
+  formulas[3]->addRef();
+  {
+    StagedRun run(&job, &report, log);
+    ASSERT_EQ(run.open(), kPrintOk);
+    EXPECT_EQ(run.compileFormulas(), kPrintFormulaError);
+    EXPECT_TRUE(run.hasFormulaError());
+  }
+  EXPECT_EQ(runReport(), mapPrintError(kPrintFormulaError));
+  EXPECT_TRUE(log.empty());
+  for (FormulaFieldDefinition* formula : formulas) formula->release();
+  report.sections.clear();
+}
+
+TEST_F(ReportRunTest, OpeningBelowTheMemoryFloorFailsWith385) {
+  plat::setFreeSpace(PrintRun::kFreeMemoryFloor - 1);
+  StagedRun run(&job, &report, log);
+  EXPECT_EQ(run.open(), kPrintNotEnoughMemory);
+}
+
+}  // namespace
