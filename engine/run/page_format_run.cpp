@@ -2,11 +2,14 @@
 
 #include <new>
 
+#include "engine/report/field_definition.h"
 #include "engine/report/lines/field_value_component.h"
 #include "engine/report/placed/field_in_report.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
 #include "engine/report/sections/detail_section.h"
+#include "engine/run/field_value_suppression.h"
+#include "engine/run/group_controller.h"
 #include "engine/run/job_run.h"
 #include "engine/run/print_job_services.h"
 
@@ -66,9 +69,22 @@ void PageFormatRun::endFormatting() {
 bool PageFormatRun::formatField(FieldValueComponent* field, FormattedValueParts& parts) {
   auto* placed = dynamic_cast<FieldInReport*>(field);
   if (placed == nullptr) return false;
+  FieldDefinition* definition = field->getFieldDefinition();
   const void* value = nullptr;
-  if (getFieldValue(field->getFieldDefinition(), value) != 0 || value == nullptr) return false;
-  return placed->formatValue(value, parts, 1, nullptr) != 0;
+  if (definition == nullptr || getFieldValue(definition, value) != 0 || value == nullptr) return false;
+  FieldFormatRecord format;
+  placed->getFormat(format);
+  FieldPrintState state;
+  state.atPageOrGroupStart = placed->getPageStartFlag() != 0 || placed->getRepeatFlag() != 0;
+  // Only asked when the format suppresses duplicates: it compares records.
+  if (format.suppressIfDuplicate != 0 && groupController() != nullptr) {
+    state.sameAsPrevious = groupController()->isSameAsPrevious(definition) != 0;
+  }
+  if (!fieldValuePrints(format, definition->getValueType(), value, state)) return false;
+  if (placed->formatValue(value, parts, 1, nullptr) == 0) return false;
+  placed->setPageStartFlag(0);
+  placed->setRepeatFlag(0);
+  return true;
 }
 
 // Print-time formulas are evaluated by the formatting pass over the
