@@ -42,21 +42,27 @@ void PageFormatOutput::reportPageError(PrintError code) {
   if (error_ == kPrintOk) error_ = code;
 }
 
-// Every placed field starts its page afresh (duplicates print again).
-void PageFormatOutput::markNewPage() {
-  surfaces_.info = output_.getInfoContext();
-  for (int16_t s = 0; s < report_.getNSections(); ++s) {
-    ReportSection* band = report_.getNthSection(s);
-    if (band == nullptr) continue;
-    for (int16_t l = 0; l < band->getNLines(); ++l) {
+void markPlacedFields(ReportDefinition& report, PlacedFieldMark mark) {
+  for (int16_t s = 0; s < report.getNSections(); ++s) {
+    ReportSection* band = report.getNthSection(s);
+    for (int16_t l = 0; band != nullptr && l < band->getNLines(); ++l) {
       auto* line = dynamic_cast<SectionLine*>(band->getNthLine(l));
-      if (line == nullptr) continue;
-      for (int16_t f = 0; f < line->getNFields(); ++f) {
+      for (int16_t f = 0; line != nullptr && f < line->getNFields(); ++f) {
         FieldInReport* field = nullptr;
-        if (line->getNthField(f, field) && field != nullptr) field->setPageStartFlag(1);
+        if (!line->getNthField(f, field) || field == nullptr) continue;
+        if (mark == PlacedFieldMark::kNewPage) {
+          field->setPageStartFlag(1);
+        } else {
+          field->setRepeatFlag(1);
+        }
       }
     }
   }
+}
+
+void PageFormatOutput::markNewPage() {
+  surfaces_.info = output_.getInfoContext();
+  markPlacedFields(report_, PlacedFieldMark::kNewPage);
 }
 
 bool PageFormatOutput::beginSpanning(PageArea* area, int16_t line, int16_t y, int16_t columnX, bool drawn,

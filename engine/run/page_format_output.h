@@ -17,6 +17,11 @@ class ReportDefinition;
 class ReportSection;
 class TextLine;
 
+// Marks every placed field of the report as at the start of a page or of
+// a group, so that a duplicated value prints again there.
+enum class PlacedFieldMark { kNewPage, kNewGroup };
+void markPlacedFields(ReportDefinition& report, PlacedFieldMark mark);
+
 class PageFormatOutput : public PageLayoutHost {
  public:
   PageFormatOutput(PageOutput& output, ReportDefinition& report, PageFieldSource& fields);

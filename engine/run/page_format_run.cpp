@@ -9,6 +9,8 @@
 #include "engine/report/report_section.h"
 #include "engine/report/sections/detail_section.h"
 #include "engine/run/field_value_suppression.h"
+#include "engine/run/group_area_pair.h"
+#include "engine/run/group_breaks.h"
 #include "engine/run/group_controller.h"
 #include "engine/run/job_run.h"
 #include "engine/run/print_job_services.h"
@@ -57,6 +59,30 @@ bool PageFormatRun::formatArea(int16_t code, ReportSection* section) {
   const bool goesOn = layout_->formatArea(code, area.get());
   if (!goesOn) reportPageError();
   return goesOn;
+}
+
+bool PageFormatRun::formatGroupHeaders() {
+  const int16_t groups = report()->getNGroups();
+  if (firstHeaderDue_ < groups) markPlacedFields(*report(), PlacedFieldMark::kNewGroup);
+  for (int16_t g = firstHeaderDue_; g < groups; ++g) {
+    GroupAreaPair* pair = getGroupAreaPair(g);
+    if (pair != nullptr && !formatArea(kGroupHeaderArea, pair->getHeader())) return false;
+  }
+  firstHeaderDue_ = groups;
+  return true;
+}
+
+bool PageFormatRun::formatGroupFooters(const RecordBuffer* next) {
+  const int16_t groups = report()->getNGroups();
+  const int16_t ending = groupsEndingAfter(getCurrentRecord(), next, groups);
+  if (ending == 0) return true;
+  for (int16_t g = static_cast<int16_t>(groups - 1); g >= groups - ending; --g) {
+    GroupAreaPair* pair = getGroupAreaPair(g);
+    if (pair != nullptr && !formatArea(kGroupFooterArea, pair->getFooter())) return false;
+  }
+  ++groupNumber_;
+  firstHeaderDue_ = static_cast<int16_t>(groups - ending);
+  return true;
 }
 
 void PageFormatRun::endFormatting() {
