@@ -85,6 +85,13 @@ bool PageFormatRun::formatGroupFooters(const RecordBuffer* next) {
   return true;
 }
 
+bool PageFormatRun::outputRecord(const RecordBuffer* next) {
+  const bool grouped = report()->getNGroups() > 0;
+  if (grouped && !formatGroupHeaders()) return false;
+  if (!formatArea(kDetailsArea, report()->getSectionByCode(kDetailsArea, 0))) return false;
+  return !grouped || formatGroupFooters(next);
+}
+
 void PageFormatRun::endFormatting() {
   if (!layout_) return;
   std::unique_ptr<SectionPageArea> total = pages_->makeArea(report()->getSectionByCode(kGrandTotalArea, 0));

@@ -38,6 +38,9 @@ class PageFormatRun : public ReportRun, private PageFieldSource {
   // first (all of them when the next record is the end: next may be null
   // when it is not known).
   virtual bool formatGroupFooters(const RecordBuffer* next);
+  // One record: the group headers due, the details, then the footers of
+  // the groups that end with it; false as soon as one ends the formatting.
+  virtual bool outputRecord(const RecordBuffer* next);
   uint32_t groupNumber() const { return groupNumber_; }
 
   // The number printed on the page being laid out; 1 before the layout.
