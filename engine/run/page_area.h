@@ -32,6 +32,9 @@ class PageArea {
   // The room the line needs before it is drawn: its height, or down to the
   // bottom of the graphics that lie beside it.
   virtual int16_t lineRoom(int16_t line) { return lineHeight(line); }
+  // Before each copy of the area is laid out: none of its pictures drawn
+  // yet; false (no memory for it) ends the formatting pass.
+  virtual bool prepareGraphics() { return true; }
   // false ends the formatting pass.
   virtual bool evaluatePrintTimeFormulas() = 0;
   // Draws the line with its top at (x, y); on a page outside the range

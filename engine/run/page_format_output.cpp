@@ -25,7 +25,7 @@ PrintError PageFormatOutput::startOutputPage() {
   const PrintError code = output_.startPage();
   if (code != kPrintOk) return code;
   surfaces_.text = output_.getPartDC(parts_.count);
-  pictures_ = parts_.pictures >= 0 ? output_.getPartDC(parts_.pictures) : 0;
+  surfaces_.pictures = parts_.pictures >= 0 ? output_.getPartDC(parts_.pictures) : 0;
   boxes_ = parts_.boxes >= 0 ? output_.getPartDC(parts_.boxes) : 0;
   lines_ = parts_.lines >= 0 ? output_.getPartDC(parts_.lines) : 0;
   if (surfaces_.text != 0) plat::setBkMode(surfaces_.text, plat::kTransparent);
@@ -33,8 +33,8 @@ PrintError PageFormatOutput::startOutputPage() {
 }
 
 PrintError PageFormatOutput::endOutputPage() {
-  surfaces_.text = 0;
-  pictures_ = boxes_ = lines_ = 0;
+  surfaces_.text = surfaces_.pictures = 0;
+  boxes_ = lines_ = 0;
   return output_.endPage();
 }
 

@@ -50,7 +50,6 @@ class PageFormatOutput : public PageLayoutHost {
   PageFieldSource& fields_;
   PageParts parts_;
   PageSurfaces surfaces_;
-  plat::HDC pictures_ = 0;
   plat::HDC boxes_ = 0;
   plat::HDC lines_ = 0;
   std::unique_ptr<SectionPageArea> header_;

@@ -166,6 +166,7 @@ bool PageLayout::formatCopy(int16_t code, PageArea* area, bool firstCopy) {
   const bool columnDetails = inColumns() && code == kDetailsArea;
   int32_t remaining = area->extent();
   const int32_t extra = columnDetails ? std::max<int32_t>(0, c.detailHeight + c.verticalGap - remaining) : 0;
+  if (!area->prepareGraphics()) return false;
   const int16_t lines = area->lineCount();
   for (int16_t i = 0; i < lines; ++i) {
     if (!formatLine(code, area, i, firstCopy, remaining)) return false;

@@ -11,6 +11,7 @@
 #include "engine/report/lines/text_line.h"
 #include "engine/report/lines/text_run_component.h"
 #include "engine/report/report_section.h"
+#include "engine/report/sections/graphic_in_report.h"
 #include "engine/report/sections/section.h"
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/gdi_objects.h"
@@ -61,6 +62,60 @@ int16_t SectionPageArea::lineHeight(int16_t line) {
   return l != nullptr ? l->getHeight(kPrinterDevice) : 0;
 }
 
+bool SectionPageArea::prepareGraphics() {
+  const size_t count = static_cast<size_t>(std::max<int16_t>(0, section_.getNGraphics()));
+  drawnGraphics_.assign(count, false);
+  gathered_.assign(count, false);
+  gatheredLine_ = -1;
+  return true;
+}
+
+int32_t SectionPageArea::collectGraphics(int16_t line) {
+  int16_t top = 0;
+  section_.getLinePosition(kPrinterDevice, line, top);
+  int32_t bottom = top + lineHeight(line);
+  const bool first = line == 0;
+  const bool last = line == lineCount() - 1;
+  gathered_.assign(drawnGraphics_.size(), false);
+  gatheredLine_ = line;
+  gatheredTop_ = top;
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t g = 0; g < drawnGraphics_.size(); ++g) {
+      auto* graphic = dynamic_cast<GraphicInReport*>(section_.getNthGraphic(static_cast<int16_t>(g)));
+      if (graphic == nullptr || drawnGraphics_[g] || gathered_[g]) continue;
+      plat::Rect rect;
+      graphic->getRect(rect, 1);
+      const bool within = rect.top >= top && rect.top < bottom;
+      if (!within && !(first && rect.top <= bottom) && !(last && rect.top >= top)) continue;
+      gathered_[g] = true;
+      bottom = std::max<int32_t>(bottom, rect.bottom);
+      joined = true;
+    }
+  }
+  return bottom;
+}
+
+int16_t SectionPageArea::lineRoom(int16_t line) {
+  const int16_t height = lineHeight(line);
+  if (drawnGraphics_.empty()) return height;
+  const int32_t bottom = collectGraphics(line);
+  return static_cast<int16_t>(std::max<int32_t>(height, bottom - gatheredTop_));
+}
+
+void SectionPageArea::drawGraphics(int16_t x, int16_t lineY, bool drawn, PageLineResult& result) {
+  for (size_t g = 0; g < gathered_.size(); ++g) {
+    if (!gathered_[g] || drawnGraphics_[g]) continue;
+    auto* graphic = dynamic_cast<GraphicInReport*>(section_.getNthGraphic(static_cast<int16_t>(g)));
+    if (graphic == nullptr) continue;
+    if (drawn && surfaces_.pictures != 0 && graphic->getPrintSuppressed() == 0) {
+      graphic->draw(surfaces_.pictures, 1, x, static_cast<int16_t>(lineY - gatheredTop_));
+    }
+    drawnGraphics_[g] = true;
+    result.blank = false;
+  }
+}
+
 bool SectionPageArea::printerOffset(TextLine* line, int16_t index, int16_t& offset) {
   EmbeddedComponent* component = nullptr;
   int16_t start = 0;
@@ -106,6 +161,10 @@ bool SectionPageArea::drawComponent(TextLine* line, int16_t index, int16_t x, in
 bool SectionPageArea::drawLine(int16_t line, int16_t x, int16_t y, bool drawn, PageLineResult& result) {
   TextLine* l = section_.getNthLine(line);
   if (l == nullptr) return true;
+  // The page header and footer make no room first: their pictures are
+  // gathered here.
+  if (gatheredLine_ != line && !drawnGraphics_.empty()) collectGraphics(line);
+  drawGraphics(x, y, drawn, result);
   const int16_t baseline = static_cast<int16_t>(y + l->getAscent(kPrinterDevice));
   if (drawn && surfaces_.text != 0) plat::setTextAlign(surfaces_.text, plat::kTaBaseline);
   bool ok = true;

@@ -3,6 +3,7 @@
 // runs drawn on the page's text surface at the line's printer baseline,
 // and its fields drawn with the values the formatting pass gives them.
 #include <cstdint>
+#include <vector>
 
 #include "engine/foundation/formatted_value_parts.h"
 #include "engine/run/page_area.h"
@@ -16,6 +17,7 @@ class TextLine;
 // surface the page has none of (pages outside the range have none).
 struct PageSurfaces {
   plat::HDC text = 0;
+  plat::HDC pictures = 0;
   plat::HDC info = 0;
 };
 
@@ -42,12 +44,22 @@ class SectionPageArea : public PageArea {
   int16_t extent() override;
   int16_t lineCount() override;
   int16_t lineHeight(int16_t line) override;
+  // Down to the bottom of the pictures beside the line when they reach
+  // further than the line.
+  int16_t lineRoom(int16_t line) override;
+  bool prepareGraphics() override;
   bool evaluatePrintTimeFormulas() override { return fields_.evaluatePrintTimeFormulas(&section_); }
   // false when the line cannot be laid out on the printer.
   bool drawLine(int16_t line, int16_t x, int16_t y, bool drawn, PageLineResult& result) override;
 
  private:
   // The component's printer offset, laying the line out once when unknown.
+  // Gathers the undrawn pictures that lie beside the line (the first line
+  // takes those above it, the last those below it); the band's bottom.
+  int32_t collectGraphics(int16_t line);
+  // The pictures gathered for the line, drawn with the section's top at
+  // lineY - the line's top; each makes the line not blank.
+  void drawGraphics(int16_t x, int16_t lineY, bool drawn, PageLineResult& result);
   bool printerOffset(TextLine* line, int16_t index, int16_t& offset);
   bool drawComponent(TextLine* line, int16_t index, int16_t x, int16_t baseline, bool drawn,
                      PageLineResult& result);
@@ -57,4 +69,9 @@ class SectionPageArea : public PageArea {
   PageFieldSource& fields_;
   const PageSurfaces& surfaces_;
   char body_[kValueBodySize] = {};
+  // Per picture of the section: drawn on this copy; gathered for the line.
+  std::vector<bool> drawnGraphics_;
+  std::vector<bool> gathered_;
+  int16_t gatheredLine_ = -1;
+  int32_t gatheredTop_ = 0;
 };

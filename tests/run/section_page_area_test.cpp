@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/report/lines/text_run_component.h"
+#include "engine/report/sections/graphic_in_report.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/journal.h"
 #include "tests/report/text_fixture.h"
@@ -34,6 +35,22 @@ class Values : public PageFieldSource {
   std::string value = "12.50";
   bool suppressed = false;
   int formulaRuns = 0;
+};
+
+// A picture at a fixed printer rectangle that notes where it was drawn.
+class PlacedPicture : public GraphicInReport {
+ public:
+  PlacedPicture(Section* section, plat::Rect rect, std::vector<plat::Point>& draws)
+      : GraphicInReport(1, 0, 0, nullptr, section), rect_(rect), draws_(draws) {}
+  void getRect(plat::Rect& out, int16_t) const override { out = rect_; }
+  int16_t draw(plat::HDC, int16_t, int16_t dx, int16_t dy) override {
+    draws_.push_back({dx, dy});
+    return 1;
+  }
+
+ private:
+  plat::Rect rect_;
+  std::vector<plat::Point>& draws_;
 };
 
 class SectionPageAreaTest : public texttest::TextTest {
@@ -122,6 +139,37 @@ TEST_F(SectionPageAreaTest, ALineIsBlankOnlyWhenNeitherTextNorFieldsShow) {
     ASSERT_TRUE(area.drawLine(0, 0, 0, true, result));
     EXPECT_EQ(result.blank, c.blank) << c.value;
   }
+}
+
+// Two lines of 240: a picture from 100 to 900 beside the first line makes
+// it need room down to 900 and is drawn once, with the section's top at the
+// line's y; a picture lying below the last line joins the last line.
+TEST_F(SectionPageAreaTest, PicturesBesideALineAreDrawnWithItAndMakeItsRoom) {
+  ASSERT_EQ(section->insertLine(1, fontA, 0), 1);
+  static_cast<TestLine*>(section->getNthLine(1))->forcedHeight[1] = 240;
+  std::vector<plat::Point> draws;
+  ASSERT_EQ(section->addGraphic(new PlacedPicture(section.get(), {0, 100, 500, 900}, draws)), 1);
+  ASSERT_EQ(section->addGraphic(new PlacedPicture(section.get(), {0, 2000, 500, 2100}, draws)), 1);
+  surfaces.pictures = surfaces.text;
+  SectionPageArea area(*section, SectionFormat{}, values, surfaces);
+  ASSERT_TRUE(area.prepareGraphics());
+  EXPECT_EQ(area.lineRoom(0), 900);
+  PageLineResult first;
+  ASSERT_TRUE(area.drawLine(0, 360, 5000, true, first));
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].x, 360);
+  EXPECT_EQ(draws[0].y, 5000);
+  EXPECT_EQ(area.lineRoom(1), 2100 - 240);
+  PageLineResult second;
+  ASSERT_TRUE(area.drawLine(1, 0, 6000, true, second));
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[1].y, 6000 - 240);
+  EXPECT_FALSE(second.blank);
+  // A new copy draws them again.
+  ASSERT_TRUE(area.prepareGraphics());
+  PageLineResult again;
+  ASSERT_TRUE(area.drawLine(0, 0, 0, true, again));
+  EXPECT_EQ(draws.size(), 3u);
 }
 
 }  // namespace
