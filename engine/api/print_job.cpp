@@ -15,7 +15,7 @@
 #include "engine/report/field_manager.h"
 #include "engine/report/file/report_reader.h"
 #include "engine/report/report_definition.h"
-#include "engine/run/job_run.h"
+#include "engine/run/report_run.h"
 #include "ovqlpe.h"
 
 namespace {

@@ -84,6 +84,7 @@ class Database : public LinkedObject {
   uint16_t flags() const { return loadWord; }
   // The directory the database's file paths are relative to.
   const std::string& baseDirectory() const { return basePath; }
+  void setBaseDirectory(std::string directory) { basePath = std::move(directory); }
 
   // The attached view (none when the report reads through drivers).
   virtual bool hasSource() const { return source_ != nullptr; }

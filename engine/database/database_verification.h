@@ -1,7 +1,8 @@
 #pragma once
 // The check of a report's database against the current files before a
-// print; whether the database asks for it is getVerifyDatabaseFlag of the
-// database service.
+// print, which the verify-before-print flag (getVerifyDatabaseFlag, in the
+// database service) asks for. Checking against the files is not built yet:
+// the check changes nothing.
 #include <cstdint>
 
 #include "engine/database/database_service.h"

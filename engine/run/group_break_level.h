@@ -8,7 +8,7 @@
 #include "engine/report/group_spec.h"
 #include "engine/run/group_level.h"
 
-struct GroupAreaPair;
+class GroupAreaPair;
 
 class GroupBreakLevel : public GroupLevel {
  public:

@@ -8,7 +8,7 @@
 
 class FieldDefinition;
 class RecordBuffer;
-struct GroupAreaPair;
+class GroupAreaPair;
 
 class GroupingRun : public ReportRunServices {
  public:

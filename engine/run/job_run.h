@@ -1,6 +1,7 @@
 #pragma once
 // A run of a report to its output, as the print job that starts it sees
-// it (the report run itself, ReportRun, is one of the runs behind it). A run reports its end to its job (PrintJobServices::runFinished, then
+// it (the report run itself, ReportRun, is one of the runs behind it). A
+// run reports its end to its job (PrintJobServices::runFinished, then
 // markCancelled or setErrorCode) and deletes itself and its output.
 #include <cstdint>
 

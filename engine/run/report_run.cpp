@@ -9,9 +9,12 @@
 #include "engine/foundation/engine_settings.h"
 #include "engine/foundation/field_value_compare.h"
 #include "engine/foundation/field_value_type.h"
+#include "engine/foundation/message_box.h"
 #include "engine/foundation/print_date.h"
 #include "engine/foundation/sized_block.h"
 #include "engine/formula/compiler/compile_context.h"
+#include "engine/report/crosstab/crosstab_group.h"
+#include "engine/report/crosstab/crosstab_section.h"
 #include "engine/formula/ranges/field_value_range.h"
 #include "engine/formula/ranges/selection_range_analysis.h"
 #include "engine/formula/report_evaluation_context.h"
@@ -32,6 +35,7 @@
 #include "engine/run/page_output.h"
 #include "engine/run/record_buffer.h"
 #include "engine/run/record_source_errors.h"
+#include "engine/run/sort_manager.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -95,8 +99,10 @@ ReportRun::~ReportRun() {
     text = nullptr;
   }
   ReportDefinition* owner = report();
-  const bool kept = owner && owner->getSavedPassData2() == controller_;
-  if (!kept) delete controller_;
+  const bool kept = controller_ && owner && owner->getSavedPassData2() == controller_;
+  // A controller the report keeps outlives the run: it points at no run.
+  if (kept) controller_->rebind(nullptr, compareStringValues, 0);
+  else delete controller_;
   controller_ = nullptr;
   groupPairs_.destroyAll();
   sortFields_.destroyAll();
@@ -159,10 +165,21 @@ PrintError ReportRun::open() {
 
 PrintError ReportRun::checkCrossTab() {
   if (report()->getReportKind() != kCrossTabReport) return kPrintOk;
-  // The details band of a cross-tab report is the cross-tab; the controller
-  // checks its row and column groups when it builds their levels.
-  crossTab_ = details_;
-  return kPrintOk;
+  // The details band of a cross-tab report is the cross-tab (without one the
+  // controller cannot build its levels and the open fails with 385).
+  if (!details_ || details_->isA() != CrossTabSection::kClassId) return kPrintOk;
+  auto* crossTab = static_cast<CrossTabSection*>(static_cast<Section*>(details_));
+  crossTab_ = crossTab;
+  crossTabRows_ = static_cast<int16_t>(crossTab->getNRowGroups());
+  crossTabColumns_ = static_cast<int16_t>(crossTab->getNColumnGroups());
+  for (const PointerArray* groups : {&crossTab->getRowGroups(), &crossTab->getColumnGroups()}) {
+    for (int i = 0; i < groups->count(); ++i) {
+      auto* group = static_cast<CrossTabGroup*>(groups->at(i));
+      FieldDefinition* field = group->hasField() ? group->getSpec().conditionField : nullptr;
+      if (!field || !field->isRecurring()) return kPrintInvalidCrossTabField;
+    }
+  }
+  return crossTab->getSummarizedField() ? kPrintOk : kPrintNoCrossTabSummary;
 }
 
 PrintError ReportRun::makeGroupController() {
@@ -215,11 +232,27 @@ void ReportRun::getRecordCounts(uint32_t& read, uint32_t& selected, uint32_t& pr
 PrintError ReportRun::checkSummaries() {
   FieldManager* manager = fieldManager();
   if (!manager) return kPrintOk;
-  auto recurring = [](FieldDefinition* field, void*) -> int16_t {
-    FieldDefinition* summarized = static_cast<SummaryFieldDefinition*>(field)->getSummarizedField();
-    return summarized && summarized->isRecurring() ? 1 : 0;
+  SummaryFieldDefinition* failed = nullptr;
+  auto recurring = [](FieldDefinition* field, void* argument) -> int16_t {
+    auto* summary = static_cast<SummaryFieldDefinition*>(field);
+    FieldDefinition* summarized = summary->getSummarizedField();
+    if (summarized && summarized->isRecurring()) return 1;
+    *static_cast<SummaryFieldDefinition**>(argument) = summary;
+    return 0;
   };
-  return manager->forEachSummaryField(recurring, nullptr) ? kPrintOk : kPrintInvalidSummaryField;
+  if (manager->forEachSummaryField(recurring, &failed)) return kPrintOk;
+  // A job reports the code to its host; a run of its own tells the user.
+  if (!job()) showSummaryError(failed);
+  return kPrintInvalidSummaryField;
+}
+
+void ReportRun::showSummaryError(SummaryFieldDefinition* summary) {
+  FieldDefinition* summarized = summary->getSummarizedField();
+  char* summaryName = summary->getName();
+  char* fieldName = summarized ? summarized->getName() : nullptr;
+  showErrorMessage(kPrintInvalidSummaryField, summaryName ? summaryName : "", fieldName ? fieldName : "");
+  plat::heapFree(summaryName);
+  plat::heapFree(fieldName);
 }
 
 PrintError ReportRun::checkGroupConditions() {
@@ -445,10 +478,42 @@ GroupAreaPair* ReportRun::getGroupAreaPair(int16_t group) {
 // ---- Record source
 
 PrintError ReportRun::openRecordSource() {
+  bool chosen = false;
+  if (PrintError code = chooseSavedSource(chosen); code || chosen) return code;
   if (!database_) return mapDatabaseError(kDbInternalError);
   const int16_t code = startReading(database_, 0, false, true, nullptr, nullptr);
   readingDatabase_ = code == 0;
   return mapDatabaseError(code);
+}
+
+PrintError ReportRun::chooseSavedSource(bool& chosen) {
+  chosen = true;
+  ReportDefinition* owner = report();
+  auto* saved = static_cast<SortManager*>(owner->getSavedRecords());
+  if (owner->hasSavedData() && saved) {
+    // Sorted saved records are this run's store; unsorted ones are read as
+    // the database would be and sorted again.
+    if (owner->hasSortedData()) {
+      store_ = saved;
+      readingSavedSorted_ = true;
+    } else {
+      savedSource_ = saved;
+    }
+    return saved->startReading() == kSortOk ? kPrintOk : kPrintFileIoError;
+  }
+  if (owner->hasSavedData() && owner->hasSortedData() && owner->openSavedRecordsFile() &&
+      owner->openSavedMemosFile()) {
+    readingSavedSorted_ = true;
+    savedComplete_ = true;
+    return kPrintOk;
+  }
+  // The report's saved data does not serve: it is dropped and the records
+  // read now are dated.
+  owner->discardSavedData();
+  owner->resetSavedDataVersion();
+  owner->stampDataDateTime();
+  chosen = false;
+  return kPrintOk;
 }
 
 void ReportRun::closeRecordSource() {

@@ -23,6 +23,7 @@ class GroupController;
 class ReportEvaluationContext;
 class ReportSection;
 class Section;
+class SortManager;
 
 class ReportRun : public RecordRun {
  public:
@@ -80,6 +81,10 @@ class ReportRun : public RecordRun {
   bool needsGrouping() const { return needsGrouping_ != 0; }
   bool hasFormulaError() const { return formulaError_ != 0; }
   bool isReadingDatabase() const { return readingDatabase_; }
+  bool readsSavedSortedRecords() const { return readingSavedSorted_; }
+  bool savedRecordsComplete() const { return savedComplete_; }
+  SortManager* savedRecordsSource() const { return savedSource_; }
+  SortManager* store() const { return store_; }
   GroupController* groupController() const { return controller_; }
 
  protected:
@@ -93,6 +98,10 @@ class ReportRun : public RecordRun {
 
  private:
   PrintError checkCrossTab();
+  // Takes the report's saved records as the source when they serve
+  // (chosen), else drops them; 397 when the saved store cannot start reading.
+  PrintError chooseSavedSource(bool& chosen);
+  void showSummaryError(SummaryFieldDefinition* summary);
   PrintError makeGroupController();
   bool prepareArea(ReportSection* section);
   bool prepareAreas();
@@ -122,6 +131,8 @@ class ReportRun : public RecordRun {
   int16_t groupCount_ = 0;
   PointerArray groupPairs_{8, 8};  // owned GroupAreaPair objects, in group order
   Section* crossTab_ = nullptr;
+  int16_t crossTabRows_ = 0;
+  int16_t crossTabColumns_ = 0;
   ReportSection* pageHeader_ = nullptr;
   ReportSection* details_ = nullptr;
   ReportSection* grandTotal_ = nullptr;
@@ -135,6 +146,12 @@ class ReportRun : public RecordRun {
   PointerArray groupSortFields_{8, 8};
   PointerArray selectionRanges_{8, 8};
   bool readingDatabase_ = false;
+  // The record source when the report's saved data serves: its sorted store
+  // becomes this run's store, an unsorted one is read as the source.
+  SortManager* store_ = nullptr;
+  SortManager* savedSource_ = nullptr;
+  bool readingSavedSorted_ = false;
+  bool savedComplete_ = false;
   uint32_t recordsRead_ = 0;
   uint32_t recordsSelected_ = 0;
   uint32_t recordsPrinted_ = 0;

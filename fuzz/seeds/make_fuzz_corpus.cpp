@@ -18,6 +18,7 @@
 #include "engine/foundation/record_stream.h"
 #include "fuzz/support/fuzz_platform.h"
 #include "platform/dcl/dcl.h"
+#include "tests/run/pass_record_layout.h"
 #include "tests/platform/ole/compound_file_fixture.h"
 #include "tests/report/placed_field_fixture.h"
 #include "tests/foundation/printer_record_bytes.h"
@@ -1112,6 +1113,31 @@ void jobSettingsSeeds() {
   seed(t, "refused_calls", refused.bytes);
 }
 
+// ---- Record passes: the flags, the boolean condition and the boolean
+// group's slot (see fuzz_record_passes.cpp), then 28-byte records built from
+// their layout.
+
+Bytes passInput(uint8_t flags, uint8_t condition, uint16_t slot, uint16_t bit,
+                const std::vector<passtest::Row>& rows) {
+  Bytes input = {flags, condition, static_cast<uint8_t>(slot), static_cast<uint8_t>(slot >> 8),
+                 static_cast<uint8_t>(bit), static_cast<uint8_t>(bit >> 8), 0, 0};
+  uint32_t sequence = 0;
+  for (const passtest::Row& row : rows) input = input + passtest::recordBytes(row, sequence++);
+  return input;
+}
+
+void recordPassSeeds() {
+  const char* t = "fuzz_record_passes";
+  const std::vector<passtest::Row> regions = {{2, 1, 5}, {1, 1, 10}, {1, 2, 20}, {2, 1, 7}, {1, 1, 1}, {2, 3, 4}};
+  seed(t, "two_groups", passInput(1, 0, passtest::kSlot, 2, regions));
+  seed(t, "sorted_by_sum_descending", passInput(4 | 8, 0, passtest::kSlot, 2, regions));
+  const std::vector<passtest::Row> flags = {{0, 0, 1, 0}, {0, 0, 2, 1}, {0, 0, 3, 0},
+                                            {0, 0, 4, 0}, {0, 0, 5, 1}, {0, 0, 6, 0}};
+  // Condition 3: every Yes ends its group.
+  seed(t, "boolean_every_yes", passInput(2, 3, passtest::kSlot, 2, flags));
+  seed(t, "boolean_slot_past_the_record", passInput(2, 3, passtest::kRecordSize - 2, 2, flags));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1142,5 +1168,6 @@ int main(int argc, char** argv) {
   reportFileSeeds();
   jobSettingsSeeds();
   databaseSectionSeeds();
+  recordPassSeeds();
   return 0;
 }

@@ -125,7 +125,7 @@ TEST_F(ReportWriterTest, EmptyTextsAndUnsetMarginsWriteNoRecords) {
   file.text2 = "Second";
   file.recordSelection = "{@A} > 1";
   ASSERT_TRUE(open("SMALL.RPT", file.bytes()));
-  // The printer writes its own records (Part of the printer setup); the
+  // The printer setup writes its own records; the
   // database section comes back as its records, without the padding of the
   // block it was read from.
   std::vector<Record> written = recordsOf(save("SMALL2.RPT"));
@@ -135,7 +135,7 @@ TEST_F(ReportWriterTest, EmptyTextsAndUnsetMarginsWriteNoRecords) {
   EXPECT_EQ(written[1].data, std::string("Second\0", 7));
   EXPECT_EQ(written[2].data, std::string("{@A} > 1\0", 9));
   EXPECT_EQ(written[3].data, std::string(1, '\0'));
-  EXPECT_EQ(written[4].data, reportfile::asString(reportfile::emptyDatabaseSectionRecords()));
+  EXPECT_EQ(written[4].data, reportfile::asString(reportfile::databaseSection(reportfile::emptyDatabaseSectionRecords(), 0)));
 
   // One margin set writes all four, the others as unset.
   report_->setMargins(ReportMargins(kMarginFromPrinter, 360, kMarginFromPrinter, kMarginFromPrinter));

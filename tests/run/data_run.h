@@ -24,7 +24,10 @@ class DataRun : public GroupingRun {
     value = nullptr;
     auto place = offsets.find(field);
     if (failReads || !buffer || !buffer->getData() || place == offsets.end()) return 0;
-    value = static_cast<const uint8_t*>(buffer->getData()) + place->second;
+    const auto* record = static_cast<const uint8_t*>(buffer->getData());
+    auto bit = presence.find(field);
+    if (bit != presence.end() && !((record[bit->second / 8] >> (bit->second % 8)) & 1)) return 1;
+    value = record + place->second;
     return 1;
   }
   int16_t copyFieldValueIn(RecordBuffer* buffer, FieldDefinition* field, void*& copy) override {
@@ -48,6 +51,9 @@ class DataRun : public GroupingRun {
   }
 
   std::map<const FieldDefinition*, uint16_t> offsets;
+  // A field listed here is null in a record whose presence bit (in the
+  // bitmap at offset 0) is clear, as in the run's record layout.
+  std::map<const FieldDefinition*, uint16_t> presence;
   std::map<int16_t, GroupAreaPair*> areaPairs;
   bool failReads = false;
 };

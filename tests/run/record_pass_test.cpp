@@ -16,12 +16,14 @@
 #include "engine/run/group_controller.h"
 #include "engine/run/group_pass_maker.h"
 #include "engine/run/group_sorting_pass.h"
+#include "engine/run/kept_pass.h"
 #include "engine/run/record_buffer.h"
 #include "engine/run/sort_manager.h"
 #include "engine/run/tracking_pass.h"
 #include "platform/kernel/memory.h"
 #include "tests/report/field_fakes.h"
 #include "tests/run/data_run.h"
+#include "tests/run/pass_record_layout.h"
 #include "tests/run/run_fakes.h"
 
 namespace {
@@ -32,38 +34,16 @@ using runtest::DataRun;
 using runtest::FieldLine;
 using runtest::ValueField;
 
-// The record (28 bytes): presence bitmap at 0 (bit 0 region, bit 1 city,
-// bit 2 the boolean group's slot), region at 4, city at 8, amount at 12 (all
-// signed 32-bit), the sequence number at 16, a boolean flag (16-bit) at 20
-// and the boolean group's 32-bit slot at 24.
-constexpr uint16_t kRecordSize = 28;
-constexpr uint16_t kSlot = 24;
-
-struct Row {
-  int32_t region;
-  int32_t city;
-  int32_t amount;
-  uint16_t flag = 0;
-};
-
-void putLong(uint8_t* at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-int32_t getLong(const void* record, uint16_t offset) {
-  const auto* b = static_cast<const uint8_t*>(record) + offset;
-  return static_cast<int32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24);
-}
+using passtest::getLong;
+using passtest::kRecordSize;
+using passtest::kSlot;
+using passtest::Row;
 
 void* recordOf(const Row& row, uint32_t sequence) {
-  auto* b = static_cast<uint8_t*>(plat::heapAlloc(kRecordSize));
-  std::fill(b, b + kRecordSize, 0);
-  b[0] = 3;
-  putLong(b + 4, static_cast<uint32_t>(row.region));
-  putLong(b + 8, static_cast<uint32_t>(row.city));
-  putLong(b + 12, static_cast<uint32_t>(row.amount));
-  putLong(b + 16, sequence);
-  b[20] = static_cast<uint8_t>(row.flag);
-  return b;
+  const std::vector<uint8_t> bytes = passtest::recordBytes(row, sequence);
+  void* record = plat::heapAlloc(bytes.size());
+  std::memcpy(record, bytes.data(), bytes.size());
+  return record;
 }
 
 // What the output saw at one record: where it stands and the footer sums
@@ -79,10 +59,21 @@ struct Seen {
   bool operator==(const Seen&) const = default;
 };
 
+// A report that keeps a pass as the report definition does.
+class KeepingReport : public FakeReport {
+ public:
+  void setSavedPassData(plat::Object* first, plat::Object* second) override {
+    ReportDefinition::setSavedPassData(first, second);
+  }
+};
+
 class RecordPassTest : public ::testing::Test {
  protected:
   RecordPassTest() {
-    run_.offsets = {{&region_, 4}, {&city_, 8}, {&amount_, 12}, {&flag_, 20}};
+    run_.offsets = {{&region_, passtest::kRegionOffset},
+                    {&city_, passtest::kCityOffset},
+                    {&amount_, passtest::kAmountOffset},
+                    {&flag_, passtest::kFlagOffset}};
   }
   ~RecordPassTest() override {
     controller_.reset();
@@ -115,7 +106,7 @@ class RecordPassTest : public ::testing::Test {
   std::unique_ptr<SortManager> newStore(std::vector<SortKey> keys) {
     SortManagerSettings settings;
     settings.recordSize = kRecordSize;
-    settings.sequenceOffset = 16;
+    settings.sequenceOffset = passtest::kSequenceOffset;
     auto store = std::make_unique<SortManager>(settings);
     SortSpec spec;
     spec.keyCount = static_cast<uint8_t>(keys.size());
@@ -123,7 +114,7 @@ class RecordPassTest : public ::testing::Test {
     return store;
   }
   static std::vector<SortKey> byRegionAndCity() {
-    return {SortKey{kValueInt32, 4, 4, 0, 0, 0, 0}, SortKey{kValueInt32, 4, 8, 1, 0, 0, 0}};
+    return passtest::regionAndCityKeys();
   }
   GroupController& build(std::vector<SortKey> keys = byRegionAndCity()) {
     store_ = newStore(keys);
@@ -161,10 +152,11 @@ class RecordPassTest : public ::testing::Test {
                             const SummaryFieldDefinition* outer, const SummaryFieldDefinition* grand) {
     std::vector<Seen> seen;
     RecordBuffer buffer;
-    for (int guard = 0; guard < 100; ++guard) {
+    for (int guard = 0; guard < 10000; ++guard) {
       EXPECT_EQ(pass.readRecord(&buffer), 1);
       if (buffer.getState() == kRecordNoMore) break;
-      Seen s{getLong(buffer.getData(), 4), getLong(buffer.getData(), 12), buffer.getState(), buffer.getGroupsEnding(), -1, -1, -1};
+      Seen s{getLong(buffer.getData(), passtest::kRegionOffset), getLong(buffer.getData(), passtest::kAmountOffset),
+             buffer.getState(), buffer.getGroupsEnding(), -1, -1, -1};
       if (buffer.getGroupsEnding() >= 1) s.inner = summary(pass, inner, buffer);
       if (buffer.getGroupsEnding() >= 2) s.outer = summary(pass, outer, buffer);
       seen.push_back(s);
@@ -178,7 +170,7 @@ class RecordPassTest : public ::testing::Test {
   ValueField amount_{kValueInt32, 4};
   ValueField flag_{kValueBoolean, 2};
   DataRun run_;
-  FakeReport report_;
+  KeepingReport report_;
   std::vector<std::unique_ptr<FakeSection>> bands_;
   std::vector<std::unique_ptr<SummaryFieldDefinition>> summaries_;
   std::vector<std::unique_ptr<FieldLine>> lines_;
@@ -249,6 +241,32 @@ TEST_F(RecordPassTest, GroupsSortedByTheirSummaryAscendingAndDescending) {
   }
 }
 
+TEST_F(RecordPassTest, GroupsSortedBySummaryReadTheirRecordsByNumberAcrossSpilledBatches) {
+  addGroup(&region_);
+  SummaryFieldDefinition* sum = sumIn(footer(0));
+  report_.groupSortFields = {new SortField(sum, 0)};
+  // 2500 records in three batches; region r holds the records i with
+  // i % 5 == r, each worth r + 1, so region 4 has the largest sum.
+  std::vector<Row> rows;
+  for (int32_t i = 0; i < 2500; ++i) rows.push_back({i % 5, 0, i % 5 + 1});
+  GroupController& controller = build();
+  std::unique_ptr<StoringPass> pass(makeGroupPass(&controller, nullptr));
+  ASSERT_EQ(feed(*pass, rows), 1);
+  ASSERT_GT(store_->recordsInBatches(), 0u);
+  std::vector<int32_t> regions;
+  size_t records = 0;
+  for (const Seen& s : readAll(*pass, sum, nullptr, nullptr)) {
+    ++records;
+    if (s.ending) {
+      regions.push_back(s.region);
+      EXPECT_EQ(s.inner, 500.0 * (s.region + 1) * 100);
+    }
+  }
+  EXPECT_EQ(records, rows.size());
+  EXPECT_EQ(regions, (std::vector<int32_t>{4, 3, 2, 1, 0}));
+  EXPECT_EQ(pass->getError(), 0);
+}
+
 TEST_F(RecordPassTest, BooleanGroupsEveryYesPrintInTheOrderTheyAppeared) {
   addGroup(&flag_, kBooleanEveryYes);
   SummaryFieldDefinition* sum = sumIn(footer(0));
@@ -316,6 +334,27 @@ TEST_F(RecordPassTest, AFailureInsideThePassEndsWithItsCode) {
   }
 }
 
+TEST_F(RecordPassTest, MemoryRunningOutForANewGroupEndsWithItsCode) {
+  addGroup(&region_);
+  sumIn(footer(0));
+  GroupController& controller = build();
+  GroupSortingPass pass(&controller, nullptr);
+  ASSERT_EQ(pass.prepare(), 1);
+  ASSERT_EQ(pass.prepareGroups(), 1);
+  RecordBuffer first;
+  RecordBuffer second;
+  first.setData(recordOf({1, 0, 1}, 0));
+  second.setData(recordOf({2, 0, 2}, 1));
+  ASSERT_EQ(pass.addRecord(&first), 1);
+  plat::setAllocationFailure(0, true);
+  EXPECT_EQ(pass.addRecord(&second), 0);
+  plat::setAllocationFailure(-1);
+  EXPECT_EQ(pass.getError(), kPrintNotEnoughMemory);
+  // The record the store never took stays with its buffer.
+  EXPECT_NE(second.getData(), nullptr);
+  EXPECT_EQ(store_->totalRecords(), 1u);
+}
+
 TEST_F(RecordPassTest, AReportWithoutGroupsTracksTotalsWhileRecordsPrint) {
   SummaryFieldDefinition* grand = grandTotal();
   GroupController& controller = build();
@@ -326,6 +365,35 @@ TEST_F(RecordPassTest, AReportWithoutGroupsTracksTotalsWhileRecordsPrint) {
   std::vector<double> running;
   while (pass->readRecord(&buffer) && buffer.getState() != kRecordNoMore) running.push_back(summary(*pass, grand, buffer));
   EXPECT_EQ(running, (std::vector<double>{300, 700}));
+}
+
+TEST_F(RecordPassTest, TheReportKeepsAPassWithItsSavedRecordsForTheNextPrint) {
+  addGroup(&region_);
+  SummaryFieldDefinition* sum = sumIn(footer(0));
+  const std::vector<Row> rows = {{2, 0, 5}, {1, 0, 10}, {2, 0, 7}};
+  build();
+  GroupController* controller = controller_.release();
+  StoringPass* pass = new GroupSortingPass(controller, nullptr);
+  ASSERT_EQ(feed(*pass, rows), 1);
+  const std::vector<Seen> first = readAll(*pass, sum, nullptr, nullptr);
+  // Without saved records the report keeps nothing and the run still owns
+  // the pass.
+  EXPECT_FALSE(keepPassWithReport(&report_, pass, controller));
+  EXPECT_EQ(takeUpKeptPass(&report_, &run_, nullptr, store_.get()), nullptr);
+  SortManager* store = store_.release();
+  report_.setSavedRecords(store);
+  ASSERT_TRUE(keepPassWithReport(&report_, pass, controller));
+
+  // The next print: a new run over the saved records takes the pass up and
+  // prints the same groups with the same totals without adding a record.
+  DataRun next;
+  next.offsets = run_.offsets;
+  ASSERT_EQ(store->startReading(), kSortOk);
+  StoringPass* kept = takeUpKeptPass(&report_, &next, nullptr, store);
+  ASSERT_EQ(kept, pass);
+  EXPECT_EQ(controller->getRun(), &next);
+  ASSERT_EQ(kept->beginOutput(), 1);
+  EXPECT_EQ(readAll(*kept, sum, nullptr, nullptr), first);
 }
 
 }  // namespace

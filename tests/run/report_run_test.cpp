@@ -16,7 +16,9 @@
 #include "engine/run/group_area_pair.h"
 #include "engine/run/record_source_errors.h"
 #include "engine/run/report_run.h"
+#include "engine/run/sort_manager.h"
 #include "platform/kernel/memory.h"
+#include "platform/user/message_box.h"
 #include "tests/report/crosstab_fixture.h"
 #include "tests/run/group_bands.h"
 #include "tests/run/recorded_job.h"
@@ -33,6 +35,7 @@ class StagedRun : public ReportRun {
   void startFormatting() override { log_.push_back("start formatting"); }
   void endFormatting() override { log_.push_back("end formatting"); }
   using ReportRun::compileFormulas;
+  using ReportRun::openRecordSource;
 
  private:
   std::vector<std::string>& log_;
@@ -123,6 +126,31 @@ TEST_F(ReportRunTest, EachFailingStepEndsTheRunWithItsCodeBeforeAnyRecordIsForma
   branch->release();
 }
 
+TEST_F(ReportRunTest, ARunOfItsOwnShowsWhyASummaryCannotBeCalculated) {
+  db.add("orders", "branch", kValueString, 20, 0);
+  FieldDefinition* branch = manager->findField("orders.branch");
+  branch->addRef();
+  FakeSection total(kGrandTotalArea, false);
+  FieldDefinition* summary = manager->getSummaryField(&total, branch, kGrandTotalScope, kSummarySum);
+  summary->addRef();
+  plat::resetMessageBoxes();
+  plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
+  auto* run = new StagedRun(nullptr, &report, log);
+  ASSERT_EQ(run->open(), kPrintOk);
+  run->run();
+  ASSERT_EQ(plat::shownMessageBoxes().size(), 1u);
+  const std::string& text = plat::shownMessageBoxes()[0].text;
+  EXPECT_NE(text.find("This summary field cannot be calculated because orders.branch cannot be summarized."),
+            std::string::npos)
+      << text;
+  // A job's run only reports the code.
+  plat::resetMessageBoxes();
+  EXPECT_EQ(runReport(), mapPrintError(kPrintInvalidSummaryField));
+  EXPECT_TRUE(plat::shownMessageBoxes().empty());
+  summary->release();
+  branch->release();
+}
+
 TEST_F(ReportRunTest, OpeningMakesAPairPerGroupAndSetsGroupingOnlyWhenNeeded) {
   {
     StagedRun plain(&job, &report, log);
@@ -193,6 +221,66 @@ TEST_F(ReportRunTest, FormulasInUseAreCompiledIntoTheListsOfWhenTheyAreEvaluated
   EXPECT_TRUE(log.empty());
   for (FormulaFieldDefinition* formula : formulas) formula->release();
   report.sections.clear();
+}
+
+TEST_F(ReportRunTest, ACrossTabNeedsChangingRowAndColumnFieldsAndASummarizedField) {
+  db.add("orders", "branch", kValueString, 20, 0);  // the same for every record
+  FieldDefinition* branch = manager->findField("orders.branch");
+  branch->addRef();
+  report.setReportKind(kCrossTabReport);
+  struct Case {
+    const char* name;
+    FieldDefinition* summarized;
+    FieldDefinition* column;
+    PrintError expected;
+  };
+  const std::vector<Case> cases = {
+      {"region by year", amount, region, kPrintOk},
+      {"a column on a constant field", amount, branch, kPrintInvalidCrossTabField},
+      {"no summarized field", nullptr, region, kPrintNoCrossTabSummary},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto band = newCrossTab();
+    if (c.summarized) band->setSummarizedField(c.summarized);
+    band->addColumnGroup(GroupSpec{c.column, 0, 0}, 0, 0);
+    band->addRowGroup(GroupSpec{year, 0, 0}, 0, 0);
+    report.sections = {band.get()};
+    StagedRun run(&job, &report, log);
+    EXPECT_EQ(run.open(), c.expected);
+    if (c.expected == kPrintOk) {
+      EXPECT_TRUE(run.needsGrouping());
+    }
+    report.sections.clear();
+  }
+  branch->release();
+}
+
+TEST_F(ReportRunTest, SavedSortedRecordsAreTheSourceAndNoDatabaseIsRead) {
+  // Without saved data the saved data is dropped and the database is asked
+  // for the records (this report has none: 402).
+  const int discardedBefore = report.discarded;
+  EXPECT_EQ(runReport(), mapPrintError(kPrintNotImplemented));
+  EXPECT_EQ(report.discarded, discardedBefore + 1);
+  EXPECT_TRUE(log.empty());
+
+  // With the saved store of an earlier run the run reads no database and
+  // goes on to format the records.
+  SortManagerSettings settings;
+  settings.report = &report;
+  report.setSavedRecords(new SortManager(settings));
+  job = runtest::RecordedJob();
+  EXPECT_EQ(runReport(), 0);
+  EXPECT_EQ(report.discarded, discardedBefore + 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"start formatting", "end formatting"}));
+  {
+    StagedRun run(&job, &report, log);
+    ASSERT_EQ(run.open(), kPrintOk);
+    ASSERT_EQ(run.openRecordSource(), kPrintOk);
+    EXPECT_TRUE(run.readsSavedSortedRecords());
+    EXPECT_EQ(run.store(), report.getSavedRecords());
+    EXPECT_FALSE(run.isReadingDatabase());
+  }
 }
 
 TEST_F(ReportRunTest, OpeningBelowTheMemoryFloorFailsWith385) {

@@ -17,21 +17,9 @@
 #include "engine/run/grouping_run.h"
 #include "engine/run/record_buffer.h"
 #include "platform/kernel/memory.h"
+#include "tests/run/value_field.h"
 
 namespace runtest {
-
-// A definition of a value type and size that belongs to no manager.
-class ValueField : public FieldDefinition {
- public:
-  ValueField(int16_t type, uint16_t size) : FieldDefinition(nullptr) {
-    info().setValueType(type);
-    info().setValueSize(size);
-    setInfoPresent(true);
-  }
-  char* getName() override { return nullptr; }
-  char* getShortName() override { return nullptr; }
-  int16_t writeBody(RecordStream*) override { return 1; }
-};
 
 // A record: each field's value as bytes; a field left out has no value.
 class TestRecord : public RecordBuffer {
