@@ -20,6 +20,7 @@
 #include "platform/kernel/memory.h"
 #include "platform/user/message_box.h"
 #include "tests/report/crosstab_fixture.h"
+#include "tests/run/group_bands.h"
 #include "tests/run/recorded_job.h"
 
 namespace {
@@ -51,14 +52,7 @@ class ReportRunTest : public crosstabtest::CrossTabTest {
     CrossTabTest::TearDown();
   }
   // A group on the field, its header and footer bands in the report.
-  void addGroup(FieldDefinition* field) {
-    auto* header = bands.emplace_back(std::make_unique<FakeSection>(kGroupHeaderArea, true)).get();
-    auto* footer = bands.emplace_back(std::make_unique<FakeSection>(kGroupFooterArea, true)).get();
-    header->spec = footer->spec = GroupSpec{field, 0, 0};
-    report.sections.push_back(header);
-    report.sections.push_back(footer);
-    report.groups.emplace_back(header, footer);
-  }
+  void addGroup(FieldDefinition* field) { runtest::addGroupBands(report, bands, field); }
   // Opens and runs the report; the code the job was given (0 for none).
   uint16_t runReport() {
     auto* run = new StagedRun(&job, &report, log);

@@ -1,0 +1,43 @@
+#pragma once
+// One area of the report as the page layout sees it while it formats it:
+// its format, its heights on the printer and its text lines, which it draws
+// itself (text, fields, pictures; a cross-tab's rows are its lines). The
+// formatting pass gives the page layout one for each area it formats.
+#include <cstdint>
+
+#include "engine/report/sections/band_header.h"
+
+// What drawing one line gave.
+struct PageLineResult {
+  // Neither the text nor the fields of the line drew anything visible.
+  bool blank = true;
+  // The line has field components (only such a line may be suppressed).
+  bool hasFields = false;
+  // Twips the line grew below its own height (fields on several lines).
+  int16_t extraHeight = 0;
+};
+
+class PageArea {
+ public:
+  virtual ~PageArea() = default;
+  virtual SectionFormat format() const = 0;
+  // The height the area needs on the printer: what keep together and print
+  // at bottom of page make room for.
+  virtual int16_t height() = 0;
+  // The larger of the area's set height and the bottom of its lowest
+  // picture or object, on the printer.
+  virtual int16_t extent() = 0;
+  virtual int16_t lineCount() = 0;
+  virtual int16_t lineHeight(int16_t line) = 0;
+  // The room the line needs before it is drawn: its height, or down to the
+  // bottom of the graphics that lie beside it.
+  virtual int16_t lineRoom(int16_t line) { return lineHeight(line); }
+  // Before each copy of the area is laid out: none of its pictures drawn
+  // yet; false (no memory for it) ends the formatting pass.
+  virtual bool prepareGraphics() { return true; }
+  // false ends the formatting pass.
+  virtual bool evaluatePrintTimeFormulas() = 0;
+  // Draws the line with its top at (x, y); on a page outside the range
+  // (drawn false) only the values are worked out. false ends the pass.
+  virtual bool drawLine(int16_t line, int16_t x, int16_t y, bool drawn, PageLineResult& result) = 0;
+};

@@ -1,0 +1,146 @@
+#include "engine/run/page_format_run.h"
+
+#include <new>
+
+#include "engine/report/field_definition.h"
+#include "engine/report/lines/field_value_component.h"
+#include "engine/report/placed/field_in_report.h"
+#include "engine/report/report_definition.h"
+#include "engine/report/report_section.h"
+#include "engine/report/sections/detail_section.h"
+#include "engine/run/field_value_suppression.h"
+#include "engine/run/group_area_pair.h"
+#include "engine/run/group_breaks.h"
+#include "engine/run/group_controller.h"
+#include "engine/run/job_run.h"
+#include "engine/run/print_job_services.h"
+
+PageFormatRun::PageFormatRun(PrintJobServices* job, ReportDefinition* report, int16_t destination,
+                             const PrintJobOptions* options)
+    : ReportRun(job, report, destination, options) {}
+
+PageFormatRun::~PageFormatRun() = default;
+
+PageLayoutSettings PageFormatRun::layoutSettings() {
+  PageLayoutSettings settings;
+  settings.printableWidth = printableWidth();
+  settings.printableHeight = printableHeight();
+  ReportSection* footer = report()->getSectionByCode(kPageFooterArea, 0);
+  settings.footerHeight = footer != nullptr ? footer->getHeight(kPrinterDevice) : 0;
+  settings.firstPage = printOptions().firstPage;
+  settings.lastPage = printOptions().lastPage;
+  settings.detailCopies = printOptions().detailCopies;
+  settings.reportKind = report()->getReportKind();
+  if (auto* details = dynamic_cast<DetailSection*>(report()->getSectionByCode(kDetailsArea, 0))) {
+    details->getColumnLayout(settings.columns);
+  }
+  return settings;
+}
+
+PrintError PageFormatRun::open() {
+  const PageParts parts = planPageParts(*report());
+  setPageParts(parts.onDisk ? 1 : 0, parts.count);
+  if (PrintError code = ReportRun::open()) return code;
+  if (output() == nullptr) return kPrintNotEnoughMemory;
+  pages_ = std::unique_ptr<PageFormatOutput>(new (std::nothrow) PageFormatOutput(*output(), *report(), *this));
+  if (!pages_) return kPrintNotEnoughMemory;
+  layout_ = std::unique_ptr<PageLayout>(new (std::nothrow) PageLayout(*pages_, layoutSettings()));
+  return layout_ ? kPrintOk : kPrintNotEnoughMemory;
+}
+
+void PageFormatRun::reportPageError() {
+  const PrintError code = pages_ ? pages_->pageError() : kPrintOk;
+  if (code != kPrintOk && job() != nullptr) job()->setErrorCode(mapErrorCode(code));
+}
+
+bool PageFormatRun::formatArea(int16_t code, ReportSection* section) {
+  if (!layout_) return false;
+  std::unique_ptr<SectionPageArea> area = pages_->makeArea(section);
+  const bool goesOn = layout_->formatArea(code, area.get());
+  if (!goesOn) reportPageError();
+  return goesOn;
+}
+
+bool PageFormatRun::formatGroupHeaders() {
+  const int16_t groups = report()->getNGroups();
+  if (firstHeaderDue_ < groups) markPlacedFields(*report(), PlacedFieldMark::kNewGroup);
+  for (int16_t g = firstHeaderDue_; g < groups; ++g) {
+    GroupAreaPair* pair = getGroupAreaPair(g);
+    if (pair != nullptr && !formatArea(kGroupHeaderArea, pair->getHeader())) return false;
+  }
+  firstHeaderDue_ = groups;
+  return true;
+}
+
+bool PageFormatRun::formatGroupFooters(const RecordBuffer* next) {
+  const int16_t groups = report()->getNGroups();
+  const int16_t ending = groupsEndingAfter(getCurrentRecord(), next, groups);
+  if (ending == 0) return true;
+  for (int16_t g = static_cast<int16_t>(groups - 1); g >= groups - ending; --g) {
+    GroupAreaPair* pair = getGroupAreaPair(g);
+    if (pair != nullptr && !formatArea(kGroupFooterArea, pair->getFooter())) return false;
+  }
+  ++groupNumber_;
+  firstHeaderDue_ = static_cast<int16_t>(groups - ending);
+  return true;
+}
+
+bool PageFormatRun::outputRecord(const RecordBuffer* next) {
+  const bool grouped = report()->getNGroups() > 0;
+  if (grouped && !formatGroupHeaders()) return false;
+  if (!formatArea(kDetailsArea, report()->getSectionByCode(kDetailsArea, 0))) return false;
+  return !grouped || formatGroupFooters(next);
+}
+
+void PageFormatRun::endFormatting() {
+  if (!layout_) return;
+  std::unique_ptr<SectionPageArea> total = pages_->makeArea(report()->getSectionByCode(kGrandTotalArea, 0));
+  layout_->endFormatting(total.get(), isCancelFlagSet());
+  reportPageError();
+}
+
+bool PageFormatRun::formatField(FieldValueComponent* field, FormattedValueParts& parts) {
+  auto* placed = dynamic_cast<FieldInReport*>(field);
+  if (placed == nullptr) return false;
+  FieldDefinition* definition = field->getFieldDefinition();
+  const void* value = nullptr;
+  if (definition == nullptr || getFieldValue(definition, value) != 0 || value == nullptr) return false;
+  FieldFormatRecord format;
+  placed->getFormat(format);
+  FieldPrintState state;
+  state.atPageOrGroupStart = placed->getPageStartFlag() != 0 || placed->getRepeatFlag() != 0;
+  // Only asked when the format suppresses duplicates: it compares records.
+  if (format.suppressIfDuplicate != 0 && groupController() != nullptr) {
+    state.sameAsPrevious = groupController()->isSameAsPrevious(definition) != 0;
+  }
+  if (!fieldValuePrints(format, definition->getValueType(), value, state)) return false;
+  if (placed->formatValue(value, parts, 1, nullptr) == 0) return false;
+  placed->setPageStartFlag(0);
+  placed->setRepeatFlag(0);
+  return true;
+}
+
+// Print-time formulas are evaluated by the formatting pass over the
+// section's list; the page run itself has none to add.
+bool PageFormatRun::evaluatePrintTimeFormulas(Section* /*section*/) { return !hasFormulaError(); }
+
+namespace {
+
+JobRun* makePageFormatRun(PrintJobServices& job, ReportDefinition* report, int16_t destination,
+                          const PrintJobOptions& options) {
+  auto* run = new (std::nothrow) PageFormatRun(&job, report, destination, &options);
+  if (run == nullptr) {
+    job.setErrorCode(mapPrintError(kPrintNotEnoughMemory));
+    return nullptr;
+  }
+  if (PrintError code = run->open()) {
+    job.setErrorCode(run->mapErrorCode(code));
+    delete run;
+    return nullptr;
+  }
+  return run;
+}
+
+}  // namespace
+
+void registerPageFormatRun() { registerPageRunMaker(&makePageFormatRun); }

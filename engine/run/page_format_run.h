@@ -1,0 +1,66 @@
+#pragma once
+// The run of a report to the printer or the preview window: the report run
+// whose formatting side lays the areas out on pages (page_layout.h) and
+// draws them on the run's page output (page_format_output.h). The reading
+// pass hands it the areas to format, record by record, through formatArea.
+#include <cstdint>
+#include <memory>
+
+#include "engine/run/page_format_output.h"
+#include "engine/run/page_layout.h"
+#include "engine/run/report_run.h"
+#include "engine/run/section_page_area.h"
+
+class RecordBuffer;
+
+class PageFormatRun : public ReportRun, private PageFieldSource {
+ public:
+  static constexpr plat::ClassId kClassId = 5763;
+
+  PageFormatRun(PrintJobServices* job, ReportDefinition* report, int16_t destination, const PrintJobOptions* options);
+  ~PageFormatRun() override;
+  plat::ClassId isA() const override { return kClassId; }
+
+  // The page's layers first (the output is made with them), then the
+  // report run's opening, then the page layout over the output: 385 when
+  // it cannot be made.
+  PrintError open() override;
+  void startFormatting() override {}
+  // The grand total unless cancelled, then the last page with its footer.
+  void endFormatting() override;
+  // One area of the report (null: nothing); false ends the formatting.
+  virtual bool formatArea(int16_t code, ReportSection* section);
+
+  // The headers of the groups from the first whose header is due to the
+  // innermost; every placed field starts a new group first.
+  virtual bool formatGroupHeaders();
+  // The footers of the groups that end with the current record, innermost
+  // first (all of them when the next record is the end: next may be null
+  // when it is not known).
+  virtual bool formatGroupFooters(const RecordBuffer* next);
+  // One record: the group headers due, the details, then the footers of
+  // the groups that end with it; false as soon as one ends the formatting.
+  virtual bool outputRecord(const RecordBuffer* next);
+  uint32_t groupNumber() const { return groupNumber_; }
+
+  // The number printed on the page being laid out; 1 before the layout.
+  uint16_t pageNumber() const { return layout_ ? layout_->pageNumber() : 1; }
+  uint16_t pageCount() const { return layout_ ? layout_->pageCount() : 1; }
+
+ private:
+  bool formatField(FieldValueComponent* field, FormattedValueParts& parts) override;
+  bool evaluatePrintTimeFormulas(Section* section) override;
+  // A page failure of the output becomes the job's error.
+  void reportPageError();
+  PageLayoutSettings layoutSettings();
+
+  int16_t firstHeaderDue_ = 0;
+  uint32_t groupNumber_ = 1;
+
+  std::unique_ptr<PageFormatOutput> pages_;
+  std::unique_ptr<PageLayout> layout_;
+};
+
+// Registers the page run as what makeRun makes for the window and the
+// printer.
+void registerPageFormatRun();
