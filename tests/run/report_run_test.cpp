@@ -314,6 +314,10 @@ TEST_F(ReportRunTest, SavedSortedRecordsAreTheSourceAndNoDatabaseIsRead) {
   SortManagerSettings settings;
   settings.report = &report;
   report.setSavedRecords(new SortManager(settings));
+  // The saved layout holds the places of the fields in use (the test's
+  // database puts each at offset 10).
+  report.setSavedLayoutA(40);
+  report.setSavedLayoutB(40);
   job = runtest::RecordedJob();
   EXPECT_EQ(runReport(), 0);
   EXPECT_EQ(report.discarded, discardedBefore + 1);
