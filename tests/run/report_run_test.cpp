@@ -3,6 +3,7 @@
 // reached only when every step before it succeeded.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -336,6 +337,114 @@ TEST_F(ReportRunTest, OpeningBelowTheMemoryFloorFailsWith385) {
   plat::setFreeSpace(PrintRun::kFreeMemoryFloor - 1);
   StagedRun run(&job, &report, log);
   EXPECT_EQ(run.open(), kPrintNotEnoughMemory);
+}
+
+// Records of the test's database part as a saved store keeps them: the
+// database's bitmap at offset 0 (the region's bit 2), the region's text at
+// offset 10, then the run's 32-bit sequence number at offset 40.
+class ReadingPassTest : public ReportRunTest {
+ protected:
+  static constexpr uint16_t kDatabasePart = 40;
+  static constexpr uint16_t kRecordSize = kDatabasePart + 4;
+
+  void SetUp() override {
+    ReportRunTest::SetUp();
+    // The places a report file stores for its fields.
+    for (FieldDefinition* f : {amount, region, year}) ASSERT_EQ(f->updateRecordPosition(), 1);
+    report.setSavedLayoutA(0);
+    report.setSavedLayoutB(kDatabasePart);
+  }
+  static void* recordOf(const char* text, bool present = true) {
+    auto* bytes = static_cast<uint8_t*>(plat::heapAlloc(kRecordSize));
+    std::memset(bytes, 0, kRecordSize);
+    if (present) bytes[0] = 0x04;
+    std::memcpy(bytes + 10, text, std::strlen(text));
+    return bytes;
+  }
+  // The report's saved records of an earlier run, not sorted.
+  void saveUnsortedRecords(const std::vector<const char*>& regions) {
+    SortManagerSettings settings;
+    settings.report = &report;
+    settings.recordSize = kRecordSize;
+    settings.sequenceOffset = kDatabasePart;
+    auto* store = new SortManager(settings);
+    ASSERT_EQ(store->setSortOrder(SortSpec(), nullptr), kSortOk);
+    for (const char* text : regions) {
+      void* record = recordOf(text);
+      ASSERT_EQ(store->addRecord(record), kSortOk);
+    }
+    ASSERT_EQ(store->endOfRecords(0), kSortOk);
+    report.setSavedRecords(store);
+    report.setSavedDataFlags(true, false);
+  }
+  // Each record of the report's saved store: its region and sequence number.
+  std::vector<std::pair<std::string, uint32_t>> savedRecords() {
+    std::vector<std::pair<std::string, uint32_t>> out;
+    auto* store = static_cast<SortManager*>(report.getSavedRecords());
+    if (!store || store->startReading() != kSortOk) return out;
+    std::vector<uint8_t> bytes(kRecordSize);
+    for (;;) {
+      void* buffer = bytes.data();
+      int16_t got = 0;
+      if (store->readNextRecord(&buffer, &got, kRecordSize) != kSortOk || !got) break;
+      uint32_t sequence = 0;
+      for (int k = 0; k < 4; ++k) sequence |= uint32_t{bytes[kDatabasePart + k]} << (8 * k);
+      out.emplace_back(std::string(reinterpret_cast<const char*>(bytes.data() + 10)), sequence);
+    }
+    return out;
+  }
+};
+
+TEST_F(ReadingPassTest, RecordsAreLaidOutNumberedSortedByGroupAndHandedBackToTheReport) {
+  addGroup(region);
+  saveUnsortedRecords({"West", "East", "North", "East"});
+  auto* source = report.getSavedRecords();
+  EXPECT_EQ(runReport(), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"start formatting", "end formatting"}));
+  EXPECT_EQ(job.read, 4u);
+  EXPECT_EQ(job.selected, 4u);
+  // The run's own store, in group order, equal keys in reading order, each
+  // record numbered as it was read; the report's earlier store is dropped.
+  EXPECT_NE(report.getSavedRecords(), source);
+  EXPECT_TRUE(report.hasSortedData());
+  EXPECT_EQ(report.getSavedRecordCount(), 4);
+  EXPECT_EQ(report.getSavedLayoutB(), kDatabasePart);
+  using R = std::pair<std::string, uint32_t>;
+  EXPECT_EQ(savedRecords(), (std::vector<R>{{"East", 1}, {"East", 3}, {"North", 2}, {"West", 0}}));
+
+  // A second run prints from the saved sorted records: no database is
+  // asked (this report has none, which would fail with 402), the counts
+  // are the same and the saved records stay as they are.
+  auto* sorted = report.getSavedRecords();
+  job = runtest::RecordedJob();
+  log.clear();
+  EXPECT_EQ(runReport(), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"start formatting", "end formatting"}));
+  EXPECT_EQ(job.read, 4u);
+  EXPECT_EQ(job.selected, 4u);
+  EXPECT_EQ(report.getSavedRecords(), sorted);
+  EXPECT_EQ(savedRecords(), (std::vector<R>{{"East", 1}, {"East", 3}, {"North", 2}, {"West", 0}}));
+}
+
+TEST_F(ReadingPassTest, StoredPlacesOutsideTheSavedRecordFailTheRunBeforeAnyRecordIsRead) {
+  addGroup(region);
+  saveUnsortedRecords({"West", "East"});
+  auto* source = report.getSavedRecords();
+  // The region's 20 bytes at offset 10 do not fit a 24-byte database part.
+  report.setSavedLayoutB(24);
+  EXPECT_EQ(runReport(), mapPrintError(kPrintFileIoError));
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(job.read, 0u);
+  EXPECT_EQ(report.getSavedRecords(), source);
+}
+
+TEST_F(ReadingPassTest, AReportWithoutGroupsOrSortFieldsReadsNothingBeforeFormatting) {
+  saveUnsortedRecords({"West", "East"});
+  auto* source = report.getSavedRecords();
+  EXPECT_EQ(runReport(), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"start formatting", "end formatting"}));
+  EXPECT_EQ(job.read, 0u);
+  EXPECT_EQ(report.getSavedRecords(), source);
 }
 
 }  // namespace
