@@ -447,4 +447,37 @@ TEST_F(ReadingPassTest, AReportWithoutGroupsOrSortFieldsReadsNothingBeforeFormat
   EXPECT_EQ(report.getSavedRecords(), source);
 }
 
+TEST_F(ReadingPassTest, MemoryRunningOutAnywhereInTheReadingEndsTheRunWithItsCodeNeverAsDone) {
+  addGroup(region);
+  using R = std::pair<std::string, uint32_t>;
+  const std::vector<R> sorted = {{"East", 1}, {"East", 3}, {"North", 2}, {"West", 0}};
+  // From the n-th allocation of the run on every one fails, for every n
+  // until the runs get through (a failure past the run's last allocation
+  // changes nothing): a run that ends as done has stored every record.
+  int doneInARow = 0;
+  int failed = 0;
+  for (long n = 0; n < 3000 && doneInARow < 10; ++n) {
+    saveUnsortedRecords({"West", "East", "North", "East"});
+    auto* source = report.getSavedRecords();
+    job = runtest::RecordedJob();
+    log.clear();
+    plat::setAllocationFailure(n, true);
+    const uint16_t code = runReport();
+    plat::setAllocationFailure(-1);
+    if (code != 0) {
+      // A failed run hands nothing over: the earlier saved records stay.
+      EXPECT_EQ(report.getSavedRecords(), source) << "allocation " << n;
+      ++failed;
+      doneInARow = 0;
+      continue;
+    }
+    ++doneInARow;
+    EXPECT_EQ(savedRecords(), sorted) << "allocation " << n;
+    EXPECT_EQ(job.selected, 4u) << "allocation " << n;
+  }
+  EXPECT_EQ(doneInARow, 10);
+  // Two allocations of opening and one per record read (and the end).
+  EXPECT_GE(failed, 7);
+}
+
 }  // namespace
