@@ -504,8 +504,10 @@ PrintError ReportRun::readRecords() {
   std::vector<SortKey> keys;
   if (PrintError code = prepareSortOrder(keys)) return code;
   ReportDefinition* owner = report();
+  // The pass the report kept holds the records of the last run: nothing is
+  // read, and the run shows the counts of that run.
   if (owner->getSavedPassData1() == groupPass_) {
-    recordsPassed_ = recordsSelected_ = totalRecords_;
+    recordsRead_ = recordsPassed_ = recordsSelected_ = totalRecords_;
     return kPrintOk;
   }
   setStage(keys.empty() ? kStageReading : kStageReadingAndSorting);
