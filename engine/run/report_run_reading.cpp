@@ -197,8 +197,7 @@ PrintError ReportRun::placeFormulas() {
   auto placeIn = [place](PointerArray& list, uint32_t& end, uint16_t& bits) {
     for (int i = 0; i < list.count(); ++i) {
       auto* formula = static_cast<FieldDefinition*>(list.at(i));
-      const uint32_t size = isTextValueType(formula->getValueType()) ? formula->getValueSize() + 1u
-                                                                      : formula->getValueSize();
+      const uint32_t size = formula->getValueSize();
       if (end + size >= kPartLimit) return false;
       if (place) formula->setRecordPosition(bits, static_cast<uint16_t>(end));
       end += size;
@@ -406,9 +405,10 @@ bool ReportRun::storeFormulaValue(FormulaFieldDefinitionBase* formula, uint8_t* 
                                   uint16_t bitmapOffset) {
   if (!data) return false;
   const Place place = placeOf(formula);
+  // A text's value size holds its terminator; a longer result is cut.
   const bool text = formula->getValueType() == kValueString;
-  const uint32_t size = text ? formula->getValueSize() + 1u : formula->getValueSize();
-  if (uint32_t{place.offset} + size > length) return false;
+  const uint32_t size = formula->getValueSize();
+  if (uint32_t{place.offset} + size > length || (text && size == 0)) return false;
   const auto* result = static_cast<const uint8_t*>(formula->getValueBuffer());
   uint8_t* target = data + place.offset;
   if (!result) {

@@ -480,4 +480,29 @@ TEST_F(ReadingPassTest, MemoryRunningOutAnywhereInTheReadingEndsTheRunWithItsCod
   EXPECT_GE(failed, 7);
 }
 
+TEST_F(ReadingPassTest, APerRecordPartThatWouldReach65535BytesStopsTheRunWithItsMessage) {
+  addGroup(region);
+  saveUnsortedRecords({"West"});
+  // 60000 bytes of the database and 700 formulas of 8 bytes per record.
+  report.setSavedLayoutB(60000);
+  std::vector<FormulaFieldDefinition*> formulas;
+  for (int i = 0; i < 700; ++i) {
+    FormulaFieldDefinition* formula =
+        fieldtest::addFormula(manager, ("f" + std::to_string(i)).c_str(), kValueNumber, 8);
+    ASSERT_EQ(formula->setText("{orders.amount} * 2"), 1);
+    formula->addRef();
+    formulas.push_back(formula);
+  }
+  plat::resetMessageBoxes();
+  plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
+  auto* source = report.getSavedRecords();
+  EXPECT_EQ(runReport(), mapPrintError(kPrintNotEnoughMemory));
+  ASSERT_EQ(plat::shownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::shownMessageBoxes()[0].text, "Too many recurring fields");
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(report.getSavedRecords(), source);
+  plat::resetMessageBoxes();
+  for (FormulaFieldDefinition* formula : formulas) formula->release();
+}
+
 }  // namespace
