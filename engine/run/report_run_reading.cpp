@@ -142,7 +142,12 @@ PrintError ReportRun::layOutRecords() {
   if (readsSavedLayout()) {
     if (PrintError code = checkSavedPlaces()) return code;
   }
-  return placeFormulas();
+  if (PrintError code = placeFormulas()) return code;
+  // A saved store is read whole records at a time: its records must be the
+  // ones this layout describes.
+  SortManager* saved = readingSavedSorted_ ? store_ : savedSource_;
+  if (saved && saved->recordSize() != recordLength_) return kPrintFileIoError;
+  return kPrintOk;
 }
 
 PrintError ReportRun::checkSavedPlaces() {
@@ -483,6 +488,14 @@ PrintError ReportRun::prepareSortOrder(std::vector<SortKey>& keys) {
   }
   // The key count is one byte: more keys than it holds cannot be sorted by.
   if (keys.size() > kMostSortKeys) return kPrintNotEnoughMemory;
+  // Places kept from a saved layout may not fit the record: the store would
+  // compare bytes outside it.
+  for (const SortKey& key : keys) {
+    if (uint32_t{key.valueOffset} + key.valueSize > recordLength_ ||
+        uint32_t{key.bitmapOffset} + key.presentBit / 8u >= recordLength_) {
+      return kPrintFileIoError;
+    }
+  }
   SortSpec spec;
   spec.keyCount = static_cast<uint8_t>(keys.size());
   spec.compareValues = compareStringValues;

@@ -13,6 +13,7 @@
 #include "engine/foundation/file_error.h"
 #include "engine/foundation/print_error.h"
 #include "engine/report/formula_field_definition.h"
+#include "engine/report/sort_field.h"
 #include "engine/report/summary_field_definition.h"
 #include "engine/run/group_area_pair.h"
 #include "engine/run/record_source_errors.h"
@@ -312,11 +313,13 @@ TEST_F(ReportRunTest, SavedSortedRecordsAreTheSourceAndNoDatabaseIsRead) {
 
   // With the saved store of an earlier run the run reads no database and
   // goes on to format the records.
+  // The saved layout holds the places of the fields in use (the test's
+  // database puts each at offset 10); its records are that layout's (the
+  // database part and the sequence number).
   SortManagerSettings settings;
   settings.report = &report;
+  settings.recordSize = 40 + 4;
   report.setSavedRecords(new SortManager(settings));
-  // The saved layout holds the places of the fields in use (the test's
-  // database puts each at offset 10).
   report.setSavedLayoutA(40);
   report.setSavedLayoutB(40);
   job = runtest::RecordedJob();
@@ -354,23 +357,23 @@ class ReadingPassTest : public ReportRunTest {
     report.setSavedLayoutA(0);
     report.setSavedLayoutB(kDatabasePart);
   }
-  static void* recordOf(const char* text, bool present = true) {
-    auto* bytes = static_cast<uint8_t*>(plat::heapAlloc(kRecordSize));
-    std::memset(bytes, 0, kRecordSize);
-    if (present) bytes[0] = 0x04;
+  static void* recordOf(const char* text, uint16_t size) {
+    auto* bytes = static_cast<uint8_t*>(plat::heapAlloc(size));
+    std::memset(bytes, 0, size);
+    bytes[0] = 0x04;
     std::memcpy(bytes + 10, text, std::strlen(text));
     return bytes;
   }
   // The report's saved records of an earlier run, not sorted.
-  void saveUnsortedRecords(const std::vector<const char*>& regions) {
+  void saveUnsortedRecords(const std::vector<const char*>& regions, uint16_t recordSize = kRecordSize) {
     SortManagerSettings settings;
     settings.report = &report;
-    settings.recordSize = kRecordSize;
+    settings.recordSize = recordSize;
     settings.sequenceOffset = kDatabasePart;
     auto* store = new SortManager(settings);
     ASSERT_EQ(store->setSortOrder(SortSpec(), nullptr), kSortOk);
     for (const char* text : regions) {
-      void* record = recordOf(text);
+      void* record = recordOf(text, recordSize);
       ASSERT_EQ(store->addRecord(record), kSortOk);
     }
     ASSERT_EQ(store->endOfRecords(0), kSortOk);
@@ -503,6 +506,38 @@ TEST_F(ReadingPassTest, APerRecordPartThatWouldReach65535BytesStopsTheRunWithIts
   EXPECT_EQ(report.getSavedRecords(), source);
   plat::resetMessageBoxes();
   for (FormulaFieldDefinition* formula : formulas) formula->release();
+}
+
+TEST_F(ReadingPassTest, SavedRecordsAndStoredPlacesThatDoNotFitTheLayoutFailTheRunWith397) {
+  // The run's record: the database part, the sequence number, a formula of
+  // 8 bytes and the bitmap of its bit.
+  constexpr uint16_t kWithFormula = kRecordSize + 8 + 1;
+  FormulaFieldDefinition* doubled = fieldtest::addFormula(manager, "doubled", kValueNumber, 8);
+  ASSERT_EQ(doubled->setText("{orders.amount} * 2"), 1);
+  doubled->addRef();
+  ASSERT_TRUE(report.setNthSortField(0, new SortField(doubled, 1)));
+  struct Case {
+    uint16_t savedRecordSize;
+    uint16_t formulaOffset;  // the place an earlier layout left
+    uint16_t code;
+  } cases[] = {
+      {kRecordSize, kRecordSize, mapPrintError(kPrintFileIoError)},  // records of another layout
+      {kWithFormula, 500, mapPrintError(kPrintFileIoError)},         // a sort key outside the record
+      {kWithFormula, kRecordSize, 0},
+  };
+  for (const Case& c : cases) {
+    saveUnsortedRecords({"West", "East"}, c.savedRecordSize);
+    report.setSavedDataFlags(true, true);
+    doubled->setRecordPosition(0, c.formulaOffset);
+    auto* source = report.getSavedRecords();
+    job = runtest::RecordedJob();
+    log.clear();
+    EXPECT_EQ(runReport(), c.code) << c.savedRecordSize << " " << c.formulaOffset;
+    EXPECT_EQ(log.empty(), c.code != 0);
+    EXPECT_EQ(report.getSavedRecords(), source);
+  }
+  report.deleteNthSortField(0);
+  doubled->release();
 }
 
 }  // namespace
