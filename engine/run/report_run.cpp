@@ -90,6 +90,9 @@ ReportRun::ReportRun(PrintJobServices* job, ReportDefinition* report, int16_t de
 
 ReportRun::~ReportRun() {
   deleteFormulaObjects();
+  releasePasses();
+  releaseRecordData();
+  handOverSavedRecords();
   for (RecordBuffer*& buffer : buffers_) {
     delete buffer;
     buffer = nullptr;
@@ -202,16 +205,7 @@ void ReportRun::run() {
   if (!code) code = compileFormulas();
   if (!code) {
     code = openRecordSource();
-    if (!code) {
-      if (PrintError started = output() ? output()->startJob() : kPrintOk) {
-        code = started;
-      } else {
-        startFormatting();
-        endFormatting();
-        PrintError ended = output() ? output()->endJob() : kPrintOk;
-        if (!code) code = ended;
-      }
-    }
+    if (!code) code = readAndFormat();
     closeRecordSource();
     releaseFormulas(true);
   }
@@ -219,6 +213,33 @@ void ReportRun::run() {
   if (formulaError_) code = kPrintFormulaError;
   finish(code);
   delete this;
+}
+
+// Steps 5 to 12: a failed step skips the steps after it but the releases of
+// what was made before it still run.
+PrintError ReportRun::readAndFormat() {
+  collectPlacedComponents();
+  PrintError code = layOutRecords();
+  if (!code && !allocateRecordData()) code = kPrintNotEnoughMemory;
+  if (!code) {
+    if (!createPasses()) code = kPrintNotEnoughMemory;
+    if (!code) code = computeConstantValues();
+    if (!code) code = formatRecords();
+    releasePasses();
+  }
+  releaseRecordData();
+  return code;
+}
+
+PrintError ReportRun::formatRecords() {
+  if (PrintError started = output() ? output()->startJob() : kPrintOk) return started;
+  PrintError code = readRecords();
+  if (!code) {
+    startFormatting();
+    endFormatting();
+  }
+  PrintError ended = output() ? output()->endJob() : kPrintOk;
+  return code ? code : ended;
 }
 
 void ReportRun::getRecordCounts(uint32_t& read, uint32_t& selected, uint32_t& printed) {
@@ -254,6 +275,8 @@ void ReportRun::showSummaryError(SummaryFieldDefinition* summary) {
   plat::heapFree(summaryName);
   plat::heapFree(fieldName);
 }
+
+const GroupSpec* ReportRun::groupSpec(int16_t group) { return groupSpecOf(report(), group); }
 
 PrintError ReportRun::checkGroupConditions() {
   for (int16_t n = 0; n < groupCount_; ++n) {
@@ -517,9 +540,9 @@ PrintError ReportRun::chooseSavedSource(bool& chosen) {
 }
 
 void ReportRun::closeRecordSource() {
-  if (!readingDatabase_) return;
-  stopReading(database_);
+  if (readingDatabase_) stopReading(database_);
   readingDatabase_ = false;
+  handOverSavedRecords();
 }
 
 // ---- Values of records

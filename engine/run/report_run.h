@@ -13,8 +13,12 @@
 #include "engine/foundation/pointer_array.h"
 #include "engine/formula/formula_error_info.h"
 #include "engine/run/record_run.h"
+#include "engine/run/sort_key.h"
 
 class Database;
+struct GroupSpec;
+class RecordSavingPass;
+class StoringPass;
 class FormulaCompileContext;
 class FormulaFieldDefinitionBase;
 class FormulaRunner;
@@ -85,6 +89,16 @@ class ReportRun : public RecordRun {
   bool savedRecordsComplete() const { return savedComplete_; }
   SortManager* savedRecordsSource() const { return savedSource_; }
   SortManager* store() const { return store_; }
+  // The record layout (report_run_reading.cpp).
+  uint16_t constantLength() const { return constantLength_; }
+  uint16_t recordLength() const { return recordLength_; }
+  uint16_t sequenceOffset() const { return sequenceOffset_; }
+  uint16_t recordBitmapOffset() const { return recordBitmapOffset_; }
+  uint16_t constantBitmapOffset() const { return constantBitmapOffset_; }
+  const PointerArray& placedComponents() const { return components_; }
+  uint32_t totalRecords() const { return totalRecords_; }
+  uint32_t recordsPassed() const { return recordsPassed_; }
+  uint32_t savedRecordCount() const { return savedCount_; }
   GroupController* groupController() const { return controller_; }
 
  protected:
@@ -95,6 +109,24 @@ class ReportRun : public RecordRun {
   PrintError openRecordSource();
   void closeRecordSource();
   void releaseFormulas(bool endUserFunctionJob);
+  // The reading side (report_run_reading.cpp), steps 5 to 12.
+  void collectPlacedComponents();
+  PrintError layOutRecords();
+  bool allocateRecordData();
+  virtual bool createPasses();
+  PrintError computeConstantValues();
+  PrintError readRecords();
+  void releasePasses();
+  void releaseRecordData();
+  // Sorts a used field into the lists of the constant-values step.
+  void classifyField(FieldDefinition* field);
+  // Runs the formula with the buffer (or none) as the current record; false
+  // sets the formula error flag.
+  bool evaluateFormula(FormulaFieldDefinitionBase* formula, RecordBuffer* buffer);
+  // Copies the formula's result to its place in a record of `length` bytes
+  // and sets or clears its presence bit; false when the place lies outside.
+  bool storeFormulaValue(FormulaFieldDefinitionBase* formula, uint8_t* data, uint16_t length, uint16_t bitmapOffset);
+  bool evaluateSelection(FormulaFieldDefinitionBase* selection, RecordBuffer* buffer, bool& selected);
 
  private:
   PrintError checkCrossTab();
@@ -111,6 +143,22 @@ class ReportRun : public RecordRun {
   void deriveSelectionRanges();
   void setSectionFormulas(int16_t index, PointerArray* list);
   void deleteFormulaObjects();
+  // The group setting of group n's bands, null when it has none.
+  const GroupSpec* groupSpec(int16_t group);
+  bool readsSavedLayout() const { return readingSavedSorted_ || savedSource_; }
+  PrintError placeFormulas();
+  PrintError checkSavedPlaces();
+  PrintError fetchMemoTexts(const PointerArray& memos, uint8_t* record, uint16_t length);
+  PrintError readConstantPart();
+  PrintError prepareSortOrder(std::vector<SortKey>& keys);
+  PrintError readRecord(RecordBuffer* buffer);
+  PrintError readOneRecord(RecordBuffer* buffer, bool& gotRecord);
+  PrintError passFailure(uint16_t code) const;
+  // Gives the saved records (and a group pass that agrees) to the report
+  // when they are complete; deletes the store and the pass otherwise.
+  void handOverSavedRecords();
+  PrintError readAndFormat();
+  PrintError formatRecords();
 
   Database* database_ = nullptr;
   PointerArray beforeReading_{8, 8};
@@ -153,6 +201,30 @@ class ReportRun : public RecordRun {
   bool readingSavedSorted_ = false;
   bool savedComplete_ = false;
   uint32_t recordsRead_ = 0;
+  // Record layout: the constant part and the per-record part, each values
+  // then a presence bitmap of the run's own values.
+  uint16_t constantLength_ = 0;
+  uint16_t constantBitmapOffset_ = 0;
+  void* constantData_ = nullptr;
+  uint16_t recordLength_ = 0;
+  uint16_t recordBitmapOffset_ = 0;
+  uint16_t sequenceOffset_ = 0;
+  // The passes: one saving records when nothing is grouped, else a group pass.
+  RecordSavingPass* savingPass_ = nullptr;
+  StoringPass* groupPass_ = nullptr;
+  bool savedIncomplete_ = false;
+  uint32_t savedCount_ = 0;
+  uint32_t totalRecords_ = 0;
+  uint32_t recordsPassed_ = 0;
+  uint32_t lastFirstLevelNumber_ = 0xFFFFFFFFu;
+  bool endOfSource_ = false;
+  PointerArray memoFields_{8, 8};
+  PointerArray constantMemoFields_{8, 8};
+  PointerArray components_{8, 8};
+  PointerArray constantDbFields_{8, 8};
+  PointerArray recordDbFields_{8, 8};
+  PointerArray specialFields_{8, 8};
+  PointerArray otherFields_{8, 8};
   uint32_t recordsSelected_ = 0;
   uint32_t recordsPrinted_ = 0;
 };

@@ -316,4 +316,19 @@ inline SectionBytes shortFormSection() {
   return bytes;
 }
 
+// The stored description of a dBASE table CUSTOMER.DBF (CODE C4, NAME C8,
+// indexed on CODE) in the directory, read through PDBDBF.DLL.
+inline SampleTable dbaseCustomerTable(const std::string& directory) {
+  SampleTable table;
+  table.driver = "PDBDBF.DLL";
+  table.name = "CUSTOMER.DBF";
+  table.directory = directory;
+  table.alias = "CUSTOMER";
+  table.fields = {{"CODE", {11, 5, 1, 0, 0, 1, 0, 5, 0}}, {"NAME", {11, 9, 1, 0, 0, 1, 1, 9, 0}}};
+  SampleIndex byCode;
+  byCode.keyFields = {0};
+  table.indexes = {byCode};
+  return table;
+}
+
 }  // namespace ovqtest

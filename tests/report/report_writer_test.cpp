@@ -251,18 +251,9 @@ TEST_F(ReportDatabaseTest, TheDatabaseRecordOfAReportOverADbaseTableIsWrittenBac
   ovqtest::DbaseFixture customers({{"CODE", 'C', 4}, {"NAME", 'C', 8}});
   customers.record({"C1", "Adams"}).record({"C2", "Baker"});
   customers.write(root() + "/Reports/CUSTOMER");
-  ovqtest::SampleTable table;
-  table.driver = "PDBDBF.DLL";
-  table.name = "CUSTOMER.DBF";
-  table.directory = root() + "/Reports/";
-  table.alias = "CUSTOMER";
-  table.fields = {{"CODE", {11, 4, 1, 0, 0, 1, 0, 5, 0}}, {"NAME", {11, 8, 1, 0, 0, 1, 1, 9, 0}}};
-  ovqtest::SampleIndex byCode;
-  byCode.keyFields = {0};
-  table.indexes = {byCode};
   ovqtest::SectionSample sample;
   sample.verifyFlag = 1;
-  sample.tables = {table};
+  sample.tables = {ovqtest::dbaseCustomerTable(root() + "/Reports/")};
   const Bytes section = ovqtest::sectionBytes(sample, 'S');
 
   ASSERT_TRUE(open("CUSTOMER.RPT", sortedReport(section, reportfile::record(0x1008, reportfile::text("CUSTOMER.NAME"))).bytes()));

@@ -3,6 +3,7 @@
 // reached only when every step before it succeeded.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/foundation/file_error.h"
 #include "engine/foundation/print_error.h"
 #include "engine/report/formula_field_definition.h"
+#include "engine/report/sort_field.h"
 #include "engine/report/summary_field_definition.h"
 #include "engine/run/group_area_pair.h"
 #include "engine/run/record_source_errors.h"
@@ -305,9 +307,15 @@ TEST_F(ReportRunTest, SavedSortedRecordsAreTheSourceAndNoDatabaseIsRead) {
 
   // With the saved store of an earlier run the run reads no database and
   // goes on to format the records.
+  // The saved layout holds the places of the fields in use (the test's
+  // database puts each at offset 10); its records are that layout's (the
+  // database part and the sequence number).
   SortManagerSettings settings;
   settings.report = &report;
+  settings.recordSize = 40 + 4;
   report.setSavedRecords(new SortManager(settings));
+  report.setSavedLayoutA(40);
+  report.setSavedLayoutB(40);
   job = runtest::RecordedJob();
   EXPECT_EQ(runReport(), 0);
   EXPECT_EQ(report.discarded, discardedBefore + 1);
@@ -326,6 +334,204 @@ TEST_F(ReportRunTest, OpeningBelowTheMemoryFloorFailsWith385) {
   plat::setFreeSpace(PrintRun::kFreeMemoryFloor - 1);
   StagedRun run(&job, &report, log);
   EXPECT_EQ(run.open(), kPrintNotEnoughMemory);
+}
+
+// Records of the test's database part as a saved store keeps them: the
+// database's bitmap at offset 0 (the region's bit 2), the region's text at
+// offset 10, then the run's 32-bit sequence number at offset 40.
+class ReadingPassTest : public ReportRunTest {
+ protected:
+  static constexpr uint16_t kDatabasePart = 40;
+  static constexpr uint16_t kRecordSize = kDatabasePart + 4;
+
+  void SetUp() override {
+    ReportRunTest::SetUp();
+    // The places a report file stores for its fields.
+    for (FieldDefinition* f : {amount, region, year}) ASSERT_EQ(f->updateRecordPosition(), 1);
+    report.setSavedLayoutA(0);
+    report.setSavedLayoutB(kDatabasePart);
+  }
+  static void* recordOf(const char* text, uint16_t size) {
+    auto* bytes = static_cast<uint8_t*>(plat::heapAlloc(size));
+    std::memset(bytes, 0, size);
+    bytes[0] = 0x04;
+    std::memcpy(bytes + 10, text, std::strlen(text));
+    return bytes;
+  }
+  // The report's saved records of an earlier run, not sorted.
+  void saveUnsortedRecords(const std::vector<const char*>& regions, uint16_t recordSize = kRecordSize) {
+    SortManagerSettings settings;
+    settings.report = &report;
+    settings.recordSize = recordSize;
+    settings.sequenceOffset = kDatabasePart;
+    auto* store = new SortManager(settings);
+    ASSERT_EQ(store->setSortOrder(SortSpec(), nullptr), kSortOk);
+    for (const char* text : regions) {
+      void* record = recordOf(text, recordSize);
+      ASSERT_EQ(store->addRecord(record), kSortOk);
+    }
+    ASSERT_EQ(store->endOfRecords(0), kSortOk);
+    report.setSavedRecords(store);
+    report.setSavedDataFlags(true, false);
+  }
+  // Each record of the report's saved store: its region and sequence number.
+  std::vector<std::pair<std::string, uint32_t>> savedRecords() {
+    std::vector<std::pair<std::string, uint32_t>> out;
+    auto* store = static_cast<SortManager*>(report.getSavedRecords());
+    if (!store || store->startReading() != kSortOk) return out;
+    std::vector<uint8_t> bytes(kRecordSize);
+    for (;;) {
+      void* buffer = bytes.data();
+      int16_t got = 0;
+      if (store->readNextRecord(&buffer, &got, kRecordSize) != kSortOk || !got) break;
+      uint32_t sequence = 0;
+      for (int k = 0; k < 4; ++k) sequence |= uint32_t{bytes[kDatabasePart + k]} << (8 * k);
+      out.emplace_back(std::string(reinterpret_cast<const char*>(bytes.data() + 10)), sequence);
+    }
+    return out;
+  }
+};
+
+TEST_F(ReadingPassTest, RecordsAreLaidOutNumberedSortedByGroupAndHandedBackToTheReport) {
+  addGroup(region);
+  saveUnsortedRecords({"West", "East", "North", "East"});
+  auto* source = report.getSavedRecords();
+  EXPECT_EQ(runReport(), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"start formatting", "end formatting"}));
+  EXPECT_EQ(job.read, 4u);
+  EXPECT_EQ(job.selected, 4u);
+  // The run's own store, in group order, equal keys in reading order, each
+  // record numbered as it was read; the report's earlier store is dropped.
+  EXPECT_NE(report.getSavedRecords(), source);
+  EXPECT_TRUE(report.hasSortedData());
+  EXPECT_EQ(report.getSavedRecordCount(), 4);
+  EXPECT_EQ(report.getSavedLayoutB(), kDatabasePart);
+  using R = std::pair<std::string, uint32_t>;
+  EXPECT_EQ(savedRecords(), (std::vector<R>{{"East", 1}, {"East", 3}, {"North", 2}, {"West", 0}}));
+
+  // A second run prints from the saved sorted records: no database is
+  // asked (this report has none, which would fail with 402), the counts
+  // are the same and the saved records stay as they are.
+  auto* sorted = report.getSavedRecords();
+  job = runtest::RecordedJob();
+  log.clear();
+  EXPECT_EQ(runReport(), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"start formatting", "end formatting"}));
+  EXPECT_EQ(job.read, 4u);
+  EXPECT_EQ(job.selected, 4u);
+  EXPECT_EQ(report.getSavedRecords(), sorted);
+  EXPECT_EQ(savedRecords(), (std::vector<R>{{"East", 1}, {"East", 3}, {"North", 2}, {"West", 0}}));
+}
+
+TEST_F(ReadingPassTest, StoredPlacesOutsideTheSavedRecordFailTheRunBeforeAnyRecordIsRead) {
+  addGroup(region);
+  saveUnsortedRecords({"West", "East"});
+  auto* source = report.getSavedRecords();
+  // The region's 20 bytes at offset 10 do not fit a 24-byte database part.
+  report.setSavedLayoutB(24);
+  EXPECT_EQ(runReport(), mapPrintError(kPrintFileIoError));
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(job.read, 0u);
+  EXPECT_EQ(report.getSavedRecords(), source);
+}
+
+TEST_F(ReadingPassTest, AReportWithoutGroupsOrSortFieldsReadsNothingBeforeFormatting) {
+  saveUnsortedRecords({"West", "East"});
+  auto* source = report.getSavedRecords();
+  EXPECT_EQ(runReport(), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"start formatting", "end formatting"}));
+  EXPECT_EQ(job.read, 0u);
+  EXPECT_EQ(report.getSavedRecords(), source);
+}
+
+TEST_F(ReadingPassTest, MemoryRunningOutAnywhereInTheReadingEndsTheRunWithItsCodeNeverAsDone) {
+  addGroup(region);
+  using R = std::pair<std::string, uint32_t>;
+  const std::vector<R> sorted = {{"East", 1}, {"East", 3}, {"North", 2}, {"West", 0}};
+  // From the n-th allocation of the run on every one fails, for every n
+  // until the runs get through (a failure past the run's last allocation
+  // changes nothing): a run that ends as done has stored every record.
+  int doneInARow = 0;
+  int failed = 0;
+  for (long n = 0; n < 3000 && doneInARow < 10; ++n) {
+    saveUnsortedRecords({"West", "East", "North", "East"});
+    auto* source = report.getSavedRecords();
+    job = runtest::RecordedJob();
+    log.clear();
+    plat::setAllocationFailure(n, true);
+    const uint16_t code = runReport();
+    plat::setAllocationFailure(-1);
+    if (code != 0) {
+      // A failed run hands nothing over: the earlier saved records stay.
+      EXPECT_EQ(report.getSavedRecords(), source) << "allocation " << n;
+      ++failed;
+      doneInARow = 0;
+      continue;
+    }
+    ++doneInARow;
+    EXPECT_EQ(savedRecords(), sorted) << "allocation " << n;
+    EXPECT_EQ(job.selected, 4u) << "allocation " << n;
+  }
+  EXPECT_EQ(doneInARow, 10);
+  // Two allocations of opening and one per record read (and the end).
+  EXPECT_GE(failed, 7);
+}
+
+TEST_F(ReadingPassTest, APerRecordPartThatWouldReach65535BytesStopsTheRunWithItsMessage) {
+  addGroup(region);
+  saveUnsortedRecords({"West"});
+  // 60000 bytes of the database and 700 formulas of 8 bytes per record.
+  report.setSavedLayoutB(60000);
+  std::vector<FormulaFieldDefinition*> formulas;
+  for (int i = 0; i < 700; ++i) {
+    FormulaFieldDefinition* formula =
+        fieldtest::addFormula(manager, ("f" + std::to_string(i)).c_str(), kValueNumber, 8);
+    ASSERT_EQ(formula->setText("{orders.amount} * 2"), 1);
+    formula->addRef();
+    formulas.push_back(formula);
+  }
+  plat::resetMessageBoxes();
+  plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
+  auto* source = report.getSavedRecords();
+  EXPECT_EQ(runReport(), mapPrintError(kPrintNotEnoughMemory));
+  ASSERT_EQ(plat::shownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::shownMessageBoxes()[0].text, "Too many recurring fields");
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(report.getSavedRecords(), source);
+  plat::resetMessageBoxes();
+  for (FormulaFieldDefinition* formula : formulas) formula->release();
+}
+
+TEST_F(ReadingPassTest, SavedRecordsAndStoredPlacesThatDoNotFitTheLayoutFailTheRunWith397) {
+  // The run's record: the database part, the sequence number, a formula of
+  // 8 bytes and the bitmap of its bit.
+  constexpr uint16_t kWithFormula = kRecordSize + 8 + 1;
+  FormulaFieldDefinition* doubled = fieldtest::addFormula(manager, "doubled", kValueNumber, 8);
+  ASSERT_EQ(doubled->setText("{orders.amount} * 2"), 1);
+  doubled->addRef();
+  ASSERT_TRUE(report.setNthSortField(0, new SortField(doubled, 1)));
+  struct Case {
+    uint16_t savedRecordSize;
+    uint16_t formulaOffset;  // the place an earlier layout left
+    uint16_t code;
+  } cases[] = {
+      {kRecordSize, kRecordSize, mapPrintError(kPrintFileIoError)},  // records of another layout
+      {kWithFormula, 500, mapPrintError(kPrintFileIoError)},         // a sort key outside the record
+      {kWithFormula, kRecordSize, 0},
+  };
+  for (const Case& c : cases) {
+    saveUnsortedRecords({"West", "East"}, c.savedRecordSize);
+    report.setSavedDataFlags(true, true);
+    doubled->setRecordPosition(0, c.formulaOffset);
+    auto* source = report.getSavedRecords();
+    job = runtest::RecordedJob();
+    log.clear();
+    EXPECT_EQ(runReport(), c.code) << c.savedRecordSize << " " << c.formulaOffset;
+    EXPECT_EQ(log.empty(), c.code != 0);
+    EXPECT_EQ(report.getSavedRecords(), source);
+  }
+  report.deleteNthSortField(0);
+  doubled->release();
 }
 
 }  // namespace
