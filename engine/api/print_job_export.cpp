@@ -82,11 +82,14 @@ int16_t PrintJob::getExportOptions(PEExportOptions& record) {
   uint16_t formatLength = 0;
   uint16_t destinationLength = 0;
   bool gathered = run->getOptions(format, formatLength, destination, destinationLength);
-  delete run;
   record.nFormatOptionsBytes = formatLength;
   record.nDestinationOptionsBytes = destinationLength;
+  // The libraries' blocks may go with the run: the host's copies are made
+  // while it is still there.
+  const bool copied = gathered && export_.replaceHostCopies(format, formatLength, destination, destinationLength);
+  delete run;
   if (!gathered) return 0;
-  if (!export_.replaceHostCopies(format, formatLength, destination, destinationLength)) {
+  if (!copied) {
     errorCode_ = PE_ERROR_NOT_ENOUGH_MEMORY;
     return 0;
   }

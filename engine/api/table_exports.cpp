@@ -12,6 +12,7 @@
 #include "engine/api/host_record.h"
 #include "engine/database/driver_status.h"
 #include "engine/database/table_logon_service.h"
+#include "engine/foundation/string_helpers.h"
 #include "ovqlpe.h"
 
 namespace {
@@ -21,12 +22,6 @@ static_assert(kTextField == kTableTextSize);
 static_assert(sizeof(PETableType::DLLName) == kTableDriverNameSize);
 static_assert(sizeof(PETableType::DescriptiveName) == kTableDescriptionSize);
 static_assert(sizeof(PETableLocation::Location) == kTableLocationSize);
-
-// The volatile stores keep the clearing from being dropped as dead.
-void wipe(char* field, size_t size) {
-  volatile char* at = field;
-  for (size_t i = 0; i < size; ++i) at[i] = 0;
-}
 
 // Whether the record is there and its size word covers the size; a get
 // clears the password of such a record before the job is even looked up,
@@ -105,7 +100,7 @@ int16_t PEGetNthTableType(int16_t job, int16_t tableN, PETableType* tableType) {
 
 int16_t PEGetNthTableSessionInfo(int16_t job, int16_t tableN, PESessionInfo* sessionInfo) {
   if (sizedRecord(sessionInfo, PE_SIZEOF_SESSION_INFO)) {
-    wipe(sessionInfo->Password, sizeof sessionInfo->Password);
+    wipeBytes(sessionInfo->Password, sizeof sessionInfo->Password);
     sessionInfo->SessionHandle = 0;
   }
   PrintJob* printJob = jobWithRecord(job, sessionInfo, PE_SIZEOF_SESSION_INFO);
@@ -125,7 +120,7 @@ int16_t PESetNthTableSessionInfo(int16_t job, int16_t tableN, PESessionInfo* ses
 }
 
 int16_t PEGetNthTableLogOnInfo(int16_t job, int16_t tableN, PELogOnInfo* logOnInfo) {
-  if (sizedRecord(logOnInfo, PE_SIZEOF_LOGON_INFO)) wipe(logOnInfo->Password, sizeof logOnInfo->Password);
+  if (sizedRecord(logOnInfo, PE_SIZEOF_LOGON_INFO)) wipeBytes(logOnInfo->Password, sizeof logOnInfo->Password);
   PrintJob* printJob = jobWithRecord(job, logOnInfo, PE_SIZEOF_LOGON_INFO);
   if (!printJob) return 0;
   return printJob->getNthTableLogOnInfo(tableN, logOnInfo->ServerName, logOnInfo->DatabaseName, logOnInfo->UserID);

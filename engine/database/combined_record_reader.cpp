@@ -15,6 +15,7 @@
 #include "engine/database/table_definition.h"
 #include "engine/database/table_log_on.h"
 #include "engine/foundation/block_string.h"
+#include "engine/foundation/string_helpers.h"
 #include "platform/kernel/memory.h"
 
 namespace {
@@ -39,7 +40,10 @@ int16_t dataDriverOf(const FileReadEntry& entry, PhysDbFunctions*& driver) {
   return 0;
 }
 
-void wipe(std::vector<char>& text) { std::memset(text.data(), 0, text.size()); }
+// wipeBytes writes through a volatile pointer, so the clearing of a buffer
+// about to be freed is not dropped as a dead store.
+void wipe(std::vector<char>& text) { wipeBytes(text.data(), text.size()); }
+void wipe(std::string& text) { wipeBytes(text.data(), text.size()); }
 
 // The bitmap of a part: bit i in byte i / 8.
 void setBit(RecordPart& part, uint16_t index, bool on) {
@@ -120,11 +124,13 @@ struct LogOnTexts {
   // What the table held before the open, to see whether the driver's
   // log-on changed them.
   std::string userIdBefore, passwordBefore;
+  // A connect text can carry a password (PWD=), so it is wiped as well.
   ~LogOnTexts() {
+    wipe(connect);
     wipe(userId);
     wipe(password);
-    std::fill(userIdBefore.begin(), userIdBefore.end(), '\0');
-    std::fill(passwordBefore.begin(), passwordBefore.end(), '\0');
+    wipe(userIdBefore);
+    wipe(passwordBefore);
   }
 };
 

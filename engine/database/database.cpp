@@ -40,10 +40,12 @@ Database::~Database() {
 
 int16_t Database::notifyFieldRefs() {
   if (!source_ || !fieldNotify) return 0;
-  // The callback may release references, so the walk goes over a copy.
+  // The callback may release references, so the walk goes over a copy and
+  // passes over any reference that is no longer in the list.
   std::vector<FieldRef*> references;
   for (uint16_t i = 0; i < fieldRefs_.count(); ++i) references.push_back(fieldRefAt(i));
   for (FieldRef* reference : references) {
+    if (fieldRefs_.indexOf(reference) < 0) continue;
     if (reference->isFieldObjectRef() && source_->isPlaceholderField(reference->getField())) {
       fieldNotify(fieldNotifyContext, reference, nullptr, nullptr);
     }

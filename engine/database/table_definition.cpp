@@ -311,6 +311,14 @@ std::unique_ptr<TableSourceReader> readerFor(const TableSource& source, int16_t&
   return nullptr;
 }
 
+// Log-on values the reader made belong to the table once it is in the
+// list; a return before that frees them (the source's stay the caller's).
+int16_t dropReadLogOn(const TableSourceValues& values, int16_t error) {
+  if (!values.logOnInfo) return error;
+  if (TableServerServices* services = tableServerServices()) services->destroyLogOnInfo(values.logOnInfo);
+  return error;
+}
+
 int16_t buildTable(const TableSource& source, TableSourceReader& reader, DefinitionHandle& list,
                    TableInDictionary* fieldList, DefinitionHandle& handle) {
   TableSourceValues values;
@@ -319,8 +327,8 @@ int16_t buildTable(const TableSource& source, TableSourceReader& reader, Definit
   std::string alias = values.alias ? values.alias : "";
   if (source.kind == kTableFromDescription) alias = uniqueAlias(list, makeTableAlias(source));
   int16_t sessionIndex = -1;
-  if (int16_t error = findSessionIndex(source, logOn, sessionIndex)) return error;
-  if (newDefinitionRecord<TableDefinition>(handle)) return kDbNoMemory;
+  if (int16_t error = findSessionIndex(source, logOn, sessionIndex)) return dropReadLogOn(values, error);
+  if (newDefinitionRecord<TableDefinition>(handle)) return dropReadLogOn(values, kDbNoMemory);
   TableDefinition& t = *static_cast<TableDefinition*>(definitionData(handle));
   t.dataDriver = source.dataDriver;
   t.dataDriverName = source.dataDriverName;
@@ -342,12 +350,12 @@ int16_t buildTable(const TableSource& source, TableSourceReader& reader, Definit
   if (!namesCopied) {
     freeOwnedDriverNames(t);
     freeDefinition(handle);
-    return kDbNoMemory;
+    return dropReadLogOn(values, kDbNoMemory);
   }
   if (int16_t error = appendDefinitionRecord<TableDefinition>(list, handle)) {
     freeOwnedDriverNames(t);
     freeDefinition(handle);  // not in the list: nobody else would free it
-    return error;
+    return dropReadLogOn(values, error);
   }
   int16_t error = fillTableTexts(t, values, alias);
   if (!error) error = buildTableFields(t, reader, fieldList);

@@ -16,7 +16,8 @@ const char* textOf(BlockHandle handle) {
   return text ? text : "";
 }
 
-// A buffer for a password on its way; its bytes go before it does.
+// A buffer for a password, or a connect text that can carry one (PWD=),
+// on its way; its bytes go before it does.
 template <size_t N>
 struct SecretBuffer {
   char text[N] = {};
@@ -87,10 +88,10 @@ int16_t fetchTableLogOnInfo(DefinitionHandle table, const char* connect, LogOnFi
   if (int16_t error = lockTableDefinition(table, t)) return error;
   std::string serverType;
   int16_t error = fetchServerType(t->dataDriver, serverType);
-  char text[kConnectTextSize];
-  std::snprintf(text, sizeof text, "%s", connect ? connect : "");
+  SecretBuffer<kConnectTextSize> text;
+  std::snprintf(text.text, sizeof text.text, "%s", connect ? connect : "");
   LogOnFields parsed;
-  if (!error) error = physDbParseLogOnInfo(t->dataDriver, text, kConnectTextSize, parsed.data());
+  if (!error) error = physDbParseLogOnInfo(t->dataDriver, text.text, kConnectTextSize, parsed.data());
   if (!error) {
     terminateFields(parsed);
     // The driver's parse empties the fields first; the kind of database it
@@ -108,22 +109,19 @@ int16_t fetchTableLogOnInfo(DefinitionHandle table, const char* connect, LogOnFi
 
 int16_t setTableLogOnInfo(DefinitionHandle table, char* connect, size_t connectSize, const LogOnValues& values) {
   LogOnFields fields;
-  SecretBuffer<PHYSDB_LOGON_TEXT_SIZE> password;
-  if (int16_t error = fetchTableLogOnInfo(table, connect, fields, password.text, sizeof password.text)) {
-    return error;
-  }
+  if (int16_t error = fetchTableLogOnInfo(table, connect, fields, nullptr, 0)) return error;
   TableDefinition* t = nullptr;
   if (int16_t error = lockTableDefinition(table, t)) return error;
   int16_t error = keepLogOnValues(*t, values);
   mergeInto(fields, values);
   TableServerServices* services = tableServerServices();
   if (!error && services && t->logOnInfo) services->getLogOnStrings(t->logOnInfo, fields);
-  char rebuilt[kConnectTextSize] = {};
-  if (!error) error = physDbRebuildConnectBuf(t->dataDriver, fields.data(), rebuilt, kConnectTextSize);
+  SecretBuffer<kConnectTextSize> rebuilt;
+  if (!error) error = physDbRebuildConnectBuf(t->dataDriver, fields.data(), rebuilt.text, kConnectTextSize);
   if (!error) {
-    rebuilt[sizeof rebuilt - 1] = '\0';
-    if (connect && connectSize) std::snprintf(connect, connectSize, "%s", rebuilt);
-    if (setBlockString(rebuilt, t->connectString)) error = kDbNoMemory;
+    rebuilt.text[sizeof rebuilt.text - 1] = '\0';
+    if (connect && connectSize) std::snprintf(connect, connectSize, "%s", rebuilt.text);
+    if (setBlockString(rebuilt.text, t->connectString)) error = kDbNoMemory;
   }
   unlockTableDefinition(table);
   return error;

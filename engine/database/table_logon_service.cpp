@@ -126,8 +126,8 @@ int16_t logOffSqlServer(const char* driverName, const char* /*server*/, const ch
 int16_t logOnServer(const char* driverName, const char* /*server*/, const char* /*databaseName*/,
                     const char* /*userId*/, const char* password) {
   FoundDriver found;
+  // Without a placeholder, a driver that is not found is an error.
   if (int16_t status = findDataFileDriver(driverName, found)) return status;
-  if (!found.found) return kDbOk;
   // The driver gets four empty texts: the caller's values are not passed.
   PhysDbLogOnBlock block{};
   uint32_t session = 0;
@@ -137,8 +137,8 @@ int16_t logOnServer(const char* driverName, const char* /*server*/, const char* 
 int16_t logOffServer(const char* driverName, const char* /*server*/, const char* /*databaseName*/,
                      const char* /*userId*/) {
   FoundDriver found;
+  // Without a placeholder, a driver that is not found is an error.
   if (int16_t status = findDataFileDriver(driverName, found)) return status;
-  if (!found.found) return kDbOk;
   uint32_t session = 0;
   return physDbLogOffServer(found.functions, &session);
 }

@@ -67,6 +67,7 @@ int16_t ReportDefinition::setNthFileName(uint16_t n, const char* name) {
   if (name) status = setBlockString(name, path);
   if (status == kDbOk) status = ::setNthFileName(database_, n, path);
   clearBlockString(path);
-  discardSavedData();
+  // The saved records stay while the report still reads the same file.
+  if (status == kDbOk) discardSavedData();
   return status;
 }

@@ -316,10 +316,10 @@ TEST_F(TableExportsTest, FileNamesComeAsTextHandlesAndANewNameDropsTheSavedRecor
   EXPECT_EQ(PEGetErrorCode(job_), PE_ERROR_INVALID_FILE_NUMBER);
 
   // The report holds no database, so the layer refuses the name; the saved
-  // records go all the same.
+  // records stay, since the report still reads the same file.
   EXPECT_EQ(PESetNthFileName(job_, 0, "D:\\NEW.DBF"), 0);
   EXPECT_EQ(PEGetErrorCode(job_), PE_ERROR_INVALID_FILE_NAME);
-  EXPECT_EQ(report_->discarded, 1);
+  EXPECT_EQ(report_->discarded, 0);
   EXPECT_EQ(PESetNthFileName(job_, 1, "D:\\NEW.DBF"), 0);
   EXPECT_EQ(PEGetErrorCode(job_), PE_ERROR_INVALID_FILE_NUMBER);
 }

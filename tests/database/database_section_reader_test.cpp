@@ -224,6 +224,18 @@ TEST_F(SectionTest, AServerTableKeepsItsLogOnValuesButNeverAPassword) {
   setTableServerServices(nullptr);
 }
 
+TEST_F(SectionTest, AServerTableThatCannotBeBuiltFreesItsLogOnValues) {
+  FakeServerServices services;
+  services.findSessionStatus = kDbNoMemory;
+  setTableServerServices(&services);
+  SectionSample s = serverSampleSection();
+  for (SampleTable& t : s.tables) t.logOn[3] = "bob";
+  EXPECT_EQ(read(sectionBytes(s, 'S')), kDbNoMemory);
+  EXPECT_EQ(services.liveLogOns, 0);
+  dictionary_.reset();
+  setTableServerServices(nullptr);
+}
+
 TEST_F(SectionTest, ADriverThatCannotBeLoadedGivesThePlaceholder) {
   SectionSample s = sampleSection();
   s.tables[1].driver = "PDBNONE.DLL";

@@ -204,6 +204,37 @@ TEST_F(DatabaseRecordTest, FieldsTheViewNoLongerHasAreReportedThroughTheCallback
   database.attachSource(nullptr, 0);
 }
 
+// Both fields are gone; the callback for the first releases the second,
+// which the walk must then pass over instead of reading it after its free.
+struct TwoGoneView : DictView {
+  bool isPlaceholderField(const DatabaseField*) const override { return true; }
+};
+Database* g_releasing = nullptr;
+FieldRef* g_victim = nullptr;
+void releaseVictim(uint32_t context, FieldRef* reference, const uint8_t* oldInfo, const uint8_t* newInfo) {
+  recordNotification(context, reference, oldInfo, newInfo);
+  if (g_victim && reference != g_victim) g_releasing->releaseFieldRef(g_victim);
+}
+
+TEST_F(DatabaseRecordTest, AReferenceTheCallbackReleasesIsNotReported) {
+  g_notifications.clear();
+  Database database;
+  TableField first(1, kNullDefinition), second(2, kNullDefinition);
+  FieldRef* firstRef = database.findOrAddRecordFieldRef(&first, true);
+  g_victim = database.findOrAddRecordFieldRef(&second, true);
+  ASSERT_TRUE(firstRef && g_victim);
+  g_releasing = &database;
+  ASSERT_EQ(setFieldNotifyCallback(&database, 1, releaseVictim), 0);
+  TwoGoneView view;
+  database.attachSource(&view, 7);
+  EXPECT_EQ(notifyFieldRefs(&database), 0);
+  ASSERT_EQ(g_notifications.size(), 1u);
+  EXPECT_EQ(g_notifications[0].reference, firstRef);
+  EXPECT_EQ(database.fieldRefCount(), 1u);
+  database.attachSource(nullptr, 0);
+  g_releasing = nullptr;
+}
+
 TEST_F(DatabaseRecordTest, ClosingADatabaseClosesTheSessionsNoOpenDatabaseUses) {
   const Bytes records = ovqtest::sectionBytes(ovqtest::sampleSection(), 'S');
   Database* database = nullptr;

@@ -20,13 +20,17 @@ class FakeServerServices : public TableServerServices {
  public:
   int16_t findSessionForLogOnInfo(const char*, const ServerLogOnInfo*, int16_t& index) override {
     index = -1;
-    return 0;
+    return findSessionStatus;
   }
   bool sameLogOn(const ServerLogOnInfo*, const ServerLogOnInfo*) override { return true; }
-  void destroyLogOnInfo(ServerLogOnInfo* info) override { delete of(info); }
+  void destroyLogOnInfo(ServerLogOnInfo* info) override {
+    if (info) --liveLogOns;
+    delete of(info);
+  }
   int16_t makeLogOnInfo(const LogOnValues& v, ServerLogOnInfo*& info) override {
     info = reinterpret_cast<ServerLogOnInfo*>(new KeptLogOn{{text(v.serverType), text(v.serverName),
                                                              text(v.databaseName), text(v.userId)}});
+    ++liveLogOns;
     return 0;
   }
   void updateLogOnInfo(ServerLogOnInfo*, const LogOnValues&) override {}
@@ -48,6 +52,8 @@ class FakeServerServices : public TableServerServices {
   std::vector<uint16_t> openWhenCleaned;
   std::vector<bool> keptToo;
   int16_t cleanUpStatus = 0;
+  int16_t findSessionStatus = 0;  // what findSessionForLogOnInfo answers
+  int liveLogOns = 0;             // log-on values made and not yet destroyed
 
  private:
   static std::string text(const char* t) { return t ? t : ""; }
