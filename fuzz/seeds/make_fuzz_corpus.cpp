@@ -593,6 +593,36 @@ void textLineSeeds() {
   seed(t, "zero_in_run", run(std::string("a\0b", 3), arial, {}) + lineEnd);
 }
 
+// ---- OLE objects read with their storage (the layout in
+// fuzz_ole_object_graphic.cpp): the "\1Ole" stream (version, linked, update
+// option, two reserved words), the cached picture, the records.
+Bytes piece(const Bytes& bytes) { return word(static_cast<uint16_t>(bytes.size())) + bytes; }
+
+Bytes oleStream(uint32_t linked, uint32_t updateOption) {
+  Bytes out;
+  for (uint32_t v : {0x02000001u, linked, updateOption, 0u, 0u}) put32(out, v);
+  return out;
+}
+
+void oleObjectSeeds() {
+  const char* t = "fuzz_ole_object_graphic";
+  const Bytes dib = packedDib(24);
+  const uint32_t size = static_cast<uint32_t>(dib.size());
+  const Bytes picture = piece(cachedPicture(dib, 8, size));
+  seed(t, "embedded", piece(oleStream(0, 1)) + picture + objectRecords("Object 1", 0, 1));
+  seed(t, "linked_updated_always", piece(oleStream(1, 1)) + picture + objectRecords("Object 1", 3, 1));
+  seed(t, "static_as_icon", piece(oleStream(0, 3)) + picture + objectRecords("Object 1", 4, 4));
+  seed(t, "no_cached_picture", piece(oleStream(0, 1)) + piece({}) + objectRecords("Object 1", 2, 1));
+  seed(t, "short_ole_stream", piece(Bytes{1, 0, 0, 2, 1, 0}) + picture + objectRecords("Object 1", 0, 1));
+  seed(t, "picture_past_end", piece(oleStream(0, 1)) + piece(cachedPicture(dib, 8, size + 1)) +
+                                  objectRecords("Object 1", 0, 1));
+  seed(t, "metafile_picture", piece(oleStream(0, 1)) + piece(cachedPicture(dib, 3, size)) +
+                                  objectRecords("Object 1", 0, 1));
+  seed(t, "other_name", piece(oleStream(0, 1)) + picture + objectRecords("Object 2", 0, 1));
+  seed(t, "state_record_short", piece(oleStream(0, 1)) + picture + record(0x1020, std::string("Object 1", 9)) +
+                                    record(0x102b, 4, Bytes{2, 0, 1, 0}));
+}
+
 // ---- Line and box records: record 0x1028 or 0x1029 and its shape record,
 // anchored in the target's three bands (text lines 240 and 300; 240, 240
 // and 180; 30 twips high).
@@ -1233,6 +1263,7 @@ int main(int argc, char** argv) {
   fontRecordSeeds();
   fieldDefinitionSeeds();
   pictureSeeds();
+  oleObjectSeeds();
   textLineSeeds();
   drawingSeeds();
   sortFileSeeds();
