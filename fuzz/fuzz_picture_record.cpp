@@ -20,6 +20,7 @@
 #include "engine/foundation/sized_block.h"
 #include "engine/report/graphics/graphic_reader.h"
 #include "engine/report/graphics/picture_graphic.h"
+#include "fuzz/support/fuzz_canvas.h"
 #include "fuzz/support/fuzz_platform.h"
 #include "fuzz/support/record_stream_inputs.h"
 #include "platform/gdi/bitmaps.h"
@@ -40,26 +41,7 @@ const CropRecord kCrops[8] = {
     {-150, 0, 30000, 0}, {0, 30000, 0, -150}, {-32768, -32768, -32768, -32768}, {32767, 32767, 32767, 32767},
 };
 
-// A small memory context to draw into.
-class Canvas {
- public:
-  Canvas() {
-    dc_ = plat::createCompatibleDC(0);
-    bitmap_ = plat::createBitmap(48, 48, 1, 24, nullptr);
-    old_ = plat::selectObject(dc_, bitmap_);
-  }
-  ~Canvas() {
-    plat::selectObject(dc_, old_);
-    plat::deleteObject(bitmap_);
-    plat::deleteDC(dc_);
-  }
-  plat::HDC dc() const { return dc_; }
-
- private:
-  plat::HDC dc_ = 0;
-  plat::HBITMAP bitmap_ = 0;
-  plat::HGDIOBJ old_ = 0;
-};
+using ovqfuzz::Canvas;
 
 std::string bytesOf(BlockHandle block, RecordStream* stream) {
   auto* memory = static_cast<MemoryRecordStream*>(stream);

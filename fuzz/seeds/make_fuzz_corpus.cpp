@@ -593,6 +593,36 @@ void textLineSeeds() {
   seed(t, "zero_in_run", run(std::string("a\0b", 3), arial, {}) + lineEnd);
 }
 
+// ---- OLE objects read with their storage (the layout in
+// fuzz_ole_object_graphic.cpp): the "\1Ole" stream (version, linked, update
+// option, two reserved words), the cached picture, the records.
+Bytes piece(const Bytes& bytes) { return word(static_cast<uint16_t>(bytes.size())) + bytes; }
+
+Bytes oleStream(uint32_t linked, uint32_t updateOption) {
+  Bytes out;
+  for (uint32_t v : {0x02000001u, linked, updateOption, 0u, 0u}) put32(out, v);
+  return out;
+}
+
+void oleObjectSeeds() {
+  const char* t = "fuzz_ole_object_graphic";
+  const Bytes dib = packedDib(24);
+  const uint32_t size = static_cast<uint32_t>(dib.size());
+  const Bytes picture = piece(cachedPicture(dib, 8, size));
+  seed(t, "embedded", piece(oleStream(0, 1)) + picture + objectRecords("Object 1", 0, 1));
+  seed(t, "linked_updated_always", piece(oleStream(1, 1)) + picture + objectRecords("Object 1", 3, 1));
+  seed(t, "static_as_icon", piece(oleStream(0, 3)) + picture + objectRecords("Object 1", 4, 4));
+  seed(t, "no_cached_picture", piece(oleStream(0, 1)) + piece({}) + objectRecords("Object 1", 2, 1));
+  seed(t, "short_ole_stream", piece(Bytes{1, 0, 0, 2, 1, 0}) + picture + objectRecords("Object 1", 0, 1));
+  seed(t, "picture_past_end", piece(oleStream(0, 1)) + piece(cachedPicture(dib, 8, size + 1)) +
+                                  objectRecords("Object 1", 0, 1));
+  seed(t, "metafile_picture", piece(oleStream(0, 1)) + piece(cachedPicture(dib, 3, size)) +
+                                  objectRecords("Object 1", 0, 1));
+  seed(t, "other_name", piece(oleStream(0, 1)) + picture + objectRecords("Object 2", 0, 1));
+  seed(t, "state_record_short", piece(oleStream(0, 1)) + picture + record(0x1020, std::string("Object 1", 9)) +
+                                    record(0x102b, 4, Bytes{2, 0, 1, 0}));
+}
+
 // ---- Line and box records: record 0x1028 or 0x1029 and its shape record,
 // anchored in the target's three bands (text lines 240 and 300; 240, 240
 // and 180; 30 twips high).
@@ -840,6 +870,83 @@ void bandSeeds() {
                             placed(0, 720, 720, {360, 0, 360, 0}) + record(0x101b, 28, Bytes(28, 1)) + picture);
 }
 
+// Report files holding the record kinds the seeds above leave out: a line
+// with a tab and a coloured run, a bordered database field named (0x1008)
+// and one saved by its description (0x102c, 136 bytes: table and field ids,
+// the name from byte 8), the graphic kinds read as no graphic, a cross-tab
+// summary cell (0x1036), and an OLE object (0x1020, 0x102b) in a compound
+// file that holds the object's storage beside "CONTENTS".
+Bytes savedFieldRecord(uint32_t tableId, uint32_t fieldId, const std::string& name) {
+  Bytes body;
+  put32(body, tableId);
+  put32(body, fieldId);
+  body = body + text(name);
+  body.resize(136, 0);
+  return record(0x102c, static_cast<uint16_t>(body.size()), body);
+}
+
+Bytes compoundWithObject(const Bytes& contents, const std::string& objectName) {
+  using plat::ole::Element;
+  using plat::ole::ElementType;
+  auto stream = [](const std::u16string& name, const Bytes& data) {
+    auto e = std::make_shared<Element>();
+    e->name = name;
+    e->data = data;
+    return e;
+  };
+  Element root;
+  root.name = u"Root Entry";
+  root.type = ElementType::Storage;
+  root.children.push_back(stream(u"CONTENTS", contents));
+  auto object = std::make_shared<Element>();
+  object->name = std::u16string(objectName.begin(), objectName.end());
+  object->type = ElementType::Storage;
+  Bytes ole;
+  for (uint32_t v : {0x02000001u, 0u, 1u, 0u, 0u}) put32(ole, v);
+  object->children.push_back(stream(u"\1Ole", ole));
+  Bytes dib = packedDib(24);
+  object->children.push_back(stream(u"\2OlePres000", cachedPicture(dib, 8, static_cast<uint32_t>(dib.size()))));
+  root.children.push_back(object);
+  Bytes out;
+  plat::ole::writeCompoundFile(root, out);
+  return out;
+}
+
+void everyRecordKindSeeds(const char* t) {
+  namespace rf = reportfile;
+  namespace sl = linetest;
+  namespace pf = placedtest;
+  namespace ct = crosstabtest;
+  const Bytes arial = fontRecord("Arial", 0x20, 2, 10, 0, 400);
+  const Bytes red = record(0x102a, 4, Bytes{0xFF, 0, 0, 0});
+  const Bytes border = pf::record(0x1017, pf::borderBody({1, 2, 3, 4, 1, 0, 1}, 0xFF, 0));
+  const Bytes named = pf::record(0x1006, pf::placedFormatBody(1440, 1000, pf::sampleFormat())) + border + arial + red +
+                      sl::databaseFieldRecords(0, 0, "Orders.OrderId");
+  const Bytes saved = pf::record(0x1006, pf::placedFormatBody(3000, 1000, pf::sampleFormat())) + arial +
+                      rf::definitionHeader() + savedFieldRecord(1, 2, "Orders.CustId");
+  const Bytes line = sl::lineHeader(4, 2) + sl::runGroup("Total", arial) + sl::tabGroup(arial) +
+                     sl::runGroup("due", arial) + red + sl::lineEndGroup(arial) + named + saved;
+  const Bytes placement = record(0x101b, 30, Bytes(30, 0));
+  rf::File f;
+  f.database = rf::databaseSection(ovqtest::sectionBytes(ovqtest::sampleSection(), 'S'));
+  f.header.bands = 2;
+  f.rest = rf::formulaList({}) + rf::band(rf::kDetails, {line}) +
+           rf::band(rf::kPageFooter, {rf::textLine("")},
+                    {placement + record(0x101f, "x"), placement + record(0x1021, ""), rf::oleObject(0, 0)});
+  seed(t, "every_record_kind", f.bytes());
+  rf::File object;
+  object.header.bands = 1;
+  object.rest = rf::formulaList({}) + rf::band(rf::kDetails, {rf::textLine("")}, {rf::oleObject(100, 0)});
+  seed(t, "ole_object_compound", compoundWithObject(object.bytes(), "Object 1"));
+  rf::File summaryCell;
+  summaryCell.header.bands = 1;
+  summaryCell.rest = rf::formulaList({}) + ct::crossTabRecord(1, 0, 720) + ct::bandHeader(2) + ct::emptyLine() +
+                     ct::emptyLine() + ct::matrixRecord(2, 2) + ct::cell(0x1034, 1200, 0, 1200, "North") +
+                     ct::cell(0x1036, 900, 0, 900, "sum") + ct::emptyCell() + ct::emptyCell() +
+                     ct::groupRecord(0, 1, 5, 1, 0) + ct::stringConstant("North");
+  seed(t, "crosstab_summary_cell", summaryCell.bytes());
+}
+
 void reportFileSeeds() {
   namespace rf = reportfile;
   const char* t = "fuzz_report_file";
@@ -926,6 +1033,7 @@ void reportFileSeeds() {
   twoDetails.header.bands = 2;
   twoDetails.rest = twoDetails.rest + rf::band(rf::kDetails, {rf::textLine("")}) + rf::band(rf::kDetails, {});
   seed(t, "two_details_bands", twoDetails.bytes());
+  everyRecordKindSeeds(t);
 }
 
 void crossTabSeeds() {
@@ -1155,6 +1263,7 @@ int main(int argc, char** argv) {
   fontRecordSeeds();
   fieldDefinitionSeeds();
   pictureSeeds();
+  oleObjectSeeds();
   textLineSeeds();
   drawingSeeds();
   sortFileSeeds();
