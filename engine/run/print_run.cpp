@@ -150,7 +150,9 @@ uint16_t PrintRun::mapErrorCode(PrintError code) {
 
 void PrintRun::finish(PrintError code) {
   if (!job_) return;
-  job_->runFinished(this, true);
+  // A run that failed reports itself failed, with its code: never as done.
+  uint16_t mapped = code == kPrintOk || code == kPrintCancelled ? 0 : mapErrorCode(code);
+  job_->runFinished(this, mapped == 0);
   if (cancelled_) job_->markCancelled();
-  if (code != kPrintOk && code != kPrintCancelled) job_->setErrorCode(mapErrorCode(code));
+  if (mapped != 0) job_->setErrorCode(mapped);
 }

@@ -166,7 +166,7 @@ TEST_F(PrintRunTest, TheEndOfARunGivesTheJobItsStatusAndTheMappedError) {
   {
     PlainRun run(&job_, report_.get(), kRunToNoDevice, nullptr);
     run.finish(kPrintFormulaError);
-    EXPECT_EQ(job_.log, (std::vector<std::string>{"finished 1", "error " + std::to_string(mapPrintError(394))}));
+    EXPECT_EQ(job_.log, (std::vector<std::string>{"finished 0", "error " + std::to_string(mapPrintError(394))}));
     EXPECT_FALSE(run.isCancelFlagSet());
   }
   {

@@ -118,7 +118,7 @@ TEST_F(ReportRunTest, EachFailingStepEndsTheRunWithItsCodeBeforeAnyRecordIsForma
     job = runtest::RecordedJob();
     log.clear();
     EXPECT_EQ(runReport(), mapPrintError(c.expected));
-    EXPECT_EQ(job.log.front(), "finished 1");
+    EXPECT_EQ(job.log.front(), "finished 0");
     EXPECT_TRUE(log.empty());  // the formatting side was never reached
     if (summary) summary->release();
     report.groups.clear();
