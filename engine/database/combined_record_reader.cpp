@@ -78,8 +78,14 @@ void takeNullWords(Database& database, const FileReadEntry& entry) {
   }
 }
 
+// An entry without a record: its fields are null and their bytes zero, so
+// that a null value never carries the previous record's bytes into a sort.
 void clearEntryFields(Database& database, const FileReadEntry& entry) {
   for (uint16_t i = entry.firstIndex; i < entry.endIndex; ++i) setBit(database.perRecordPart, i, false);
+  std::vector<uint8_t>& bytes = database.perRecordPart.bytes;
+  if (entry.firstByte < entry.endByte && entry.endByte <= bytes.size()) {
+    std::memset(bytes.data() + entry.firstByte, 0, entry.endByte - entry.firstByte);
+  }
   for (uint16_t i = entry.firstKeyIndex; i < entry.endKeyIndex; ++i) database.keyNullFlags[i] = 1;
   std::memset(database.keyBuffer.data() + entry.firstKeyByte, 0, entry.endKeyByte - entry.firstKeyByte);
 }

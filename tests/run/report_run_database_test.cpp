@@ -196,11 +196,9 @@ TEST_F(DatabaseReadingTest, LinkedTablesAreReadAsCombinedRecordsAndSortedInTheSt
   EXPECT_EQ(job.read, 5u);
   EXPECT_EQ(job.selected, 5u);
   EXPECT_EQ(report_->getSavedRecordCount(), 5);
-  // Baker has no order: the null ORDNO's bytes are whatever the combined
-  // record held, so only the name is compared there.
+  // Baker has no order: the null ORDNO holds no bytes of the order read
+  // before it.
   std::vector<std::string> rows = savedNames();
-  ASSERT_EQ(rows.size(), 5u);
-  if (rows[1].rfind("Baker|", 0) == 0) rows[1] = "Baker|";
   EXPECT_EQ(rows, (std::vector<std::string>{"Clark|O4", "Baker|", "Adams|O1", "Adams|O2", "Adams|O3"}));
 }
 
