@@ -7,8 +7,23 @@
 
 #include "engine/report/sections/band_header.h"
 
+// What a line whose fields print on several lines asks of the layout between
+// its lines.
+class PageLineAdvance {
+ public:
+  virtual ~PageLineAdvance() = default;
+  // Moves down by the height of one line; in an area other than the page
+  // header and footer, room is made for the next line first (a new column
+  // or page when it does not fit). The next line's x and y, and whether its
+  // page is drawn; false ends the formatting.
+  virtual bool nextLine(int16_t height, int16_t& x, int16_t& y, bool& drawn) = 0;
+};
+
 // What drawing one line gave.
 struct PageLineResult {
+  // Given by the layout: how the line goes on to a further line (null: it
+  // cannot).
+  PageLineAdvance* advance = nullptr;
   // Neither the text nor the fields of the line drew anything visible.
   bool blank = true;
   // The line has field components (only such a line may be suppressed).

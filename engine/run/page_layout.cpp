@@ -140,6 +140,34 @@ void PageLayout::beginSpanning(int16_t code, PageArea* area, int16_t line) {
   if (code != kPageHeaderArea) somethingPrinted_ = true;
 }
 
+// Between the lines of fields that print on several lines: y moves down by a
+// line (spanning parts are not drawn), and the next line gets its room.
+class PageLayout::LineAdvance : public PageLineAdvance {
+ public:
+  LineAdvance(PageLayout& layout, int16_t code, bool makeRoom, int32_t& remaining)
+      : layout_(layout), code_(code), makeRoom_(makeRoom), remaining_(remaining) {}
+
+  bool nextLine(int16_t height, int16_t& x, int16_t& y, bool& drawn) override {
+    layout_.y_ += height;
+    layout_.largestY_ = std::max(layout_.largestY_, layout_.y_);
+    remaining_ -= height;
+    if (makeRoom_) {
+      if (layout_.pageOpen_ && !layout_.newPageIfNeeded(code_, height)) return false;
+      if (!layout_.startPageIfNeeded()) return false;
+    }
+    x = static_cast<int16_t>(layout_.columnX_);
+    y = static_cast<int16_t>(layout_.y_);
+    drawn = layout_.isPageInRange();
+    return true;
+  }
+
+ private:
+  PageLayout& layout_;
+  int16_t code_;
+  bool makeRoom_;
+  int32_t& remaining_;
+};
+
 bool PageLayout::formatLine(int16_t code, PageArea* area, int16_t line, bool firstCopy, int32_t& remaining) {
   const bool pageArea = code == kPageHeaderArea || code == kPageFooterArea;
   if (!pageArea) {
@@ -147,7 +175,9 @@ bool PageLayout::formatLine(int16_t code, PageArea* area, int16_t line, bool fir
     if (!startPageIfNeeded()) return false;
   }
   if (line == 0 && firstCopy && !area->evaluatePrintTimeFormulas()) return false;
+  LineAdvance advance(*this, code, !pageArea, remaining);
   PageLineResult result;
+  result.advance = &advance;
   if (!area->drawLine(line, static_cast<int16_t>(columnX_), static_cast<int16_t>(y_), isPageInRange(), result)) {
     return false;
   }

@@ -89,6 +89,8 @@ class PageLayout {
   bool formatCopy(int16_t code, PageArea* area, bool firstCopy);
   bool formatLine(int16_t code, PageArea* area, int16_t line, bool firstCopy, int32_t& remaining);
   void beginSpanning(int16_t code, PageArea* area, int16_t line);
+  // The layout's side of a line that prints on several lines.
+  class LineAdvance;
 
   PageLayoutHost& host_;
   PageLayoutSettings settings_;

@@ -2,13 +2,19 @@
 // One record as the run handles it: the record of the run's layout, whether
 // it ends groups, the cross-tab grid made for it, and the accumulators of
 // the groups it belongs to, each with a reference of its own, so that the
-// record can later give the summaries as they stood at it. The run holds
+// record can later give the summaries as they stood at it, and two value
+// lists: the texts of its persistent memos and, for each placed field that
+// prints on several lines, how far its printing has got. The run holds
 // three of them: the previous, the current and the next record.
 #include <cstdint>
 
 #include "engine/foundation/pointer_array.h"
 
+class ComponentValueHolder;
 class CrossTabGrid;
+class FieldDefinition;
+class FieldInReport;
+class MemoValueHolder;
 class SummaryAccumulator;
 
 // What a record buffer holds (state).
@@ -21,7 +27,7 @@ enum RecordBufferState : int16_t {
 class RecordBuffer {
  public:
   RecordBuffer() = default;
-  // As resetRecordBuffer.
+  // As resetRecordBuffer; deletes the holders of both value lists.
   virtual ~RecordBuffer();
   RecordBuffer(const RecordBuffer&) = delete;
   RecordBuffer& operator=(const RecordBuffer&) = delete;
@@ -32,7 +38,8 @@ class RecordBuffer {
   const PointerArray& getAccumulators() const { return accumulators_; }
 
   // Frees the record and the cross-tab grid, releases every accumulator and
-  // goes back to an ordinary record that ends no group.
+  // goes back to an ordinary record that ends no group. The value lists
+  // stay (clearMemoTexts empties the memos).
   void resetRecordBuffer();
   // As resetRecordBuffer, but with a length it keeps a record of that many
   // zero bytes (made when it has none), for runs that read into the same
@@ -55,10 +62,30 @@ class RecordBuffer {
   CrossTabGrid* getCrossTabResult() const { return crossTabResult_; }
   void setCrossTabResult(CrossTabGrid* grid);
 
+  // The value lists, made once for the run's fields: a memo holder for each
+  // persistent memo field and a component holder for each placed field that
+  // prints on several lines (the field's run index is its holder's index).
+  // False when a holder cannot be made; the lists then stay unmade.
+  bool makeValueLists(const PointerArray& memoFields, const PointerArray& multiLineFields);
+  bool hasValueLists() const { return valueListsMade_; }
+  const PointerArray& memoHolders() const { return memoHolders_; }
+  MemoValueHolder* memoHolderFor(const FieldDefinition* field) const;
+  ComponentValueHolder* componentHolderFor(const FieldInReport* component) const;
+  // Frees the memo texts; the holders stay.
+  void clearMemoTexts();
+  // Each memo text the other buffer holds replaces this buffer's text of the
+  // same field; a field the other has no text for keeps its text here.
+  void takeMemoTextsFrom(RecordBuffer& other);
+
  private:
+  void deleteValueLists();
+
   void* data_ = nullptr;
   int16_t state_ = kRecordOrdinary;
   int16_t groupsEnding_ = 0;
   CrossTabGrid* crossTabResult_ = nullptr;
   PointerArray accumulators_{8, 8};
+  PointerArray memoHolders_{8, 8};       // owned MemoValueHolder objects
+  PointerArray componentHolders_{8, 8};  // owned ComponentValueHolder objects
+  bool valueListsMade_ = false;
 };

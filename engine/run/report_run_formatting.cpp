@@ -23,6 +23,7 @@
 #include "engine/run/group_breaks.h"
 #include "engine/run/group_controller.h"
 #include "engine/run/page_format_output.h"
+#include "engine/run/persistent_memo_texts.h"
 #include "engine/run/presence_bitmap.h"
 #include "engine/run/record_buffer.h"
 #include "engine/run/record_saving_pass.h"
@@ -234,6 +235,7 @@ bool ReportRun::rotateBuffers() {
   buffers_[0] = buffers_[1];
   buffers_[1] = buffers_[2];
   buffers_[2] = oldPrevious;
+  oldPrevious->clearMemoTexts();
   // A run that reads from its source reads into the same block each time;
   // a grouping run gets a new record from its pass.
   return oldPrevious->clearRecord(needsGrouping_ ? 0 : recordLength_);
@@ -259,6 +261,7 @@ PrintError ReportRun::fillFromPass(RecordBuffer* next) {
     }
     if (next->getState() == kRecordNoMore) {
       showProgress(recordsPassed_, recordsPassed_, recordsPassed_);
+      buffers_[1]->takeMemoTextsFrom(*next);
       return kPrintOk;
     }
     ++recordsOutput_;
@@ -266,7 +269,10 @@ PrintError ReportRun::fillFromPass(RecordBuffer* next) {
     if (!evaluateSelection(selection, next, selected)) return kPrintNotEnoughMemory;
     if (!selected && recordsSelected_ > 0) --recordsSelected_;
     showProgress(recordsOutput_, recordsSelected_, recordsPassed_);
-    if (selected) return kPrintOk;
+    if (selected) {
+      SortManager* memoStore = readingSavedSorted_ ? store_ : savedSource_;
+      return fetchPersistentMemoTexts(*next, recordLength_, memoStore, database_);
+    }
     passGroupBreaks(next);
     next->resetRecordBuffer();
     if (isCancelled()) {
@@ -305,7 +311,11 @@ PrintError ReportRun::fillFromSource(RecordBuffer* next) {
     }
     bool selected = true;
     if (!evaluateSelection(selection, next, selected)) return kPrintNotEnoughMemory;
-    if (selected) return saveFormattedRecord(next);
+    if (selected) {
+      SortManager* memoStore = readingSavedSorted_ ? store_ : savedSource_;
+      if (PrintError code = fetchPersistentMemoTexts(*next, recordLength_, memoStore, database_)) return code;
+      return saveFormattedRecord(next);
+    }
     if (recordsSelected_ > 0) --recordsSelected_;
     showProgress(recordsRead_, recordsSelected_, totalRecords_);
     if (isCancelled()) {
@@ -317,6 +327,8 @@ PrintError ReportRun::fillFromSource(RecordBuffer* next) {
 }
 
 PrintError ReportRun::moveToNextRecord() {
+  // The value lists are made once, on the first move.
+  if (!makeRecordValueLists(buffers_, memoFields_, components_)) return kPrintNotEnoughMemory;
   if (!rotateBuffers()) return kPrintNotEnoughMemory;
   RecordBuffer* next = buffers_[2];
   if (isCancelled()) {

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "engine/foundation/field_format_record.h"
+#include "engine/foundation/field_value_type.h"
+#include "engine/foundation/text_layout.h"
 #include "engine/report/field_definition.h"
 #include "engine/report/fonts/logical_font.h"
 #include "engine/report/lines/embedded_component.h"
@@ -16,6 +19,9 @@
 #include "engine/report/sections/graphic_in_report.h"
 #include "engine/report/sections/section_line.h"
 #include "engine/report/sections/section.h"
+#include "engine/run/component_value_holder.h"
+#include "engine/run/memo_value_holder.h"
+#include "engine/run/record_buffer.h"
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/text.h"
@@ -57,6 +63,34 @@ int16_t alignedStart(uint16_t alignment, bool numeric, int16_t boxWidth, int16_t
     default:
       return numeric ? room : 0;
   }
+}
+
+// A holder keeps its position in 16 bits: a longer text prints its first
+// 65535 bytes.
+constexpr size_t kLongestWrappedText = 0xFFFF;
+
+// One field of a line that prints on several lines, while the line prints.
+struct WrappedField {
+  explicit WrappedField(FieldInReport* f) : field(f), own(f) {}
+  FieldInReport* field;
+  int16_t offset = 0;
+  int16_t width = 0;
+  std::string text;
+  // The record's holder, else the field's own for this line.
+  ComponentValueHolder* holder = nullptr;
+  ComponentValueHolder own;
+  // The most lines the format lets it take; 0: no limit.
+  uint16_t lineLimit = 0;
+  bool finished = false;
+
+  ComponentValueHolder& progress() { return holder != nullptr ? *holder : own; }
+};
+
+// The field's box on the printer, laying its line out once when unknown.
+bool placedBox(SectionLine* line, FieldInReport* field, int16_t& offset, int16_t& width) {
+  if (field->getOffset(kPrinterDevice, offset) && field->getWidth(kPrinterDevice, width)) return true;
+  line->measureLayout(kPrinterDevice);
+  return field->getOffset(kPrinterDevice, offset) && field->getWidth(kPrinterDevice, width);
 }
 
 }  // namespace
@@ -181,14 +215,11 @@ bool SectionPageArea::drawComponent(TextLine* line, int16_t index, int16_t x, in
 bool SectionPageArea::drawPlacedField(SectionLine* line, int16_t index, int16_t x, int16_t baseline, bool drawn,
                                       PageLineResult& result) {
   FieldInReport* field = nullptr;
-  if (!line->getNthField(index, field) || field == nullptr) return true;
+  if (!line->getNthField(index, field) || field == nullptr || field->wrapsText() != 0) return true;
   result.hasFields = true;
   int16_t offset = 0;
   int16_t width = 0;
-  if (!field->getOffset(kPrinterDevice, offset) || !field->getWidth(kPrinterDevice, width)) {
-    line->measureLayout(kPrinterDevice);
-    if (!field->getOffset(kPrinterDevice, offset) || !field->getWidth(kPrinterDevice, width)) return false;
-  }
+  if (!placedBox(line, field, offset, width)) return false;
   FormattedValueParts parts;
   body_[0] = '\0';
   parts.body = body_;
@@ -208,6 +239,80 @@ bool SectionPageArea::drawPlacedField(SectionLine* line, int16_t index, int16_t 
   return true;
 }
 
+bool SectionPageArea::multiLineText(FieldInReport* field, std::string& text) {
+  text.clear();
+  FieldDefinition* definition = field->getFieldDefinition();
+  if (definition == nullptr) return false;
+  if (definition->getValueType() == kValuePersistentMemo) {
+    RecordBuffer* record = fields_.printedRecord();
+    MemoValueHolder* memo = record != nullptr ? record->memoHolderFor(definition) : nullptr;
+    if (memo == nullptr || memo->text() == nullptr) return false;
+    text = memo->text();
+  } else {
+    FormattedValueParts parts;
+    body_[0] = '\0';
+    parts.body = body_;
+    if (!fields_.formatField(field, parts)) return false;
+    text = printedText(parts);
+  }
+  if (text.size() > kLongestWrappedText) text.resize(kLongestWrappedText);
+  return true;
+}
+
+bool SectionPageArea::drawMultiLineFields(SectionLine* line, int16_t x, int16_t y, bool drawn,
+                                          PageLineResult& result) {
+  RecordBuffer* record = fields_.printedRecord();
+  std::vector<WrappedField> wrapped;
+  for (int16_t i = 0; i < line->getNFields(); ++i) {
+    FieldInReport* field = nullptr;
+    if (!line->getNthField(i, field) || field == nullptr || field->wrapsText() == 0) continue;
+    result.hasFields = true;
+    WrappedField& w = wrapped.emplace_back(field);
+    if (!placedBox(line, field, w.offset, w.width)) return false;
+    w.holder = record != nullptr ? record->componentHolderFor(field) : nullptr;
+    FieldFormatRecord format;
+    field->getFormat(format);
+    w.lineLimit = format.maxNLines;
+    w.finished = !multiLineText(field, w.text) || w.text.empty();
+  }
+  for (WrappedField& w : wrapped) w.progress().reset();
+  if (std::all_of(wrapped.begin(), wrapped.end(), [](const WrappedField& w) { return w.finished; })) return true;
+  result.blank = false;
+  const int16_t height = line->getHeight(kPrinterDevice);
+  const int16_t ascent = line->getAscent(kPrinterDevice);
+  for (;;) {
+    const int16_t baseline = static_cast<int16_t>(y + ascent);
+    // The surfaces are the page's: a new page between two lines has new ones.
+    const plat::HDC text = drawn ? surfaces_.text : 0;
+    const plat::HDC measure = surfaces_.info != 0 ? surfaces_.info : text;
+    bool allFinished = true;
+    for (WrappedField& w : wrapped) {
+      if (w.finished) continue;
+      LogicalFont* font = w.field->getFont();
+      if (font != nullptr) {
+        if (text != 0) plat::selectObject(text, font->getFontHandle());
+        if (measure != 0 && measure != text) plat::selectObject(measure, font->getFontHandle());
+      }
+      if (text != 0) {
+        plat::setTextAlign(text, plat::kTaBaseline);
+        plat::setTextColor(text, w.field->getTextColor());
+      }
+      ComponentValueHolder& progress = w.progress();
+      const int32_t left = x + w.offset;
+      const int consumed = drawWrappedText(w.text.c_str() + progress.position, text, measure, left, left + w.width,
+                                           baseline, text != 0);
+      progress.position = static_cast<uint16_t>(progress.position + consumed);
+      ++progress.linesPrinted;
+      w.finished = consumed == 0 || progress.position >= w.text.size() ||
+                   (w.lineLimit != 0 && progress.linesPrinted >= w.lineLimit);
+      allFinished = allFinished && w.finished;
+    }
+    if (measure != 0 && measure != text) plat::selectObject(measure, plat::getStockObject(plat::kSystemFont));
+    if (allFinished || result.advance == nullptr) return true;
+    if (!result.advance->nextLine(height, x, y, drawn)) return false;
+  }
+}
+
 bool SectionPageArea::drawLine(int16_t line, int16_t x, int16_t y, bool drawn, PageLineResult& result) {
   TextLine* l = section_.getNthLine(line);
   if (l == nullptr) return true;
@@ -220,9 +325,12 @@ bool SectionPageArea::drawLine(int16_t line, int16_t x, int16_t y, bool drawn, P
   bool ok = true;
   for (int16_t i = 0; ok && i < l->getNComponents(); ++i) ok = drawComponent(l, i, x, baseline, drawn, result);
   // The fields a report line places beside its text.
-  if (auto* placed = dynamic_cast<SectionLine*>(l)) {
-    for (int16_t i = 0; ok && i < placed->getNFields(); ++i) ok = drawPlacedField(placed, i, x, baseline, drawn, result);
+  auto* placed = dynamic_cast<SectionLine*>(l);
+  for (int16_t i = 0; placed != nullptr && ok && i < placed->getNFields(); ++i) {
+    ok = drawPlacedField(placed, i, x, baseline, drawn, result);
   }
+  // Then those that print on several lines, which may move the page on.
+  if (placed != nullptr && ok) ok = drawMultiLineFields(placed, x, y, drawn, result);
   if (drawn && surfaces_.text != 0) {
     plat::setTextAlign(surfaces_.text, 0);
     plat::selectObject(surfaces_.text, plat::getStockObject(plat::kSystemFont));

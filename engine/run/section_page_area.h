@@ -3,13 +3,17 @@
 // runs drawn on the page's text surface at the line's printer baseline,
 // and its fields drawn with the values the formatting pass gives them.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/formatted_value_parts.h"
 #include "engine/run/page_area.h"
 #include "platform/gdi/gdi_types.h"
 
+class ComponentValueHolder;
+class FieldInReport;
 class FieldValueComponent;
+class RecordBuffer;
 class Section;
 class SectionLine;
 class TextLine;
@@ -32,6 +36,9 @@ class PageFieldSource {
   virtual bool formatField(FieldValueComponent* field, FormattedValueParts& parts) = 0;
   // false ends the formatting pass.
   virtual bool evaluatePrintTimeFormulas(Section* section) = 0;
+  // The record the areas print (null: none): it keeps the persistent memo
+  // texts and where the fields that print on several lines have got to.
+  virtual RecordBuffer* printedRecord() { return nullptr; }
 };
 
 class SectionPageArea : public PageArea {
@@ -66,6 +73,16 @@ class SectionPageArea : public PageArea {
   // alignment; false when it cannot be laid out on the printer.
   bool drawPlacedField(SectionLine* line, int16_t index, int16_t x, int16_t baseline, bool drawn,
                        PageLineResult& result);
+  // The fields of the line that print on several lines (memos, and texts
+  // set to wrap), line after line within their widths from the line's own
+  // baseline down, until each has printed all its text or the most lines
+  // its format allows; the layout moves down and makes room between the
+  // lines. false ends the formatting pass.
+  bool drawMultiLineFields(SectionLine* line, int16_t x, int16_t y, bool drawn, PageLineResult& result);
+  // What a field that prints on several lines prints: a persistent memo's
+  // text from the printed record, any other field's value as its format
+  // prints it; false when it prints nothing.
+  bool multiLineText(FieldInReport* field, std::string& text);
   bool drawComponent(TextLine* line, int16_t index, int16_t x, int16_t baseline, bool drawn,
                      PageLineResult& result);
 

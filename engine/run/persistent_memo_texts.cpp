@@ -1,0 +1,113 @@
+#include "engine/run/persistent_memo_texts.h"
+
+#include "engine/database/database_read_service.h"
+#include "engine/foundation/field_value_type.h"
+#include "engine/report/database_field_definition.h"
+#include "engine/report/placed/field_in_report.h"
+#include "engine/run/memo_value_holder.h"
+#include "engine/run/presence_bitmap.h"
+#include "engine/run/record_buffer.h"
+#include "engine/run/record_source_errors.h"
+#include "platform/kernel/memory.h"
+
+namespace {
+
+// A persistent memo's slot in the store's record: the first 32 bits of its
+// value, which the store overwrites with the memo's place in its memo file.
+constexpr uint32_t kMemoSlotSize = 4;
+
+bool isPersistentMemo(const FieldDefinition* field) {
+  return field->isDatabaseField() && field->getValueType() == kValuePersistentMemo;
+}
+
+}  // namespace
+
+bool makeRecordValueLists(std::span<RecordBuffer* const> buffers, const PointerArray& memoFields,
+                          const PointerArray& components) {
+  bool missing = false;
+  for (const RecordBuffer* buffer : buffers) missing = missing || (buffer && !buffer->hasValueLists());
+  if (!missing) return true;
+  PointerArray memos{8, 8};
+  PointerArray multiLine{8, 8};
+  for (int i = 0; i < memoFields.count(); ++i) {
+    auto* field = static_cast<FieldDefinition*>(memoFields.at(i));
+    if (isPersistentMemo(field)) memos.add(field);
+  }
+  for (int i = 0; i < components.count(); ++i) {
+    auto* placed = dynamic_cast<FieldInReport*>(components.at(i));
+    if (placed && placed->wrapsText()) multiLine.add(placed);
+  }
+  bool made = true;
+  for (RecordBuffer* buffer : buffers) {
+    if (buffer && !buffer->hasValueLists() && !buffer->makeValueLists(memos, multiLine)) made = false;
+  }
+  memos.detachAll();
+  multiLine.detachAll();
+  return made;
+}
+
+std::vector<SortMemoField> storeMemoFields(const RecordBuffer& buffer) {
+  std::vector<SortMemoField> memos;
+  const PointerArray& holders = buffer.memoHolders();
+  for (int i = 0; i < holders.count(); ++i) {
+    auto* holder = static_cast<MemoValueHolder*>(holders.at(i));
+    SortMemoField memo;
+    memo.presentBit = holder->field()->getRecordPosition(memo.slotOffset);
+    memo.text = const_cast<char*>(holder->text());
+    memos.push_back(memo);
+  }
+  return memos;
+}
+
+namespace {
+
+PrintError readFromStore(RecordBuffer& buffer, uint16_t recordLength, SortManager& store) {
+  buffer.clearMemoTexts();
+  std::vector<SortMemoField> memos = storeMemoFields(buffer);
+  // A slot outside the record (a saved layout that does not fit) would be
+  // read from bytes beyond it.
+  for (const SortMemoField& memo : memos) {
+    if (uint32_t{memo.slotOffset} + kMemoSlotSize > recordLength || memo.presentBit / 8u >= recordLength) {
+      return kPrintFileIoError;
+    }
+  }
+  const uint16_t code = store.readMemos(buffer.getData(), memos);
+  // The holders take every text the store read, also when a later one failed.
+  const PointerArray& holders = buffer.memoHolders();
+  for (size_t i = 0; i < memos.size(); ++i) {
+    static_cast<MemoValueHolder*>(holders.at(static_cast<int>(i)))->setText(memos[i].text);
+  }
+  return code == kSortOk ? kPrintOk : kPrintFileIoError;
+}
+
+PrintError readFromDatabase(RecordBuffer& buffer, uint16_t recordLength, Database* database) {
+  const auto* record = static_cast<const uint8_t*>(buffer.getData());
+  const PointerArray& holders = buffer.memoHolders();
+  for (int i = 0; i < holders.count(); ++i) {
+    auto* holder = static_cast<MemoValueHolder*>(holders.at(i));
+    holder->setText(nullptr);
+    FieldDefinition* field = holder->field();
+    uint16_t offset = 0;
+    const uint16_t bit = field->getRecordPosition(offset);
+    if (uint32_t{offset} + field->getValueSize() > recordLength) return kPrintFileIoError;
+    // The database's bitmap lies at the start of its part.
+    if (!presenceBitIsSet(record, recordLength, 0, bit)) continue;
+    char* text = nullptr;
+    const FieldHandle handle = static_cast<DatabaseFieldDefinition*>(field)->getFieldHandle();
+    if (PrintError code = mapDatabaseError(fetchPersistentMemoText(database, handle, record, text))) {
+      plat::heapFree(text);
+      return code;
+    }
+    holder->setText(text);
+  }
+  return kPrintOk;
+}
+
+}  // namespace
+
+PrintError fetchPersistentMemoTexts(RecordBuffer& buffer, uint16_t recordLength, SortManager* store,
+                                    Database* database) {
+  if (buffer.memoHolders().count() == 0 || !buffer.getData()) return kPrintOk;
+  if (store) return readFromStore(buffer, recordLength, *store);
+  return readFromDatabase(buffer, recordLength, database);
+}

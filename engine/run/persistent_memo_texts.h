@@ -1,0 +1,32 @@
+#pragma once
+// The value lists of the run's record buffers: which fields they hold, and
+// the texts of a record's persistent memos, read from the database (the
+// record keeps what names each memo in its table) or from the store the run
+// reads its records from.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/foundation/print_error.h"
+#include "engine/run/sort_manager.h"
+
+class Database;
+class PointerArray;
+class RecordBuffer;
+
+// Gives every buffer that has none its value lists: a memo holder for each
+// persistent memo field among the run's memo fields and a component holder
+// for each placed field among its components that prints on several lines.
+// False when memory runs out.
+bool makeRecordValueLists(std::span<RecordBuffer* const> buffers, const PointerArray& memoFields,
+                          const PointerArray& components);
+
+// The texts of the record's persistent memos whose presence bit is set (the
+// others get none): from the store when one is given (397 when it cannot
+// read them), else from the database (its codes mapped).
+PrintError fetchPersistentMemoTexts(RecordBuffer& buffer, uint16_t recordLength, SortManager* store,
+                                    Database* database);
+
+// The buffer's memo list as the store takes and gives memos: each field's
+// slot and presence bit, with the holder's text (owned by the holder).
+std::vector<SortMemoField> storeMemoFields(const RecordBuffer& buffer);
