@@ -140,7 +140,10 @@ uint16_t placeFields(OpenFile& file, const PhysDbFileInfo* info) {
     int n = fieldNumberOf(file.table, r.name);
     if (n < 0) return PHYSDB_STATUS_FILE_INTEGRITY;
     const pdbdbf::DbaseField& field = file.table.fields()[n];
-    if (r.valueType != pdbdbf::valueTypeOf(field) || r.length != pdbdbf::valueLengthOf(field))
+    // A memo may also be asked for as a persistent memo: its value names its
+    // table and block either way.
+    const bool persistentMemo = field.type == 'M' && r.valueType == PHYSDB_VALUE_PERSISTENT_MEMO;
+    if ((r.valueType != pdbdbf::valueTypeOf(field) && !persistentMemo) || r.length != pdbdbf::valueLengthOf(field))
       return PHYSDB_STATUS_FILE_INTEGRITY;
     p.field = static_cast<size_t>(n);
     p.length = r.length;
