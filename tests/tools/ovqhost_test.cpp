@@ -1,0 +1,145 @@
+// The host program as a user runs it: a process of its own with this test's
+// platform root, on report files built from the file's layouts; what it
+// writes on its standard output and error, its exit status and the PDF file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/run/job_run.h"
+#include "ovqlpe.h"
+#include "tests/support/command_output.h"
+#include "tests/support/report_file_fixture.h"
+#include "tests/support/temp_platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct HostRun {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+std::string shellQuoted(const std::string& text) {
+  std::string q = "'";
+  for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// Whether the engine this test links prints to the printer yet: it has a
+// page run once it is open.
+bool enginePrintsPages() {
+  if (!PEOpenEngine()) return false;
+  PageRunMaker maker = registerPageRunMaker(nullptr);
+  registerPageRunMaker(maker);
+  PECloseEngine();
+  return maker != nullptr;
+}
+
+class OvqhostTest : public ovqtest::TempPlatform {
+ protected:
+  HostRun run(const std::vector<std::string>& arguments) {
+    std::string outFile = root() + "/host.out", errFile = root() + "/host.err";
+    // A sanitizer build's leak checker keeps its note on fontconfig to
+    // itself, so the standard error holds only what the host tells.
+    std::string command = "LSAN_OPTIONS=print_suppressions=0 OVQ_PLATFORM_ROOT=" + shellQuoted(root()) + " " +
+                          shellQuoted(ovqtest::runtimeDir() + "/ovqhost");
+    for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
+    command += " >" + shellQuoted(outFile) + " 2>" + shellQuoted(errFile) + "; echo $?";
+    HostRun result;
+    result.status = std::stoi(ovqtest::commandOutput(command));
+    result.out = readFile(outFile);
+    result.err = readFile(errFile);
+    return result;
+  }
+
+  std::string sampleReport() {
+    return writeFile("Reports/SAMPLE.RPT", reportfile::asString(reportfile::sampleReport().bytes()));
+  }
+};
+
+TEST_F(OvqhostTest, HelpShowsTheUsageOnTheStandardOutput) {
+  for (const char* option : {"--help", "-h"}) {
+    HostRun help = run({"report.rpt", option, "--first-page", "x"});
+    EXPECT_EQ(help.status, 0) << option;
+    EXPECT_EQ(help.out.rfind("usage: ovqhost [--first-page N] [--last-page N] REPORT OUTPUT.pdf\n", 0), 0u)
+        << help.out;
+    EXPECT_NE(help.out.find("--last-page N"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+  }
+}
+
+// Each wrong command line is told with its problem and the usage on the
+// standard error, exit status 2, and the engine is never asked.
+TEST_F(OvqhostTest, WrongCommandLinesShowTheProblemAndTheUsage) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {{}, "give a report file and an output file"},
+      {{"report.rpt"}, "give a report file and an output file"},
+      {{"a.rpt", "b.pdf", "c.pdf"}, "give a report file and an output file"},
+      {{"a.rpt", ""}, "a file name is empty"},
+      {{"--pages", "2", "a.rpt", "b.pdf"}, "unknown option --pages"},
+      {{"--first-pages=2", "a.rpt", "b.pdf"}, "unknown option --first-pages=2"},
+      {{"a.rpt", "b.pdf", "--last-page"}, "--last-page needs a page number"},
+      {{"--first-page", "0", "a.rpt", "b.pdf"}, "--first-page takes a page number from 1 to 65535, not \"0\""},
+      {{"--first-page=65536", "a.rpt", "b.pdf"},
+       "--first-page takes a page number from 1 to 65535, not \"65536\""},
+      {{"--last-page=-1", "a.rpt", "b.pdf"}, "--last-page takes a page number from 1 to 65535, not \"-1\""},
+      {{"--last-page", "2x", "a.rpt", "b.pdf"}, "--last-page takes a page number from 1 to 65535, not \"2x\""},
+      {{"--first-page", "3", "--last-page=2", "a.rpt", "b.pdf"}, "the first page comes after the last page"},
+  };
+  for (const Case& c : cases) {
+    HostRun wrong = run(c.arguments);
+    std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
+    EXPECT_EQ(wrong.status, 2) << shown;
+    EXPECT_EQ(wrong.err.rfind("ovqhost: " + c.problem + "\nusage: ovqhost ", 0), 0u) << wrong.err;
+    EXPECT_EQ(wrong.out, "") << shown;
+  }
+  EXPECT_FALSE(fs::exists(root() + "/b.pdf"));
+}
+
+TEST_F(OvqhostTest, AMissingReportFailsWithTheEnginesErrorText) {
+  std::string output = root() + "/out.pdf";
+  HostRun missing = run({root() + "/NOSUCH.RPT", output});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("ovqhost: cannot open " + root() + "/NOSUCH.RPT: error 504, Report not found.\n"),
+            std::string::npos)
+      << missing.err;
+  EXPECT_EQ(missing.out, "");
+  EXPECT_FALSE(fs::exists(output));
+}
+
+// A start that fails tells the engine's code and text after the run's
+// counts and writes no file: while the engine has no page run, every start
+// to the printer fails with 999; once it has, the printer cannot make a
+// file in a folder that does not exist.
+TEST_F(OvqhostTest, AStartThatFailsShowsTheEnginesErrorAndWritesNoFile) {
+  std::string output = root() + "/no folder/out.pdf";
+  HostRun failed = run({"--first-page", "2", sampleReport(), output});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("ovqhost: printing pages 2 to the last on \"Orvanta PDF\" into " + output + "\n"),
+            std::string::npos)
+      << failed.err;
+  std::smatch match;
+  std::regex told("\novqhost: records read [0-9]+, selected [0-9]+, printed [0-9]+\n"
+                  "ovqhost: printing .*SAMPLE.RPT failed: error ([0-9]+), ([^\n]+)\n$");
+  ASSERT_TRUE(std::regex_search(failed.err, match, told)) << failed.err;
+  if (enginePrintsPages()) {
+    EXPECT_NE(match[1], "999");
+    EXPECT_NE(match[1], "0");
+  } else {
+    EXPECT_EQ(match[1], "999");
+    EXPECT_EQ(match[2], "Operation not yet implemented.");
+  }
+  EXPECT_EQ(failed.out, "");
+  EXPECT_FALSE(fs::exists(output));
+}
+
+}  // namespace
