@@ -10,9 +10,12 @@
 #include "engine/report/lines/layout_device.h"
 #include "engine/report/lines/text_line.h"
 #include "engine/report/lines/text_run_component.h"
+#include "engine/report/placed/bordered_field_drawing.h"
+#include "engine/report/placed/field_in_report.h"
 #include "engine/report/report_section.h"
 #include "engine/report/sections/graphic_in_report.h"
 #include "engine/report/sections/section.h"
+#include "engine/report/sections/section_line.h"
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/text.h"
@@ -169,9 +172,46 @@ bool SectionPageArea::drawLine(int16_t line, int16_t x, int16_t y, bool drawn, P
   if (drawn && surfaces_.text != 0) plat::setTextAlign(surfaces_.text, plat::kTaBaseline);
   bool ok = true;
   for (int16_t i = 0; ok && i < l->getNComponents(); ++i) ok = drawComponent(l, i, x, baseline, drawn, result);
+  if (auto* placedLine = dynamic_cast<SectionLine*>(l)) {
+    for (int16_t i = 0; ok && i < placedLine->getNFields(); ++i) {
+      ok = drawPlacedField(*placedLine, i, x, baseline, drawn, result);
+    }
+  }
   if (drawn && surfaces_.text != 0) {
     plat::setTextAlign(surfaces_.text, 0);
     plat::selectObject(surfaces_.text, plat::getStockObject(plat::kSystemFont));
   }
   return ok;
+}
+
+bool SectionPageArea::drawPlacedField(SectionLine& line, int16_t index, int16_t x, int16_t baseline, bool drawn,
+                                      PageLineResult& result) {
+  FieldInReport* field = nullptr;
+  // The run draws no field whose format's flag word is set.
+  if (!line.getNthField(index, field) || field->getFormatFlag() != 0) return true;
+  result.hasFields = true;
+  int16_t offset = 0, width = 0;
+  if (!field->getOffset(kPrinterDevice, offset) || !field->getWidth(kPrinterDevice, width)) {
+    line.measureLayout(kPrinterDevice);
+    if (!field->getOffset(kPrinterDevice, offset) || !field->getWidth(kPrinterDevice, width)) return false;
+  }
+  FormattedValueParts parts;
+  body_[0] = '\0';
+  parts.body = body_;
+  if (!fields_.formatField(field, parts)) return true;
+  const std::string text = printedText(parts);
+  LogicalFont* font = field->getFont();
+  if (hasVisibleCharacter(text.data(), text.size()) || (!text.empty() && marksBlanks(font))) result.blank = false;
+  if (!drawn || surfaces_.text == 0) return true;
+  if (font != nullptr) plat::selectObject(surfaces_.text, font->getFontHandle());
+  plat::setTextColor(surfaces_.text, field->getTextColor());
+  const int16_t lineAscent = line.getAscent(kPrinterDevice);
+  const int16_t lineDescent = static_cast<int16_t>(line.getHeight(kPrinterDevice) - lineAscent);
+  const int16_t fieldAscent = font != nullptr ? font->getAscent(kPrinterDevice) : lineAscent;
+  const int16_t fieldDescent = font != nullptr ? font->getDescent(kPrinterDevice) : lineDescent;
+  const int16_t left = static_cast<int16_t>(x + offset);
+  // The text is measured in the font just selected on the page.
+  drawBorderedField(*field->getBorder(), parts, surfaces_.text, surfaces_.text, 0, left,
+                    static_cast<int16_t>(left + width), fieldAscent, fieldDescent, lineAscent, lineDescent, baseline);
+  return true;
 }

@@ -11,6 +11,7 @@
 
 class FieldValueComponent;
 class Section;
+class SectionLine;
 class TextLine;
 
 // The page's surfaces, as the run takes them when a page starts; 0 for a
@@ -63,6 +64,11 @@ class SectionPageArea : public PageArea {
   bool printerOffset(TextLine* line, int16_t index, int16_t& offset);
   bool drawComponent(TextLine* line, int16_t index, int16_t x, int16_t baseline, bool drawn,
                      PageLineResult& result);
+  // A field placed on a section line (kept apart from the line's
+  // components): its value inside its border and box at its placement,
+  // shifted by the column; false when the line cannot be laid out.
+  bool drawPlacedField(SectionLine& line, int16_t index, int16_t x, int16_t baseline, bool drawn,
+                       PageLineResult& result);
 
   Section& section_;
   SectionFormat format_;

@@ -10,7 +10,9 @@
 
 #include "engine/run/job_run.h"
 #include "ovqlpe.h"
+#include "tests/database/database_section_bytes.h"
 #include "tests/support/command_output.h"
+#include "tests/support/dbase_fixture.h"
 #include "tests/support/report_file_fixture.h"
 #include "tests/support/temp_platform.h"
 
@@ -59,6 +61,31 @@ class OvqhostTest : public ovqtest::TempPlatform {
 
   std::string sampleReport() {
     return writeFile("Reports/SAMPLE.RPT", reportfile::asString(reportfile::sampleReport().bytes()));
+  }
+
+  // A report over CUSTOMER.DBF with `count` customers named N001 up: the
+  // page header "Customer list", each customer's name in the details, the
+  // page footer "Page" and the page number.
+  std::string customerReport(int count) {
+    const std::string dir = makeDir("Reports") + "/";
+    ovqtest::DbaseFixture customers({{"CODE", 'C', 4}, {"NAME", 'C', 8}});
+    for (int i = 1; i <= count; ++i) {
+      std::string number = std::to_string(1000 + i).substr(1);
+      customers.record({"C" + number, "N" + number});
+    }
+    customers.write(dir + "CUSTOMER");
+    ovqtest::SectionSample sample;
+    sample.tables = {ovqtest::dbaseCustomerTable(dir)};
+    using namespace reportfile;
+    File file;
+    file.header.bands = 3;
+    file.database = databaseSection(ovqtest::sectionBytes(sample, 'S'));
+    const Bytes name = definitionHeader() + record(0x1008, text("CUSTOMER.NAME"));
+    const Bytes plain = placedtest::plainFormat();
+    file.rest = formulaList({}) + band(kPageHeader, {textLine("Customer list")}) +
+                band(kDetails, {textLine("", {placedField(1440, 1440, name, plain)})}) +
+                band(kPageFooter, {textLine("Page", {placedField(1000, 600, specialField(5), plain)})});
+    return writeFile("Reports/CUSTOMER.RPT", reportfile::asString(file.bytes()));
   }
 };
 
@@ -140,6 +167,56 @@ TEST_F(OvqhostTest, AStartThatFailsShowsTheEnginesErrorAndWritesNoFile) {
   }
   EXPECT_EQ(failed.out, "");
   EXPECT_FALSE(fs::exists(output));
+}
+
+bool havePdftotext() { return !ovqtest::commandOutput("command -v pdftotext").empty(); }
+
+// The text of a PDF file as pdftotext lays it out.
+std::string pdfText(const std::string& path) {
+  return ovqtest::commandOutput("pdftotext -layout " + shellQuoted(path) + " -");
+}
+
+int pdfPages(const std::string& path) {
+  std::string info = ovqtest::commandOutput("pdfinfo " + shellQuoted(path) + " 2>/dev/null");
+  std::smatch match;
+  if (!std::regex_search(info, match, std::regex("Pages: +([0-9]+)"))) return -1;
+  return std::stoi(match[1]);
+}
+
+TEST_F(OvqhostTest, PrintsAReportOverADbaseTableIntoThePdfFile) {
+  if (!enginePrintsPages()) GTEST_SKIP() << "the engine prints no pages yet";
+  std::string output = root() + "/customers.pdf";
+  HostRun printed = run({customerReport(3), output});
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.out, "");
+  EXPECT_NE(printed.err.find("ovqhost: records read 3, selected 3, printed 3\novqhost: wrote " + output + " ("),
+            std::string::npos)
+      << printed.err;
+  ASSERT_TRUE(fs::exists(output));
+  if (!havePdftotext()) GTEST_SKIP() << "pdftotext is not installed";
+  EXPECT_EQ(pdfPages(output), 1);
+  const std::string text = pdfText(output);
+  EXPECT_TRUE(std::regex_search(text, std::regex("Customer list[^]*N001[^]*N002[^]*N003[^]*Page +1"))) << text;
+}
+
+// Only the pages of the range reach the file; the pages before it are laid
+// out (their numbers count) but not printed.
+TEST_F(OvqhostTest, PrintsOnlyThePagesOfTheRange) {
+  if (!enginePrintsPages()) GTEST_SKIP() << "the engine prints no pages yet";
+  if (!havePdftotext()) GTEST_SKIP() << "pdftotext is not installed";
+  std::string report = customerReport(200);
+  std::string all = root() + "/all.pdf", range = root() + "/range.pdf";
+  ASSERT_EQ(run({report, all}).status, 0);
+  int pages = pdfPages(all);
+  ASSERT_GE(pages, 3) << pdfText(all);
+  HostRun printed = run({"--first-page=2", "--last-page", "3", report, range});
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_NE(printed.err.find("printing pages 2 to 3 on"), std::string::npos) << printed.err;
+  EXPECT_EQ(pdfPages(range), 2);
+  const std::string text = pdfText(range);
+  EXPECT_TRUE(std::regex_search(text, std::regex("Customer list[^]*Page +2[^]*Customer list[^]*Page +3"))) << text;
+  EXPECT_FALSE(std::regex_search(text, std::regex("Page +1\\b"))) << text;
+  EXPECT_EQ(text.find("N001"), std::string::npos) << text;
 }
 
 }  // namespace

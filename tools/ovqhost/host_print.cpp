@@ -101,7 +101,9 @@ void tellRecordCounts(int16_t job, FILE* progress) {
 
 int runJob(int16_t job, const HostCommandLine& line, FILE* progress) {
   std::string output = absoluteOutput(line.output);
-  if (!setUpPrint(job, line, output)) return engineFailed(progress, "cannot print on " + std::string(plat::kPdfPrinterDevice), job);
+  if (!setUpPrint(job, line, output)) {
+    return engineFailed(progress, "cannot print on " + std::string(plat::kPdfPrinterDevice), job);
+  }
   std::fprintf(progress, "ovqhost: printing %s on \"%s\" into %s\n", pageRange(line).c_str(),
                plat::kPdfPrinterDevice, output.c_str());
   int16_t started = PEStartPrintJob(job, 1);
