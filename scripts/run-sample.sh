@@ -22,6 +22,7 @@ cmake --build "$build" --target ovqhost qlwres pdbdbf
 # tree unless one is given.
 export OVQ_PLATFORM_ROOT="${OVQ_PLATFORM_ROOT:-$PWD/$build/platform}"
 mkdir -p "$OVQ_PLATFORM_ROOT"
+mkdir -p "$(dirname "$output")"
 status=0
 "$build/bin/ovqhost" samples/sample.rpt "$output" || status=$?
 if [ "$status" -eq 0 ]; then
