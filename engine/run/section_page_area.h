@@ -62,13 +62,12 @@ class SectionPageArea : public PageArea {
   // lineY - the line's top; each makes the line not blank.
   void drawGraphics(int16_t x, int16_t lineY, bool drawn, PageLineResult& result);
   bool printerOffset(TextLine* line, int16_t index, int16_t& offset);
+  // A field placed on a report line, drawn within its box with its
+  // alignment; false when it cannot be laid out on the printer.
+  bool drawPlacedField(SectionLine* line, int16_t index, int16_t x, int16_t baseline, bool drawn,
+                       PageLineResult& result);
   bool drawComponent(TextLine* line, int16_t index, int16_t x, int16_t baseline, bool drawn,
                      PageLineResult& result);
-  // A field placed on a section line (kept apart from the line's
-  // components): its value inside its border and box at its placement,
-  // shifted by the column; false when the line cannot be laid out.
-  bool drawPlacedField(SectionLine& line, int16_t index, int16_t x, int16_t baseline, bool drawn,
-                       PageLineResult& result);
 
   Section& section_;
   SectionFormat format_;

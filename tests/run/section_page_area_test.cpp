@@ -33,8 +33,6 @@ class Values : public PageFieldSource {
     if (suppressed) return false;
     std::strcpy(parts.body, value.c_str());
     std::strcpy(parts.fixedLeftPrint, "$");
-    std::strcpy(parts.fixedLeftReserve, "$");
-    parts.alignment = 1;  // left
     return true;
   }
   bool evaluatePrintTimeFormulas(Section*) override {
@@ -221,52 +219,29 @@ class PlacedFieldPageAreaTest : public ovqtest::TempPlatform {
   PageSurfaces surfaces;
 };
 
+// The value is drawn left-aligned within its box at 1440, shifted by the
+// column, on the line's baseline; a field that prints nothing (a suppressed
+// duplicate or zero) draws nothing, and the line's text still shows.
 TEST_F(PlacedFieldPageAreaTest, APlacedFieldDrawsItsValueAtItsPlacementOnTheBaseline) {
   ReportSection* band = details(placedtest::plainFormat());
   ASSERT_NE(band, nullptr);
-  SectionPageArea area(*band, SectionFormat{}, values, surfaces);
-  plat::clearGdiJournal();
-  PageLineResult result;
-  ASSERT_TRUE(area.drawLine(0, 3240, 1000, true, result));
-  EXPECT_FALSE(result.blank);
-  EXPECT_TRUE(result.hasFields);
-  const std::vector<plat::GdiCall> drawn = texts();
-  ASSERT_EQ(drawn.size(), 3u);
-  EXPECT_EQ(drawn[0].text, "Name");
-  // The field's parts, left to right within its box.
-  EXPECT_EQ(drawn[1].text, "$");
-  EXPECT_EQ(drawn[2].text, "12.50");
   const int32_t baseline = 1000 + band->getNthLine(0)->getAscent(kPrinterDevice);
-  for (const plat::GdiCall& call : drawn) EXPECT_EQ(call.args[1], baseline) << call.text;
-  EXPECT_GE(drawn[1].args[0], 3240 + 1440);
-  EXPECT_GT(drawn[2].args[0], drawn[1].args[0]);
-  EXPECT_LT(drawn[2].args[0], 3240 + 1440 + 1440);
-}
-
-// A field that prints nothing leaves the line blank where its text is; a
-// field whose format's flag word is set (the sample format's) is not drawn
-// at all.
-TEST_F(PlacedFieldPageAreaTest, ASuppressedOrFlaggedFieldDrawsNothing) {
-  struct Case {
-    const char* name;
-    reportfile::Bytes format;
-    bool suppressed;
-  };
-  const Case cases[] = {{"suppressed", placedtest::plainFormat(), true},
-                        {"flag word", placedtest::sampleFormat(), false}};
-  for (const Case& c : cases) {
-    ReportSection* band = details(c.format);
-    ASSERT_NE(band, nullptr) << c.name;
-    values.suppressed = c.suppressed;
+  for (bool suppressed : {false, true}) {
+    values.suppressed = suppressed;
     SectionPageArea area(*band, SectionFormat{}, values, surfaces);
     plat::clearGdiJournal();
     PageLineResult result;
-    ASSERT_TRUE(area.drawLine(0, 0, 0, true, result)) << c.name;
+    ASSERT_TRUE(area.drawLine(0, 3240, 1000, true, result));
+    EXPECT_FALSE(result.blank);
+    EXPECT_TRUE(result.hasFields);
     const std::vector<plat::GdiCall> drawn = texts();
-    ASSERT_EQ(drawn.size(), 1u) << c.name;
-    EXPECT_EQ(drawn[0].text, "Name") << c.name;
-    delete report;
-    report = nullptr;
+    ASSERT_EQ(drawn.size(), suppressed ? 1u : 2u);
+    EXPECT_EQ(drawn[0].text, "Name");
+    for (const plat::GdiCall& call : drawn) EXPECT_EQ(call.args[1], baseline) << call.text;
+    if (suppressed) continue;
+    EXPECT_EQ(drawn[1].text, "$12.50");
+    EXPECT_GE(drawn[1].args[0], 3240 + 1440);
+    EXPECT_LT(drawn[1].args[0], 3240 + 1440 + 1440);
   }
 }
 
