@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/run/job_run.h"
-#include "ovqlpe.h"
 #include "tests/database/database_section_bytes.h"
 #include "tests/support/command_output.h"
 #include "tests/support/dbase_fixture.h"
@@ -30,16 +28,6 @@ std::string shellQuoted(const std::string& text) {
   std::string q = "'";
   for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
-}
-
-// Whether the engine this test links prints to the printer yet: it has a
-// page run once it is open.
-bool enginePrintsPages() {
-  if (!PEOpenEngine()) return false;
-  PageRunMaker maker = registerPageRunMaker(nullptr);
-  registerPageRunMaker(maker);
-  PECloseEngine();
-  return maker != nullptr;
 }
 
 class OvqhostTest : public ovqtest::TempPlatform {
@@ -144,9 +132,8 @@ TEST_F(OvqhostTest, AMissingReportFailsWithTheEnginesErrorText) {
 }
 
 // A start that fails tells the engine's code and text after the run's
-// counts and writes no file: while the engine has no page run, every start
-// to the printer fails with 999; once it has, the printer cannot make a
-// file in a folder that does not exist.
+// counts and writes no file: the printer cannot make a file in a folder
+// that does not exist.
 TEST_F(OvqhostTest, AStartThatFailsShowsTheEnginesErrorAndWritesNoFile) {
   std::string output = root() + "/no folder/out.pdf";
   HostRun failed = run({"--first-page", "2", sampleReport(), output});
@@ -158,13 +145,8 @@ TEST_F(OvqhostTest, AStartThatFailsShowsTheEnginesErrorAndWritesNoFile) {
   std::regex told("\novqhost: records read [0-9]+, selected [0-9]+, printed [0-9]+\n"
                   "ovqhost: printing .*SAMPLE.RPT failed: error ([0-9]+), ([^\n]+)\n$");
   ASSERT_TRUE(std::regex_search(failed.err, match, told)) << failed.err;
-  if (enginePrintsPages()) {
-    EXPECT_NE(match[1], "999");
-    EXPECT_NE(match[1], "0");
-  } else {
-    EXPECT_EQ(match[1], "999");
-    EXPECT_EQ(match[2], "Operation not yet implemented.");
-  }
+  EXPECT_NE(match[1], "0");
+  EXPECT_NE(match[2], "(no text)");
   EXPECT_EQ(failed.out, "");
   EXPECT_FALSE(fs::exists(output));
 }
@@ -184,7 +166,6 @@ int pdfPages(const std::string& path) {
 }
 
 TEST_F(OvqhostTest, PrintsAReportOverADbaseTableIntoThePdfFile) {
-  if (!enginePrintsPages()) GTEST_SKIP() << "the engine prints no pages yet";
   std::string output = root() + "/customers.pdf";
   HostRun printed = run({customerReport(3), output});
   EXPECT_EQ(printed.status, 0) << printed.err;
@@ -202,21 +183,37 @@ TEST_F(OvqhostTest, PrintsAReportOverADbaseTableIntoThePdfFile) {
 // Only the pages of the range reach the file; the pages before it are laid
 // out (their numbers count) but not printed.
 TEST_F(OvqhostTest, PrintsOnlyThePagesOfTheRange) {
-  if (!enginePrintsPages()) GTEST_SKIP() << "the engine prints no pages yet";
   if (!havePdftotext()) GTEST_SKIP() << "pdftotext is not installed";
   std::string report = customerReport(200);
   std::string all = root() + "/all.pdf", range = root() + "/range.pdf";
   ASSERT_EQ(run({report, all}).status, 0);
   int pages = pdfPages(all);
   ASSERT_GE(pages, 3) << pdfText(all);
-  HostRun printed = run({"--first-page=2", "--last-page", "3", report, range});
-  EXPECT_EQ(printed.status, 0) << printed.err;
-  EXPECT_NE(printed.err.find("printing pages 2 to 3 on"), std::string::npos) << printed.err;
-  EXPECT_EQ(pdfPages(range), 2);
-  const std::string text = pdfText(range);
-  EXPECT_TRUE(std::regex_search(text, std::regex("Customer list[^]*Page +2[^]*Customer list[^]*Page +3"))) << text;
-  EXPECT_FALSE(std::regex_search(text, std::regex("Page +1\\b"))) << text;
-  EXPECT_EQ(text.find("N001"), std::string::npos) << text;
+  // A last page above 32767 is a page number like any other: the range
+  // runs to the report's last page.
+  struct Case {
+    std::vector<std::string> options;
+    std::string told;
+    int pages;
+    std::string last;
+  };
+  const std::vector<Case> cases = {
+      {{"--first-page=2", "--last-page", "3"}, "pages 2 to 3", 2, "3"},
+      {{"--first-page=2", "--last-page=40000"}, "pages 2 to 40000", pages - 1, std::to_string(pages)},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {report, range});
+    HostRun printed = run(arguments);
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_NE(printed.err.find("printing " + c.told + " on"), std::string::npos) << printed.err;
+    EXPECT_EQ(pdfPages(range), c.pages) << c.told;
+    const std::string text = pdfText(range);
+    std::regex pages("^Customer list[^]*Page +2[^]*Customer list[^]*Page +" + c.last + "\\s*$");
+    EXPECT_TRUE(std::regex_search(text, pages)) << c.told << "\n" << text;
+    EXPECT_FALSE(std::regex_search(text, std::regex("Page +1\\b"))) << text;
+    EXPECT_EQ(text.find("N001"), std::string::npos) << text;
+  }
 }
 
 }  // namespace
