@@ -120,6 +120,17 @@ TEST_F(OvqhostTest, WrongCommandLinesShowTheProblemAndTheUsage) {
   EXPECT_FALSE(fs::exists(root() + "/b.pdf"));
 }
 
+// The printer would write over the report it reads: the host refuses, and
+// the report stays as it was.
+TEST_F(OvqhostTest, AnOutputFileThatIsTheReportIsRefused) {
+  const std::string report = sampleReport();
+  const std::string before = readFile(report);
+  HostRun refused = run({report, root() + "/Reports/../Reports/SAMPLE.RPT"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err.rfind("ovqhost: the output file is the report file\nusage: ovqhost ", 0), 0u) << refused.err;
+  EXPECT_EQ(readFile(report), before);
+}
+
 TEST_F(OvqhostTest, AMissingReportFailsWithTheEnginesErrorText) {
   std::string output = root() + "/out.pdf";
   HostRun missing = run({root() + "/NOSUCH.RPT", output});
