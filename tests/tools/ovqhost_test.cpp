@@ -32,11 +32,13 @@ std::string shellQuoted(const std::string& text) {
 
 class OvqhostTest : public ovqtest::TempPlatform {
  protected:
-  HostRun run(const std::vector<std::string>& arguments) {
+  // The host from `directory` (none: the test's own).
+  HostRun run(const std::vector<std::string>& arguments, const std::string& directory = "") {
     std::string outFile = root() + "/host.out", errFile = root() + "/host.err";
     // A sanitizer build's leak checker keeps its note on fontconfig to
     // itself, so the standard error holds only what the host tells.
-    std::string command = "LSAN_OPTIONS=print_suppressions=0 OVQ_PLATFORM_ROOT=" + shellQuoted(root()) + " " +
+    std::string command = directory.empty() ? "" : "cd " + shellQuoted(directory) + " && ";
+    command += "LSAN_OPTIONS=print_suppressions=0 OVQ_PLATFORM_ROOT=" + shellQuoted(root()) + " " +
                           shellQuoted(ovqtest::runtimeDir() + "/ovqhost");
     for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
     command += " >" + shellQuoted(outFile) + " 2>" + shellQuoted(errFile) + "; echo $?";
@@ -225,6 +227,17 @@ TEST_F(OvqhostTest, PrintsOnlyThePagesOfTheRange) {
     EXPECT_FALSE(std::regex_search(text, std::regex("Page +1\\b"))) << text;
     EXPECT_EQ(text.find("N001"), std::string::npos) << text;
   }
+}
+
+// The README's main job: the bundled sample report, whatever it holds,
+// prints from the source tree into a PDF file.
+TEST_F(OvqhostTest, PrintsTheBundledSampleReport) {
+  const std::string output = root() + "/sample.pdf";
+  HostRun printed = run({"samples/sample.rpt", output}, OVQ_SOURCE_DIR);
+  EXPECT_EQ(printed.status, 0) << printed.err;
+  EXPECT_NE(printed.err.find("ovqhost: wrote " + output + " ("), std::string::npos) << printed.err;
+  if (!havePdftotext()) GTEST_SKIP() << "pdftotext is not installed";
+  EXPECT_GE(pdfPages(output), 1);
 }
 
 }  // namespace
