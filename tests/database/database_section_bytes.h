@@ -331,4 +331,20 @@ inline SampleTable dbaseCustomerTable(const std::string& directory) {
   return table;
 }
 
+// The section of a report over one dBASE table <alias>.DBF in the directory
+// with the given fields, its index on its first field.
+inline SectionBytes dbaseTableSection(const std::string& directory, const std::string& alias,
+                                      const std::vector<SampleField>& fields) {
+  SampleTable table = dbaseCustomerTable(directory);
+  table.name = alias + ".DBF";
+  table.alias = alias;
+  table.fields = fields;
+  table.indexes[0].keyFields = {0};
+  table.indexes[0].kind = 0;
+  SectionSample sample;
+  sample.verifyFlag = 1;
+  sample.tables = {table};
+  return sectionBytes(sample, 'S');
+}
+
 }  // namespace ovqtest

@@ -100,9 +100,11 @@ class MultiLinePrintTest : public ovqtest::PdfPrintTest {
   void openReport(bool sorted, int memoLines = 0, int remarkLines = 0) {
     rf::File file;
     file.title = "Notes";
-    file.database = dbaseSection("NOTES", {{"NAME", {11, 9, 1, 0, 0, 1, 0, 9, 0}},
-                                           {"MEMO", {kPersistentMemo, kMemoValueSize, 1, 0, 0, 1, 1, kMemoValueSize, 0}},
-                                           {"REMARK", {11, 21, 1, 0, 0, 1, 2, 21, 0}}});
+    file.database = rf::databaseSection(
+        ovqtest::dbaseTableSection(dir_, "NOTES",
+                                   {{"NAME", {11, 9, 1, 0, 0, 1, 0, 9, 0}},
+                                    {"MEMO", {kPersistentMemo, kMemoValueSize, 1, 0, 0, 1, 1, kMemoValueSize, 0}},
+                                    {"REMARK", {11, 21, 1, 0, 0, 1, 2, 21, 0}}}));
     file.header.bands = 4;
     file.header.sortFields = sorted ? 1 : 0;
     const std::vector<Bytes> details = {wrappedField(720, 1800, 1, dbField("NOTES.NAME")),

@@ -17,10 +17,8 @@
 #include "engine/run/page_output_maker.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/message_box.h"
-#include "tests/database/database_section_bytes.h"
 #include "tests/run/recorded_job.h"
 #include "tests/support/command_output.h"
-#include "tests/support/report_file_fixture.h"
 #include "tests/support/temp_platform.h"
 
 namespace ovqtest {
@@ -51,21 +49,6 @@ class PdfPrintTest : public TempPlatform {
     TempPlatform::TearDown();
   }
   bool setUpFailed() { return IsSkipped() || HasFatalFailure(); }
-
-  // The database section of a report over one dBASE table in dir_ (the
-  // table NAME.DBF with alias NAME), its first index on its first field.
-  reportfile::Bytes dbaseSection(const std::string& alias, const std::vector<SampleField>& fields) {
-    SampleTable table = dbaseCustomerTable(dir_);
-    table.name = alias + ".DBF";
-    table.alias = alias;
-    table.fields = fields;
-    table.indexes[0].keyFields = {0};
-    table.indexes[0].kind = 0;
-    SectionSample sample;
-    sample.verifyFlag = 1;
-    sample.tables = {table};
-    return reportfile::databaseSection(sectionBytes(sample, 'S'));
-  }
 
   // Writes the report file under Reports/ and opens it as report_.
   void openReport(const std::string& name, const std::string& bytes) {
