@@ -1,11 +1,17 @@
 // A record buffer: resetting it frees its record and grid, releases the
-// accumulators attached to it and leaves an ordinary record.
+// accumulators attached to it and leaves an ordinary record; its value lists
+// keep a record's persistent memo texts.
 #include <gtest/gtest.h>
 
 #include "engine/report/crosstab/crosstab_grid.h"
+#include <cstring>
+
+#include "engine/foundation/field_value_type.h"
+#include "engine/run/memo_value_holder.h"
 #include "engine/run/record_buffer.h"
 #include "engine/run/summary_accumulator.h"
 #include "platform/kernel/memory.h"
+#include "tests/run/value_field.h"
 
 namespace {
 
@@ -62,6 +68,46 @@ TEST(RecordBufferTest, ResetFreesTheRecordAndGridAndReleasesTheAccumulators) {
   }
   shared->release();
   EXPECT_TRUE(kept);
+}
+
+char* heapText(const char* text) {
+  auto* copy = static_cast<char*>(plat::heapAlloc(std::strlen(text) + 1));
+  std::strcpy(copy, text);
+  return copy;
+}
+
+// One holder per memo field; a reset leaves the texts, clearing frees them;
+// at the end of the records the last record takes the texts the empty next
+// buffer holds, and keeps its own where that one holds none.
+TEST(RecordBufferTest, MemoTextsStayWithTheirRecordUntilCleared) {
+  runtest::ValueField first(kValuePersistentMemo, 8);
+  runtest::ValueField second(kValuePersistentMemo, 8);
+  PointerArray memos{8, 8};
+  memos.add(&first);
+  memos.add(&second);
+  const PointerArray none{8, 8};
+  RecordBuffer current;
+  RecordBuffer next;
+  ASSERT_TRUE(current.makeValueLists(memos, none));
+  ASSERT_TRUE(next.makeValueLists(memos, none));
+  memos.detachAll();
+  ASSERT_EQ(current.memoHolders().count(), 2);
+  current.memoHolderFor(&first)->setText(heapText("mine"));
+  current.memoHolderFor(&second)->setText(heapText("old"));
+  current.resetRecordBuffer();
+  EXPECT_STREQ(current.memoHolderFor(&first)->text(), "mine");
+
+  next.memoHolderFor(&second)->setText(heapText("new"));
+  current.takeMemoTextsFrom(next);
+  EXPECT_STREQ(current.memoHolderFor(&first)->text(), "mine");
+  EXPECT_STREQ(current.memoHolderFor(&second)->text(), "new");
+  EXPECT_EQ(next.memoHolderFor(&second)->text(), nullptr);
+
+  current.clearMemoTexts();
+  EXPECT_EQ(current.memoHolderFor(&first)->text(), nullptr);
+  EXPECT_EQ(current.memoHolderFor(&second)->text(), nullptr);
+  runtest::ValueField other(kValuePersistentMemo, 8);
+  EXPECT_EQ(current.memoHolderFor(&other), nullptr);
 }
 
 }  // namespace

@@ -219,6 +219,20 @@ class PlacedFieldPageAreaTest : public ovqtest::TempPlatform {
   PageSurfaces surfaces;
 };
 
+// The layout's side of a field on several lines: each further line one
+// line height down, until it answers false as its last page ends.
+class RecordedAdvance : public PageLineAdvance {
+ public:
+  bool nextLine(int16_t height, int16_t&, int16_t& y, bool&) override {
+    heights.push_back(height);
+    y = static_cast<int16_t>(y + height);
+    return static_cast<int>(heights.size()) <= goesOnFor;
+  }
+  std::vector<int16_t> heights;
+  int goesOnFor = 100;
+};
+
+
 // The value is drawn left-aligned within its box at 1440, shifted by the
 // column, on the line's baseline; a field that prints nothing (a suppressed
 // duplicate or zero) draws nothing, and the line's text still shows.
@@ -242,6 +256,51 @@ TEST_F(PlacedFieldPageAreaTest, APlacedFieldDrawsItsValueAtItsPlacementOnTheBase
     EXPECT_EQ(drawn[1].text, "$12.50");
     EXPECT_GE(drawn[1].args[0], 3240 + 1440);
     EXPECT_LT(drawn[1].args[0], 3240 + 1440 + 1440);
+  }
+}
+
+// A text set to wrap prints its lines within its box, each a line height
+// below the one before, until the text ends, the format's line limit is
+// reached or the layout can go no further (which ends the drawing).
+TEST_F(PlacedFieldPageAreaTest, AFieldOnSeveralLinesPrintsLineAfterLine) {
+  values.value = "one\r\ntwo\r\nthree";
+  struct Case {
+    uint16_t lineLimit;
+    int goesOnFor;
+    std::vector<std::string> lines;
+    bool drawn;
+  } cases[] = {
+      {0, 100, {"$one", "two", "three"}, true},
+      {2, 100, {"$one", "two"}, true},
+      {0, 0, {"$one"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lineLimit);
+    delete report;
+    reportfile::Bytes format = placedtest::plainFormat();
+    placedtest::put16(format, 72, 2);  // WordWrap on
+    placedtest::put16(format, 74, c.lineLimit);
+    ReportSection* band = details(format);
+    ASSERT_NE(band, nullptr);
+    const int16_t height = band->getNthLine(0)->getHeight(kPrinterDevice);
+    const int32_t baseline = 1000 + band->getNthLine(0)->getAscent(kPrinterDevice);
+    SectionPageArea area(*band, SectionFormat{}, values, surfaces);
+    plat::clearGdiJournal();
+    RecordedAdvance advance;
+    advance.goesOnFor = c.goesOnFor;
+    PageLineResult result;
+    result.advance = &advance;
+    EXPECT_EQ(area.drawLine(0, 0, 1000, true, result), c.drawn);
+    EXPECT_FALSE(result.blank);
+    std::vector<std::string> lines;
+    std::vector<int32_t> baselines;
+    for (const plat::GdiCall& call : texts()) {
+      if (call.text == "Name") continue;
+      lines.push_back(call.text);
+      baselines.push_back(call.args[1]);
+    }
+    EXPECT_EQ(lines, c.lines);
+    for (size_t i = 0; i < baselines.size(); ++i) EXPECT_EQ(baselines[i], baseline + int32_t{height} * int32_t(i));
   }
 }
 
