@@ -1,5 +1,7 @@
 #include "engine/run/persistent_memo_texts.h"
 
+#include <cstring>
+
 #include "engine/database/database_read_service.h"
 #include "engine/foundation/field_value_type.h"
 #include "engine/report/database_field_definition.h"
@@ -57,6 +59,20 @@ std::vector<SortMemoField> storeMemoFields(const RecordBuffer& buffer) {
     memos.push_back(memo);
   }
   return memos;
+}
+
+uint16_t addRecordWithMemos(SortManager& store, const RecordBuffer& buffer, uint16_t recordLength) {
+  if (!buffer.getData() || recordLength == 0) return kSortOk;
+  // The store takes records of its own size whole.
+  if (store.recordSize() != 0 && store.recordSize() != recordLength) return kSortCannotWrite;
+  void* copy = plat::heapAlloc(recordLength);
+  if (!copy) return kSortNoMemory;
+  std::memcpy(copy, buffer.getData(), recordLength);
+  std::vector<SortMemoField> memos = storeMemoFields(buffer);
+  const uint16_t code = store.addRecord(copy, memos);
+  // The store takes the copy only when it succeeds.
+  plat::heapFree(copy);
+  return code;
 }
 
 namespace {

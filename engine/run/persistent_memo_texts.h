@@ -27,6 +27,12 @@ bool makeRecordValueLists(std::span<RecordBuffer* const> buffers, const PointerA
 PrintError fetchPersistentMemoTexts(RecordBuffer& buffer, uint16_t recordLength, SortManager* store,
                                     Database* database);
 
+// A copy of the buffer's record goes to the store with its memo texts: the
+// store writes them to its memo file and keeps their places in the copy's
+// memo slots (the buffer's record keeps what names its memos in their
+// table). The store's code; 641 when the copy cannot be made.
+uint16_t addRecordWithMemos(SortManager& store, const RecordBuffer& buffer, uint16_t recordLength);
+
 // The buffer's memo list as the store takes and gives memos: each field's
 // slot and presence bit, with the holder's text (owned by the holder).
 std::vector<SortMemoField> storeMemoFields(const RecordBuffer& buffer);
