@@ -38,6 +38,8 @@ PageLayoutSettings PageFormatRun::layoutSettings() {
 }
 
 PrintError PageFormatRun::open() {
+  // A job whose report did not load has nothing to lay out.
+  if (report() == nullptr) return kPrintInternalError;
   const PageParts parts = planPageParts(*report());
   setPageParts(parts.onDisk ? 1 : 0, parts.count);
   if (PrintError code = ReportRun::open()) return code;
@@ -61,37 +63,6 @@ bool PageFormatRun::formatArea(int16_t code, ReportSection* section) {
   return goesOn;
 }
 
-bool PageFormatRun::formatGroupHeaders() {
-  const int16_t groups = report()->getNGroups();
-  if (firstHeaderDue_ < groups) markPlacedFields(*report(), PlacedFieldMark::kNewGroup);
-  for (int16_t g = firstHeaderDue_; g < groups; ++g) {
-    GroupAreaPair* pair = getGroupAreaPair(g);
-    if (pair != nullptr && !formatArea(kGroupHeaderArea, pair->getHeader())) return false;
-  }
-  firstHeaderDue_ = groups;
-  return true;
-}
-
-bool PageFormatRun::formatGroupFooters(const RecordBuffer* next) {
-  const int16_t groups = report()->getNGroups();
-  const int16_t ending = groupsEndingAfter(getCurrentRecord(), next, groups);
-  if (ending == 0) return true;
-  for (int16_t g = static_cast<int16_t>(groups - 1); g >= groups - ending; --g) {
-    GroupAreaPair* pair = getGroupAreaPair(g);
-    if (pair != nullptr && !formatArea(kGroupFooterArea, pair->getFooter())) return false;
-  }
-  ++groupNumber_;
-  firstHeaderDue_ = static_cast<int16_t>(groups - ending);
-  return true;
-}
-
-bool PageFormatRun::outputRecord(const RecordBuffer* next) {
-  const bool grouped = report()->getNGroups() > 0;
-  if (grouped && !formatGroupHeaders()) return false;
-  if (!formatArea(kDetailsArea, report()->getSectionByCode(kDetailsArea, 0))) return false;
-  return !grouped || formatGroupFooters(next);
-}
-
 void PageFormatRun::endFormatting() {
   if (!layout_) return;
   std::unique_ptr<SectionPageArea> total = pages_->makeArea(report()->getSectionByCode(kGrandTotalArea, 0));
@@ -104,7 +75,7 @@ bool PageFormatRun::formatField(FieldValueComponent* field, FormattedValueParts&
   if (placed == nullptr) return false;
   FieldDefinition* definition = field->getFieldDefinition();
   const void* value = nullptr;
-  if (definition == nullptr || getFieldValue(definition, value) != 0 || value == nullptr) return false;
+  if (definition == nullptr || getFieldValue(definition, value) == 0 || value == nullptr) return false;
   FieldFormatRecord format;
   placed->getFormat(format);
   FieldPrintState state;
@@ -120,14 +91,22 @@ bool PageFormatRun::formatField(FieldValueComponent* field, FormattedValueParts&
   return true;
 }
 
-// Print-time formulas are evaluated by the formatting pass over the
-// section's list; the page run itself has none to add.
-bool PageFormatRun::evaluatePrintTimeFormulas(Section* /*section*/) { return !hasFormulaError(); }
+// An area's print-time formulas are evaluated when the layout places the
+// area, so that they see the page it prints on.
+bool PageFormatRun::evaluatePrintTimeFormulas(Section* section) {
+  return ReportRun::evaluatePrintTimeFormulas(sectionFormulas(dynamic_cast<ReportSection*>(section)));
+}
 
 namespace {
 
 JobRun* makePageFormatRun(PrintJobServices& job, ReportDefinition* report, int16_t destination,
                           const PrintJobOptions& options) {
+  // The printer is the page output this engine makes; the preview window
+  // has none yet.
+  if (destination != kRunToPrinter) {
+    job.setErrorCode(mapPrintError(kPrintNotImplemented));
+    return nullptr;
+  }
   auto* run = new (std::nothrow) PageFormatRun(&job, report, destination, &options);
   if (run == nullptr) {
     job.setErrorCode(mapPrintError(kPrintNotEnoughMemory));

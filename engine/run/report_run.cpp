@@ -234,10 +234,7 @@ PrintError ReportRun::readAndFormat() {
 PrintError ReportRun::formatRecords() {
   if (PrintError started = output() ? output()->startJob() : kPrintOk) return started;
   PrintError code = readRecords();
-  if (!code) {
-    startFormatting();
-    endFormatting();
-  }
+  if (!code) code = formatPass();
   PrintError ended = output() ? output()->endJob() : kPrintOk;
   return code ? code : ended;
 }
@@ -245,7 +242,7 @@ PrintError ReportRun::formatRecords() {
 void ReportRun::getRecordCounts(uint32_t& read, uint32_t& selected, uint32_t& printed) {
   read = recordsRead_;
   selected = recordsSelected_;
-  printed = recordsPrinted_;
+  printed = recordNumber_ - 1;
 }
 
 // ---- Checks
@@ -547,18 +544,8 @@ void ReportRun::closeRecordSource() {
 
 // ---- Values of records
 
-int16_t ReportRun::getFieldValueIn(RecordBuffer* /*buffer*/, FieldDefinition* /*field*/, const void*& value) {
-  // Records are not laid out by this run yet: no value can be given.
-  value = nullptr;
-  return 0;
-}
-
 int16_t ReportRun::getPreviousFieldValue(FieldDefinition* field, const void*& value) {
   return getFieldValueIn(buffers_[0], field, value);
-}
-
-int16_t ReportRun::getFieldValue(FieldDefinition* field, const void*& value) {
-  return getFieldValueIn(buffers_[1], field, value);
 }
 
 int16_t ReportRun::getNextFieldValue(FieldDefinition* field, const void*& value) {

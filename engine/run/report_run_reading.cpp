@@ -26,6 +26,7 @@
 #include "engine/run/group_controller.h"
 #include "engine/run/group_pass_maker.h"
 #include "engine/run/kept_pass.h"
+#include "engine/run/presence_bitmap.h"
 #include "engine/run/record_buffer.h"
 #include "engine/run/record_saving_pass.h"
 #include "engine/run/record_source_errors.h"
@@ -48,18 +49,6 @@ constexpr size_t kMostSortKeys = 255;
 // Reading stages shown to the user.
 constexpr int16_t kStageReading = 0;
 constexpr int16_t kStageReadingAndSorting = 1;
-
-bool bitIsSet(const uint8_t* data, uint16_t length, uint16_t bitmapOffset, uint16_t bit) {
-  const uint32_t byte = uint32_t{bitmapOffset} + bit / 8u;
-  return byte < length && (data[byte] & (1u << (bit % 8u))) != 0;
-}
-
-void setBit(uint8_t* data, uint16_t length, uint16_t bitmapOffset, uint16_t bit, bool on) {
-  const uint32_t byte = uint32_t{bitmapOffset} + bit / 8u;
-  if (byte >= length) return;
-  const auto mask = static_cast<uint8_t>(1u << (bit % 8u));
-  data[byte] = static_cast<uint8_t>(on ? (data[byte] | mask) : (data[byte] & ~mask));
-}
 
 uint16_t bitmapBytes(uint32_t bits) { return static_cast<uint16_t>((bits + 7u) / 8u); }
 
@@ -379,7 +368,7 @@ PrintError ReportRun::fetchMemoTexts(const PointerArray& memos, uint8_t* record,
     char* area = reinterpret_cast<char*>(record + place.offset);
     area[0] = 0;
     // The database's bitmap lies at the start of its part.
-    if (!bitIsSet(record, length, 0, place.bit)) continue;
+    if (!presenceBitIsSet(record, length, 0, place.bit)) continue;
     char* text = nullptr;
     const FieldHandle handle = static_cast<DatabaseFieldDefinition*>(field)->getFieldHandle();
     if (PrintError code = mapDatabaseError(fetchMemoText(database_, handle, record, text))) return code;
@@ -425,7 +414,7 @@ bool ReportRun::storeFormulaValue(FormulaFieldDefinitionBase* formula, uint8_t* 
   } else {
     std::memcpy(target, result, size);
   }
-  setBit(data, length, bitmapOffset, place.bit, result != nullptr);
+  setPresenceBit(data, length, bitmapOffset, place.bit, result != nullptr);
   return true;
 }
 
