@@ -17,8 +17,9 @@
 //    totals are computed once and summed up to the branches, the regions
 //    and the whole; the rows are stepped through and their values read).
 // Each engine case also reports its time over sqlite's for the same N
-// (ratio_to_sqlite; sqlite's case runs first), and the selected records it
-// counted are checked against sqlite's count.
+// (ratio_to_sqlite, and cpu_ratio_to_sqlite of the CPU times; sqlite's case
+// runs first), and the selected records it counted are checked against
+// sqlite's count.
 //
 // PeakMemory prints the whole report in a child process for each N (the
 // child is this program, started with --print-once) and reports the
@@ -42,6 +43,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -137,6 +139,34 @@ void writeSalesDatabase(const std::string& path, uint32_t records) {
 
 // Report parts ----------------------------------------------------------------
 
+// A placed field's format that follows the system defaults: two decimals
+// rounded to the cent for numbers, grouped thousands, a leading minus,
+// left-aligned texts and right-aligned numbers, nothing suppressed.
+Bytes plainFormat(int alignment) {
+  Bytes f(76, 0);
+  placedtest::put16(f, 4, static_cast<uint16_t>(alignment));
+  placedtest::put16(f, 6, 1);   // UseSystemDefaults
+  placedtest::put16(f, 10, 1);  // NegativeType: leading
+  placedtest::put16(f, 12, 1);  // ThousandSeparator
+  placedtest::put16(f, 14, 1);  // LeadingZero
+  f[16] = 2;                    // DecimalPlaces
+  placedtest::put16(f, 17, 9);  // RoundingType: 0.01
+  f[29] = ',';
+  f[30] = '.';
+  placedtest::put16(f, 70, 1);  // show seconds
+  return f;
+}
+
+constexpr int kLeft = 1, kRight = 3;
+
+// A placed field's group: 0x1006 (offset, width, the format), its font,
+// its definition.
+Bytes placed(int x, int width, int alignment, const Bytes& definition) {
+  return reportfile::record(0x1006, placedtest::placedFormatBody(static_cast<int16_t>(x), static_cast<int16_t>(width),
+                                                                 plainFormat(alignment))) +
+         reportfile::font() + definition;
+}
+
 Bytes tableField(const std::string& name) {
   return reportfile::definitionHeader() + reportfile::record(0x1008, reportfile::text("SALES." + name));
 }
@@ -149,11 +179,11 @@ constexpr int kGrandTotalBand = 8;
 Bytes totalsLine(const std::string& label, int band, int scope, const Bytes& key) {
   const Bytes amount = tableField("AMOUNT");
   std::vector<Bytes> fields;
-  if (!key.empty()) fields.push_back(reportfile::placedField(1440, 720, key));
-  fields.push_back(reportfile::placedField(
-      4320, 1440, reportfile::summary(0, scope, reportfile::kNumberType, reportfile::kNumberSize, band, amount)));
-  fields.push_back(reportfile::placedField(
-      6480, 1000, reportfile::summary(6, scope, reportfile::kNumberType, reportfile::kNumberSize, band, amount)));
+  if (!key.empty()) fields.push_back(placed(1440, 720, kLeft, key));
+  fields.push_back(
+      placed(4320, 1440, kRight, reportfile::summary(0, scope, reportfile::kNumberType, reportfile::kNumberSize, band, amount)));
+  fields.push_back(
+      placed(6480, 1000, kRight, reportfile::summary(6, scope, reportfile::kNumberType, reportfile::kNumberSize, band, amount)));
   return reportfile::textLine(label, fields);
 }
 
@@ -161,7 +191,7 @@ Bytes groupOn(const std::string& name, const std::string& label, int footerBand)
   return reportfile::group(
       0, 0, tableField(name),
       reportfile::band(reportfile::kGroupHeader,
-                       {reportfile::textLine(label, {reportfile::placedField(1440, 720, tableField(name))})}),
+                       {reportfile::textLine(label, {placed(1440, 720, kLeft, tableField(name))})}),
       reportfile::band(reportfile::kGroupFooter, {totalsLine(label + " total", footerBand, 0, tableField(name))}));
 }
 
@@ -188,16 +218,16 @@ Bytes salesReport(const std::string& directory) {
   file.header.bands = 4;
   file.header.groups = 3;
   const std::vector<Bytes> detailFields = {
-      reportfile::placedField(0, 720, tableField("REGION")), reportfile::placedField(1440, 720, tableField("BRANCH")),
-      reportfile::placedField(2880, 720, tableField("CLERK")), reportfile::placedField(4320, 1440, tableField("AMOUNT"))};
+      placed(0, 720, kLeft, tableField("REGION")), placed(1440, 720, kLeft, tableField("BRANCH")),
+      placed(2880, 720, kLeft, tableField("CLERK")), placed(4320, 1440, kRight, tableField("AMOUNT"))};
   file.rest = reportfile::formulaList({}) +
               reportfile::band(reportfile::kPageHeader,
                                {reportfile::textLine("Sales by region, branch and clerk",
-                                                     {reportfile::placedField(7200, 1440, reportfile::specialField(0))})}) +
+                                                     {placed(7200, 1440, kLeft, reportfile::specialField(0))})}) +
               reportfile::band(reportfile::kDetails, {reportfile::textLine("", detailFields)}) +
               reportfile::band(reportfile::kGrandTotal, {totalsLine("Grand total", kGrandTotalBand, 1, {})}) +
               reportfile::band(reportfile::kPageFooter,
-                               {reportfile::textLine("Page", {reportfile::placedField(1000, 600, reportfile::specialField(5))})}) +
+                               {reportfile::textLine("Page", {placed(1000, 600, kRight, reportfile::specialField(5))})}) +
               groupOn("REGION", "Region", 7) + groupOn("BRANCH", "Branch", 6) + groupOn("CLERK", "Clerk", 5);
   return file.bytes();
 }
@@ -333,6 +363,7 @@ int64_t sqliteTotals(sqlite3* db, uint64_t& rows) {
 // the engine's cases divide theirs by it.
 struct Timing {
   double seconds = 0;
+  double cpuSeconds = 0;
   uint64_t runs = 0;
   int64_t selected = -1;
 };
@@ -341,9 +372,24 @@ std::map<uint32_t, Timing>& sqliteTimings() {
   return timings;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// The time and the process's CPU time an iteration takes, added up.
+class Stopwatch {
+ public:
+  void start() {
+    wall_ = std::chrono::steady_clock::now();
+    cpu_ = std::clock();
+  }
+  void stop() {
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
+    cpuSeconds += static_cast<double>(std::clock() - cpu_) / CLOCKS_PER_SEC;
+  }
+  double seconds = 0;
+  double cpuSeconds = 0;
+
+ private:
+  std::chrono::steady_clock::time_point wall_;
+  std::clock_t cpu_ = 0;
+};
 
 void SqliteGroupedTotals(benchmark::State& state) {
   const SalesData& data = dataFor(static_cast<uint32_t>(state.range(0)));
@@ -356,9 +402,12 @@ void SqliteGroupedTotals(benchmark::State& state) {
   Timing& timing = sqliteTimings()[data.records()];
   uint64_t rows = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    Stopwatch watch;
+    watch.start();
     timing.selected = sqliteTotals(db, rows);
-    timing.seconds += secondsSince(start);
+    watch.stop();
+    timing.seconds += watch.seconds;
+    timing.cpuSeconds += watch.cpuSeconds;
     ++timing.runs;
     if (timing.selected < 0) {
       state.SkipWithError("the query failed");
@@ -380,12 +429,12 @@ void printCase(benchmark::State& state, bool details) {
   }
   const SalesData& data = dataFor(static_cast<uint32_t>(state.range(0)));
   const std::string pdf = data.pdf(details ? "whole" : "totals");
-  double seconds = 0;
+  Stopwatch watch;
   PEJobInfo info{};
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    watch.start();
     const std::string failed = printReport(data, pdf, details, info);
-    seconds += secondsSince(start);
+    watch.stop();
     if (!failed.empty()) {
       state.SkipWithError(failed.c_str());
       return;
@@ -403,9 +452,12 @@ void printCase(benchmark::State& state, bool details) {
   state.counters["printed"] = info.NumRecordsPrinted;
   std::error_code ec;
   state.counters["pdf_kB"] = static_cast<double>(fs::file_size(pdf, ec) / 1024);
+  // Both times per run over sqlite's: on a loaded machine the CPU times'
+  // ratio moves less.
   if (sqlite.runs > 0) {
-    const double mine = seconds / static_cast<double>(state.iterations());
-    state.counters["ratio_to_sqlite"] = mine / (sqlite.seconds / static_cast<double>(sqlite.runs));
+    const double runs = static_cast<double>(state.iterations()), sqliteRuns = static_cast<double>(sqlite.runs);
+    state.counters["ratio_to_sqlite"] = (watch.seconds / runs) / (sqlite.seconds / sqliteRuns);
+    state.counters["cpu_ratio_to_sqlite"] = (watch.cpuSeconds / runs) / (sqlite.cpuSeconds / sqliteRuns);
   }
 }
 
