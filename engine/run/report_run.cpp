@@ -27,6 +27,7 @@
 #include "engine/report/lines/text_line.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
+#include "engine/report/sections/line_fields.h"
 #include "engine/report/sections/group_sections.h"
 #include "engine/report/sort_field.h"
 #include "engine/report/summary_field_definition.h"
@@ -57,13 +58,11 @@ template <typename Visit>
 bool forEachPlacedField(const Section* section, Visit visit) {
   for (int16_t l = 0; l < section->getNLines(); ++l) {
     TextLine* line = section->getNthLine(l);
-    for (int16_t c = 0; line && c < line->getNComponents(); ++c) {
-      EmbeddedComponent* component = nullptr;
-      int16_t start = 0;
-      if (!line->componentAt(c, component, start) || !component || !component->isField()) continue;
-      FieldDefinition* field = static_cast<FieldValueComponent*>(component)->getFieldDefinition();
-      if (field && !visit(field)) return false;
-    }
+    const bool goesOn = !line || forEachLineField(*line, [&visit](FieldValueComponent* component) {
+      FieldDefinition* field = component->getFieldDefinition();
+      return !field || visit(field);
+    });
+    if (!goesOn) return false;
   }
   return true;
 }

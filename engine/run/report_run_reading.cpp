@@ -21,6 +21,7 @@
 #include "engine/report/lines/text_line.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
+#include "engine/report/sections/line_fields.h"
 #include "engine/report/sort_field.h"
 #include "engine/run/group_area_pair.h"
 #include "engine/run/group_controller.h"
@@ -93,6 +94,12 @@ void ReportRun::collectPlacedComponents() {
         EmbeddedComponent* component = nullptr;
         int16_t start = 0;
         if (line->componentAt(c, component, start) && component) components_.add(component);
+      }
+      // Then the fields a report line places beside its text.
+      auto* placed = dynamic_cast<SectionLine*>(line);
+      for (int16_t f = 0; placed && f < placed->getNFields(); ++f) {
+        FieldInReport* field = nullptr;
+        if (placed->getNthField(f, field) && field) components_.add(field);
       }
     }
   }
