@@ -139,20 +139,27 @@ void writeSalesDatabase(const std::string& path, uint32_t records) {
 
 // Report parts ----------------------------------------------------------------
 
-// A placed field's format that follows the system defaults: two decimals
-// rounded to the cent for numbers, grouped thousands, a leading minus,
-// left-aligned texts and right-aligned numbers, nothing suppressed.
-Bytes plainFormat(int alignment) {
+// A placed field's format that follows the system defaults: numbers with
+// the decimals given, rounded to them, grouped thousands, a leading minus;
+// dates as month/day/year; left-aligned texts and right-aligned numbers;
+// nothing suppressed.
+Bytes plainFormat(int alignment, int decimals) {
   Bytes f(76, 0);
   placedtest::put16(f, 4, static_cast<uint16_t>(alignment));
   placedtest::put16(f, 6, 1);   // UseSystemDefaults
   placedtest::put16(f, 10, 1);  // NegativeType: leading
   placedtest::put16(f, 12, 1);  // ThousandSeparator
   placedtest::put16(f, 14, 1);  // LeadingZero
-  f[16] = 2;                    // DecimalPlaces
-  placedtest::put16(f, 17, 9);  // RoundingType: 0.01
+  f[16] = static_cast<uint8_t>(decimals);
+  placedtest::put16(f, 17, decimals == 2 ? 9 : 2);  // RoundingType: 0.01 or 1
   f[29] = ',';
   f[30] = '.';
+  placedtest::put16(f, 38, 2);  // Order: MDY
+  placedtest::put16(f, 40, 1);  // DayType: leading zero
+  placedtest::put16(f, 42, 1);  // MonthType: leading zero
+  placedtest::put16(f, 44, 1);  // YearType: long
+  placedtest::putText(f, 46, "/");
+  placedtest::putText(f, 52, "/");
   placedtest::put16(f, 70, 1);  // show seconds
   return f;
 }
@@ -161,9 +168,9 @@ constexpr int kLeft = 1, kRight = 3;
 
 // A placed field's group: 0x1006 (offset, width, the format), its font,
 // its definition.
-Bytes placed(int x, int width, int alignment, const Bytes& definition) {
+Bytes placed(int x, int width, int alignment, const Bytes& definition, int decimals = 2) {
   return reportfile::record(0x1006, placedtest::placedFormatBody(static_cast<int16_t>(x), static_cast<int16_t>(width),
-                                                                 plainFormat(alignment))) +
+                                                                 plainFormat(alignment, decimals))) +
          reportfile::font() + definition;
 }
 
@@ -183,7 +190,7 @@ Bytes totalsLine(const std::string& label, int band, int scope, const Bytes& key
   fields.push_back(
       placed(4320, 1440, kRight, reportfile::summary(0, scope, reportfile::kNumberType, reportfile::kNumberSize, band, amount)));
   fields.push_back(
-      placed(6480, 1000, kRight, reportfile::summary(6, scope, reportfile::kNumberType, reportfile::kNumberSize, band, amount)));
+      placed(6480, 1000, kRight, reportfile::summary(6, scope, reportfile::kNumberType, reportfile::kNumberSize, band, amount), 0));
   return reportfile::textLine(label, fields);
 }
 
@@ -227,7 +234,7 @@ Bytes salesReport(const std::string& directory) {
               reportfile::band(reportfile::kDetails, {reportfile::textLine("", detailFields)}) +
               reportfile::band(reportfile::kGrandTotal, {totalsLine("Grand total", kGrandTotalBand, 1, {})}) +
               reportfile::band(reportfile::kPageFooter,
-                               {reportfile::textLine("Page", {placed(1000, 600, kRight, reportfile::specialField(5))})}) +
+                               {reportfile::textLine("Page", {placed(1000, 600, kRight, reportfile::specialField(5), 0)})}) +
               groupOn("REGION", "Region", 7) + groupOn("BRANCH", "Branch", 6) + groupOn("CLERK", "Clerk", 5);
   return file.bytes();
 }
