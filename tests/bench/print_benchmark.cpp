@@ -23,7 +23,7 @@
 //
 // PeakMemory prints the whole report in a child process for each N (the
 // child is this program, started with --print-once) and reports the
-// children's peak resident sets (getrusage of the child) and their ratio.
+// children's peak resident sets (their VmHWM) and their ratio.
 //
 // The .dbf files and the sqlite databases are generated once, before
 // anything is timed, and kept in $TMPDIR/ovq_bench_print for later runs.
@@ -32,10 +32,7 @@
 //   cmake --build build/release --target bench_print ovqlpe pdbdbf
 //   build/release/bin/bench_print --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -55,8 +52,6 @@
 #include "tests/database/database_section_bytes.h"
 #include "tests/support/dbase_fixture.h"
 #include "tests/support/report_file_fixture.h"
-
-extern char** environ;
 
 namespace {
 
@@ -473,18 +468,27 @@ void EngineWholePrint(benchmark::State& state) { printCase(state, true); }
 
 // Peak memory -----------------------------------------------------------------
 
-// This program started again with --print-once N: its peak resident set in
-// kB (the child's getrusage), or -1.
+// This program started again with --print-once N: the child's peak
+// resident set in kB, which it writes on its output, or -1. (The child's
+// getrusage through wait4 would not do: a child started from this process
+// counts this process's resident set until it runs the new program.)
 long childPeakKb(uint32_t records) {
-  std::string self = fs::canonical("/proc/self/exe").string();
-  std::string flag = "--print-once", count = std::to_string(records);
-  char* argv[] = {self.data(), flag.data(), count.data(), nullptr};
-  pid_t child = 0;
-  if (posix_spawn(&child, self.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return usage.ru_maxrss;
+  const std::string command = "'" + fs::canonical("/proc/self/exe").string() + "' --print-once " + std::to_string(records);
+  FILE* child = popen(command.c_str(), "r");
+  if (child == nullptr) return -1;
+  long peak = -1;
+  if (std::fscanf(child, "%ld", &peak) != 1) peak = -1;
+  return pclose(child) == 0 ? peak : -1;
+}
+
+// The high water mark of this process's resident set, in kB.
+long peakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
 }
 
 void PeakMemory(benchmark::State& state) {
@@ -515,7 +519,10 @@ int printOnce(uint32_t records) {
   const SalesData& data = dataFor(records);
   const std::string failed = printReport(data, data.pdf("child"), true, info);
   closeEngine();
-  if (failed.empty()) return 0;
+  if (failed.empty()) {
+    std::printf("%ld\n", peakResidentKb());
+    return 0;
+  }
   std::fprintf(stderr, "%s\n", failed.c_str());
   return 1;
 }
