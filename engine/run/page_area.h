@@ -21,15 +21,15 @@ class PageLineAdvance {
 
 // What drawing one line gave.
 struct PageLineResult {
-  // Given by the layout: how the line goes on to a further line (null: it
-  // cannot).
-  PageLineAdvance* advance = nullptr;
   // Neither the text nor the fields of the line drew anything visible.
   bool blank = true;
   // The line has field components (only such a line may be suppressed).
   bool hasFields = false;
-  // Twips the line grew below its own height (fields on several lines).
+  // Twips the line grew below its own height.
   int16_t extraHeight = 0;
+  // Given by the layout: how the line goes on to a further line (null: it
+  // cannot).
+  PageLineAdvance* advance = nullptr;
 };
 
 class PageArea {
