@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/foundation/field_format_record.h"
 #include "engine/foundation/formatted_value_parts.h"
 #include "engine/report/crosstab/crosstab_cell.h"
 #include "engine/report/crosstab/crosstab_cell_field.h"
@@ -12,15 +11,16 @@
 #include "engine/report/string_constant_field_definition.h"
 #include "engine/run/crosstab_grid_layout.h"
 #include "engine/run/field_text_drawing.h"
-#include "engine/run/field_value_suppression.h"
+#include "engine/report/report_section.h"
+#include "engine/run/report_run.h"
 #include "engine/run/section_page_area.h"
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/text.h"
 
-CrossTabPageArea::CrossTabPageArea(CrossTabGrid& grid, Section& section, const SectionFormat& format,
-                                   PageFieldSource& fields, const PageSurfaces& surfaces)
-    : grid_(grid), section_(section), format_(format), fields_(fields), surfaces_(surfaces) {}
+CrossTabPageArea::CrossTabPageArea(CrossTabGrid& grid, ReportSection& section, ReportRun& run,
+                                   const PageSurfaces& surfaces)
+    : grid_(grid), section_(section), format_(section.getFormat()), run_(run), surfaces_(surfaces) {}
 
 int16_t CrossTabPageArea::height() {
   return static_cast<int16_t>(std::min<int32_t>(grid_.getTotalHeight(), INT16_MAX));
@@ -32,7 +32,9 @@ int16_t CrossTabPageArea::lineHeight(int16_t line) {
   return static_cast<int16_t>(std::min<int32_t>(grid_.getRowHeight(line), INT16_MAX));
 }
 
-bool CrossTabPageArea::evaluatePrintTimeFormulas() { return fields_.evaluatePrintTimeFormulas(&section_); }
+bool CrossTabPageArea::evaluatePrintTimeFormulas() {
+  return run_.evaluatePrintTimeFormulas(run_.sectionFormulas(&section_));
+}
 
 bool CrossTabPageArea::formatCell(const CrossTabCell& cell, FormattedValueParts& parts) {
   CrossTabCellField* field = cell.getField();
@@ -41,13 +43,7 @@ bool CrossTabPageArea::formatCell(const CrossTabCell& cell, FormattedValueParts&
   const void* value = cell.getValue();
   // A total label shows its own text.
   if (!value && definition->isStringConstant()) value = static_cast<StringConstantFieldDefinition*>(definition)->getText();
-  FieldFormatRecord format;
-  field->getFormat(format);
-  // A grid has no previous record: duplicates always print.
-  FieldPrintState state;
-  state.atPageOrGroupStart = true;
-  if (!fieldValuePrints(format, definition->getValueType(), value, state)) return false;
-  return field->formatValue(value, parts, 1, nullptr) != 0;
+  return run_.formatFieldText(field, value, parts);
 }
 
 bool CrossTabPageArea::drawLine(int16_t line, int16_t x, int16_t y, bool drawn, PageLineResult& result) {

@@ -11,17 +11,16 @@
 
 class CrossTabCell;
 class CrossTabGrid;
-class PageFieldSource;
-class Section;
+class ReportRun;
+class ReportSection;
 struct FormattedValueParts;
 struct PageSurfaces;
 
 class CrossTabPageArea : public PageArea {
  public:
   // The section is the cross-tab band: its format and its print-time
-  // formulas.
-  CrossTabPageArea(CrossTabGrid& grid, Section& section, const SectionFormat& format, PageFieldSource& fields,
-                   const PageSurfaces& surfaces);
+  // formulas; the run formats the cells' values as it formats every field.
+  CrossTabPageArea(CrossTabGrid& grid, ReportSection& section, ReportRun& run, const PageSurfaces& surfaces);
 
   SectionFormat format() const override { return format_; }
   // The whole grid, for keep together and print at bottom of page.
@@ -34,13 +33,13 @@ class CrossTabPageArea : public PageArea {
   bool drawLine(int16_t line, int16_t x, int16_t y, bool drawn, PageLineResult& result) override;
 
  private:
-  // The cell's value formatted with its field's format; false when it
-  // prints nothing (no value, or a zero its format suppresses).
+  // The cell's value formatted by the run with its field's format; false
+  // when it prints nothing (no value, or a zero its format suppresses).
   bool formatCell(const CrossTabCell& cell, FormattedValueParts& parts);
 
   CrossTabGrid& grid_;
-  Section& section_;
+  ReportSection& section_;
   SectionFormat format_;
-  PageFieldSource& fields_;
+  ReportRun& run_;
   const PageSurfaces& surfaces_;
 };

@@ -98,6 +98,8 @@ class ReportPrintTest : public ovqtest::TempPlatform {
     // Each group footer ends its page.
     bool pagePerGroup = false;
     bool saveData = false;
+    // The details show the region too (its format suppresses duplicates).
+    bool regionInDetails = false;
   };
 
   // Bands in print order: 0 page header, 1 group header, 2 details, 3 group
@@ -119,6 +121,7 @@ class ReportPrintTest : public ovqtest::TempPlatform {
     std::vector<Bytes> formulas;
     std::vector<Bytes> detailFields = {rf::placedField(720, 1440, dbField("SALES.NAME")),
                                        rf::placedField(2880, 1440, amount)};
+    if (options.regionInDetails) detailFields.push_back(rf::placedField(5000, 1440, dbField("SALES.REGION")));
     if (options.neighbours) {
       formulas = {rf::formula("Before", "Previous({SALES.NAME})", kString, kStringSize),
                   rf::formula("After", "Next({SALES.NAME})", kString, kStringSize)};
@@ -247,6 +250,19 @@ TEST_F(ReportPrintTest, PreviousAndNextValuesAtTheEdges) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Adams 10,00EUR Dixon Clark"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Fox 3,00EUR Clark Baker"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Evans 8,00EUR Baker"), lines.end());
+}
+
+// The region in the details suppresses its duplicates: it prints on the
+// first record of each group only (a new group starts every field again).
+TEST_F(ReportPrintTest, SuppressedDuplicatesPrintAgainInANewGroup) {
+  Options options;
+  options.regionInDetails = true;
+  openReport(options);
+  ASSERT_EQ(print(), 0);
+  EXPECT_EQ(pdfLines(), (Lines{"Sales report", "Region East", "Dixon East", "Subtotal 1,00EUR", "Region North",
+                               "Adams 10,00EUR North", "Clark 7,00EUR", "Fox 3,00EUR", "Subtotal 20,00EUR 3,00EUR",
+                               "Region South", "Baker 5,00EUR South", "Evans 8,00EUR", "Subtotal 13,00EUR 2,00EUR",
+                               "Grand total 33,00EUR", "Page 1,00EUR", "|"}));
 }
 
 // A group footer that ends its page puts each group on a page of its own
