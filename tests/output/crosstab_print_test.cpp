@@ -1,0 +1,171 @@
+// A cross-tab report over a dBASE table printed to the PDF printer: the
+// amounts of the orders by country and city down and by year across, with
+// each country's subtotal, each year's total and the grand total, read back
+// from the PDF with pdftotext.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/report/crosstab/crosstab_section.h"
+#include "engine/report/field_manager.h"
+#include "engine/report/report_section.h"
+#include "tests/output/dbase_print_fixture.h"
+#include "tests/report/crosstab_record_layout.h"
+
+namespace {
+
+using reportfile::Bytes;
+using reportfile::operator+;
+namespace rf = reportfile;
+
+struct Order {
+  std::string country, city, year, amount;
+};
+
+// ORDERS.DBF.
+const std::vector<Order> kOrders = {
+    {"France", "Lyon", "2001", "7"},  {"France", "Paris", "2000", "10"}, {"Spain", "Madrid", "2000", "4"},
+    {"France", "Paris", "2001", "5"}, {"Spain", "Madrid", "2001", "6"},  {"France", "Lyon", "2001", "2"},
+};
+
+class CrossTabPrintTest : public printtest::DbasePrintTest {
+ protected:
+  // The report file holds the cross-tab band without groups (record 0x102d,
+  // one empty line, a 1 x 1 matrix with an empty entry); the groups and the
+  // summarized field are given to the band as the designer gives them.
+  void openReport(const std::vector<Order>& rows = kOrders) {
+    namespace ct = crosstabtest;
+    ovqtest::DbaseFixture orders({{"COUNTRY", 'C', 6}, {"CITY", 'C', 6}, {"YEAR", 'C', 4}, {"AMOUNT", 'N', 6}});
+    for (const Order& o : rows) orders.record({o.country, o.city, o.year, o.amount});
+    orders.write(dir_ + "ORDERS");
+    ovqtest::DbaseFixture::save(dir_ + "ORDERS.pdi", std::string("BYCOUNTRY = COUNTRY\n"));
+    rf::File file;
+    file.title = "Orders";
+    file.database = tableSection("ORDERS.DBF", "ORDERS",
+                                 {{"COUNTRY", {11, 7, 1, 0, 0, 1, 0, 7, 0}},
+                                  {"CITY", {11, 7, 1, 0, 0, 1, 1, 7, 0}},
+                                  {"YEAR", {11, 5, 1, 0, 0, 1, 2, 5, 0}},
+                                  {"AMOUNT", {6, 8, 1, 0, 0, 1, 3, 8, 0}}});
+    file.header.bands = 3;
+    const Bytes crossTab =
+        ct::crossTabRecord(0, 0, 360) + ct::bandHeader(1) + ct::emptyLine() + ct::matrixRecord(1, 1) + ct::emptyCell();
+    file.rest = rf::formulaList({}) + rf::band(rf::kPageHeader, {rf::textLine("Orders by year")}) + crossTab +
+                rf::band(rf::kPageFooter, {rf::textLine("Page", {rf::placedField(1000, 600, rf::specialField(5))})});
+    openFile(file, "ORDERS.RPT");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(report_->getReportKind(), kCrossTabReport);
+    auto* band = dynamic_cast<CrossTabSection*>(report_->getSectionByCode(kDetailsArea, 0));
+    ASSERT_NE(band, nullptr);
+    FieldManager* manager = report_->getFieldManager();
+    FieldDefinition* country = manager->findField("ORDERS.COUNTRY");
+    FieldDefinition* city = manager->findField("ORDERS.CITY");
+    FieldDefinition* year = manager->findField("ORDERS.YEAR");
+    FieldDefinition* amount = manager->findField("ORDERS.AMOUNT");
+    ASSERT_TRUE(country && city && year && amount);
+    ASSERT_EQ(band->setSummarizedField(amount), 1);
+    ASSERT_EQ(band->addColumnGroup(GroupSpec{year, 0, 0}, 0, 0), 1);
+    ASSERT_EQ(band->addRowGroup(GroupSpec{country, 0, 0}, 0, 0), 1);
+    ASSERT_EQ(band->addRowGroup(GroupSpec{city, 0, 0}, 0, 1), 1);
+  }
+
+  struct Word {
+    std::string text;
+    double left, right, top;
+    int page;
+  };
+  // The PDF's words with their boxes (points), page by page, top to bottom.
+  std::vector<Word> pdfWords() {
+    const std::string text = ovqtest::commandOutput("pdftotext -bbox '" + pdf_ + "' -");
+    std::vector<Word> words;
+    int page = 0;
+    for (size_t at = 0; (at = text.find('<', at)) != std::string::npos; ++at) {
+      if (text.compare(at, 5, "<page") == 0) ++page;
+      if (text.compare(at, 6, "<word ") != 0) continue;
+      Word w;
+      w.page = page;
+      auto number = [&](const char* name) { return std::atof(text.c_str() + text.find(name, at) + std::strlen(name)); };
+      w.left = number("xMin=\"");
+      w.right = number("xMax=\"");
+      w.top = number("yMin=\"");
+      const size_t start = text.find('>', at) + 1;
+      w.text = text.substr(start, text.find('<', start) - start);
+      words.push_back(w);
+    }
+    return words;
+  }
+
+  // The words of the page between the page header ("Orders by year") and
+  // the page footer's line ("Page ..."), as lines of the grid, each from
+  // left to right.
+  static std::vector<std::vector<Word>> gridRows(std::vector<Word> words, int page) {
+    double footer = 1e9;
+    for (const Word& w : words) {
+      if (w.page == page && w.text == "Page") footer = w.top;
+    }
+    std::erase_if(words, [&](const Word& w) {
+      return w.page != page || w.top > footer - 4 || w.text == "Orders" || w.text == "by" || w.text == "year";
+    });
+    std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.top < b.top; });
+    std::vector<std::vector<Word>> rows;
+    for (const Word& w : words) {
+      if (rows.empty() || w.top - rows.back().front().top > 4) rows.emplace_back();
+      rows.back().push_back(w);
+    }
+    for (auto& row : rows) std::sort(row.begin(), row.end(), [](const Word& a, const Word& b) { return a.left < b.left; });
+    return rows;
+  }
+
+};
+
+using Lines = std::vector<std::string>;
+
+using Grid = std::vector<std::vector<std::string>>;
+
+// The printed grid: the column group's values and its total across the
+// top, the row labels down the left (the country once, its cities beside
+// it), a cell per city and year, each country's subtotal line, each year's
+// total and the grand total. Labels start at their column's left; numbers
+// end at their column's right; every column keeps its place on every line.
+TEST_F(CrossTabPrintTest, PrintsLabelsCellsSubtotalsAndTotalsInPlace) {
+  openReport();
+  ASSERT_EQ(print(), 0);
+  const Grid expected = {
+      {"", "", "2000", "2001", "Total"},   {"France", "Lyon", "", "9", "9"}, {"", "Paris", "10", "5", "15"},
+      {"", "Total", "10", "14", "24"},     {"Spain", "Madrid", "4", "6", "10"}, {"", "Total", "4", "6", "10"},
+      {"Total", "", "14", "20", "34"},
+  };
+  const auto rows = gridRows(pdfWords(), 1);
+  ASSERT_EQ(rows.size(), expected.size());
+  // Per column: where its labels start, where its numbers end.
+  std::vector<double> starts(5, -1), ends(5, -1);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(r);
+    size_t w = 0;
+    for (size_t c = 0; c < expected[r].size(); ++c) {
+      if (expected[r][c].empty()) continue;
+      ASSERT_LT(w, rows[r].size());
+      const Word& word = rows[r][w++];
+      EXPECT_EQ(word.text, expected[r][c]);
+      const bool number = std::isdigit(static_cast<unsigned char>(word.text[0])) && r > 0;
+      double& edge = number ? ends[c] : starts[c];
+      const double at = number ? word.right : word.left;
+      if (edge < 0) edge = at;
+      EXPECT_NEAR(at, edge, 0.1) << word.text;
+    }
+    EXPECT_EQ(w, rows[r].size());
+  }
+  // Columns side by side from the left: each value column's label starts
+  // after the column before it ends.
+  EXPECT_LT(starts[0], starts[1]);
+  for (size_t c = 2; c < 5; ++c) {
+    EXPECT_LT(starts[c], ends[c]) << c;
+    EXPECT_GT(starts[c], c == 2 ? starts[1] : ends[c - 1]) << c;
+  }
+}
+
+}  // namespace
