@@ -38,7 +38,9 @@ class CrossTabPrintTest : public printtest::DbasePrintTest {
   // The report file holds the cross-tab band without groups (record 0x102d,
   // one empty line, a 1 x 1 matrix with an empty entry); the groups and the
   // summarized field are given to the band as the designer gives them.
-  void openReport(const std::vector<Order>& rows = kOrders) {
+  // Grouped: a report group on the country around the cross-tab, its
+  // header with the country, its footer a line of text.
+  void openReport(const std::vector<Order>& rows = kOrders, bool grouped = false) {
     namespace ct = crosstabtest;
     ovqtest::DbaseFixture orders({{"COUNTRY", 'C', 6}, {"CITY", 'C', 6}, {"YEAR", 'C', 4}, {"AMOUNT", 'N', 6}});
     for (const Order& o : rows) orders.record({o.country, o.city, o.year, o.amount});
@@ -52,10 +54,18 @@ class CrossTabPrintTest : public printtest::DbasePrintTest {
                                   {"YEAR", {11, 5, 1, 0, 0, 1, 2, 5, 0}},
                                   {"AMOUNT", {6, 8, 1, 0, 0, 1, 3, 8, 0}}});
     file.header.bands = 3;
+    file.header.groups = grouped ? 1 : 0;
     const Bytes crossTab =
         ct::crossTabRecord(0, 0, 360) + ct::bandHeader(1) + ct::emptyLine() + ct::matrixRecord(1, 1) + ct::emptyCell();
     file.rest = rf::formulaList({}) + rf::band(rf::kPageHeader, {rf::textLine("Orders by year")}) + crossTab +
                 rf::band(rf::kPageFooter, {rf::textLine("Page", {rf::placedField(1000, 600, rf::specialField(5))})});
+    const Bytes byCountry = printtest::dbField("ORDERS.COUNTRY");
+    if (grouped) {
+      file.rest = file.rest +
+                  rf::group(0, 0, byCountry,
+                            rf::band(rf::kGroupHeader, {rf::textLine("Country", {rf::placedField(1440, 1440, byCountry)})}),
+                            rf::band(rf::kGroupFooter, {rf::textLine("End of country")}));
+    }
     openFile(file, "ORDERS.RPT");
     if (HasFatalFailure()) return;
     ASSERT_EQ(report_->getReportKind(), kCrossTabReport);
@@ -125,6 +135,7 @@ class CrossTabPrintTest : public printtest::DbasePrintTest {
 using Lines = std::vector<std::string>;
 
 using Grid = std::vector<std::vector<std::string>>;
+using Lines = std::vector<std::string>;
 
 // The printed grid: the column group's values and its total across the
 // top, the row labels down the left (the country once, its cities beside
@@ -166,6 +177,57 @@ TEST_F(CrossTabPrintTest, PrintsLabelsCellsSubtotalsAndTotalsInPlace) {
     EXPECT_LT(starts[c], ends[c]) << c;
     EXPECT_GT(starts[c], c == 2 ? starts[1] : ends[c - 1]) << c;
   }
+}
+
+// A cross-tab taller than the page goes on over the next page: each row
+// whole on one page, below the page header, above the page footer, none
+// lost or printed twice.
+TEST_F(CrossTabPrintTest, RowsThatDoNotFitGoOnTheNextPage) {
+  std::vector<Order> orders;
+  Lines rows = {"2000 Total"};
+  for (int i = 1; i <= 60; ++i) {
+    const std::string city = (i < 10 ? "C0" : "C") + std::to_string(i);
+    orders.push_back({"France", city, "2000", "1"});
+    rows.push_back((i == 1 ? "France " : "") + city + " 1 1");
+  }
+  rows.insert(rows.end(), {"Total 60 60", "Total 60 60"});
+  openReport(orders);
+  ASSERT_EQ(print(), 0);
+  Lines printed;
+  std::vector<size_t> perPage = {0};
+  int page = 1;
+  bool atTop = true;
+  for (const std::string& line : pdfLines()) {
+    SCOPED_TRACE(line);
+    if (atTop) {
+      EXPECT_EQ(line, "Orders by year");
+    }
+    atTop = line == "|";
+    if (line == "|") {
+      perPage.push_back(0);
+      ++page;
+    } else if (line.rfind("Page", 0) == 0) {
+      EXPECT_EQ(line, "Page " + std::to_string(page) + ",00EUR");
+    } else if (line != "Orders by year") {
+      printed.push_back(line);
+      ++perPage.back();
+    }
+  }
+  EXPECT_EQ(printed, rows);
+  ASSERT_EQ(perPage.size(), 3u);
+  EXPECT_GT(perPage[0], 10u);
+  EXPECT_GT(perPage[1], 10u);
+}
+
+// With a report group around it, each group prints its own cross-tab of
+// its records after the group's header and before its footer.
+TEST_F(CrossTabPrintTest, EachGroupPrintsItsOwnCrossTab) {
+  openReport(kOrders, true);
+  ASSERT_EQ(print(), 0);
+  EXPECT_EQ(pdfLines(), (Lines{"Orders by year", "Country France", "2000 2001 Total", "France Lyon 9 9",
+                               "Paris 10 5 15", "Total 10 14 24", "Total 10 14 24", "End of country",
+                               "Country Spain", "2000 2001 Total", "Spain Madrid 4 6 10", "Total 4 6 10",
+                               "Total 4 6 10", "End of country", "Page 1,00EUR", "|"}));
 }
 
 }  // namespace

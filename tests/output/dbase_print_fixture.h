@@ -29,6 +29,12 @@
 namespace printtest {
 
 using reportfile::Bytes;
+using reportfile::operator+;
+
+// The definition of a database field by its name ("TABLE.FIELD").
+inline Bytes dbField(const std::string& name) {
+  return reportfile::definitionHeader() + reportfile::record(0x1008, reportfile::text(name));
+}
 
 class DbasePrintTest : public ovqtest::TempPlatform {
  protected:

@@ -18,7 +18,7 @@ namespace rf = reportfile;
 
 constexpr int kNumber = 6, kNumberSize = 8, kString = 11, kStringSize = 21;
 
-Bytes dbField(const std::string& name) { return rf::definitionHeader() + rf::record(0x1008, rf::text(name)); }
+using printtest::dbField;
 
 struct Sale {
   std::string region, name, amount;
