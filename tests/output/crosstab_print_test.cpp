@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/report/crosstab/crosstab_cell_field.h"
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/report_section.h"
@@ -38,9 +39,21 @@ class CrossTabPrintTest : public printtest::DbasePrintTest {
   // The report file holds the cross-tab band without groups (record 0x102d,
   // one empty line, a 1 x 1 matrix with an empty entry); the groups and the
   // summarized field are given to the band as the designer gives them.
-  // Grouped: a report group on the country around the cross-tab, its
-  // header with the country, its footer a line of text.
-  void openReport(const std::vector<Order>& rows = kOrders, bool grouped = false) {
+  // What a test changes in the report.
+  struct Options {
+    // A report group on the country around the cross-tab, its header with
+    // the country, its footer a line of text.
+    bool grouped = false;
+    // The cross-tab's format suppresses blank lines.
+    bool suppressBlankRows = false;
+    // The cities in descending order.
+    bool citiesDown = false;
+    // The summary cells print nothing for zero.
+    bool zerosBlank = false;
+  };
+  void openReport(const std::vector<Order>& rows = kOrders) { openReport(rows, Options()); }
+  void openReport(const std::vector<Order>& rows, const Options& options) {
+    const bool grouped = options.grouped;
     namespace ct = crosstabtest;
     ovqtest::DbaseFixture orders({{"COUNTRY", 'C', 6}, {"CITY", 'C', 6}, {"YEAR", 'C', 4}, {"AMOUNT", 'N', 6}});
     for (const Order& o : rows) orders.record({o.country, o.city, o.year, o.amount});
@@ -56,7 +69,7 @@ class CrossTabPrintTest : public printtest::DbasePrintTest {
     file.header.bands = 3;
     file.header.groups = grouped ? 1 : 0;
     const Bytes crossTab =
-        ct::crossTabRecord(0, 0, 360) + ct::bandHeader(1) + ct::emptyLine() + ct::matrixRecord(1, 1) + ct::emptyCell();
+        ct::crossTabRecord(0, 0, 360) + ct::bandHeader(1, options.suppressBlankRows ? 1 : 0) + ct::emptyLine() + ct::matrixRecord(1, 1) + ct::emptyCell();
     file.rest = rf::formulaList({}) + rf::band(rf::kPageHeader, {rf::textLine("Orders by year")}) + crossTab +
                 rf::band(rf::kPageFooter, {rf::textLine("Page", {rf::placedField(1000, 600, rf::specialField(5))})});
     const Bytes byCountry = printtest::dbField("ORDERS.COUNTRY");
@@ -80,7 +93,17 @@ class CrossTabPrintTest : public printtest::DbasePrintTest {
     ASSERT_EQ(band->setSummarizedField(amount), 1);
     ASSERT_EQ(band->addColumnGroup(GroupSpec{year, 0, 0}, 0, 0), 1);
     ASSERT_EQ(band->addRowGroup(GroupSpec{country, 0, 0}, 0, 0), 1);
-    ASSERT_EQ(band->addRowGroup(GroupSpec{city, 0, 0}, 0, 1), 1);
+    ASSERT_EQ(band->addRowGroup(GroupSpec{city, 0, static_cast<int16_t>(options.citiesDown ? 1 : 0)}, 0, 1), 1);
+    for (int16_t r = 0; options.zerosBlank && r < band->getNMatrixRows(); ++r) {
+      for (int16_t c = 0; c < band->getNMatrixColumns(); ++c) {
+        CrossTabCellField* cell = band->getCell(r, c);
+        if (!cell || !cell->isSummaryCell()) continue;
+        FieldFormatRecord format;
+        cell->getFormat(format);
+        format.suppressIfZero = 1;
+        cell->setFormat(format);
+      }
+    }
   }
 
   struct Word {
@@ -222,12 +245,41 @@ TEST_F(CrossTabPrintTest, RowsThatDoNotFitGoOnTheNextPage) {
 // With a report group around it, each group prints its own cross-tab of
 // its records after the group's header and before its footer.
 TEST_F(CrossTabPrintTest, EachGroupPrintsItsOwnCrossTab) {
-  openReport(kOrders, true);
+  Options options;
+  options.grouped = true;
+  openReport(kOrders, options);
   ASSERT_EQ(print(), 0);
   EXPECT_EQ(pdfLines(), (Lines{"Orders by year", "Country France", "2000 2001 Total", "France Lyon 9 9",
                                "Paris 10 5 15", "Total 10 14 24", "Total 10 14 24", "End of country",
                                "Country Spain", "2000 2001 Total", "Spain Madrid 4 6 10", "Total 4 6 10",
                                "Total 4 6 10", "End of country", "Page 1,00EUR", "|"}));
+}
+
+// A row whose cells all print nothing (a blank city whose zero amounts
+// are not shown) takes no room when the cross-tab suppresses blank lines:
+// the row after it moves up into its place.
+TEST_F(CrossTabPrintTest, BlankRowsTakeNoRoomWhenSuppressed) {
+  std::vector<Order> orders = kOrders;
+  orders.push_back({"France", "", "2000", "0"});
+  for (bool suppress : {false, true}) {
+    SCOPED_TRACE(suppress);
+    Options options;
+    options.citiesDown = true;
+    options.zerosBlank = true;
+    options.suppressBlankRows = suppress;
+    openReport(orders, options);
+    ASSERT_EQ(print(), 0);
+    const auto rows = gridRows(pdfWords(), 1);
+    ASSERT_EQ(rows.size(), 7u);
+    // Paris, Lyon, then France's total: one row apart, or two with the
+    // blank row between them.
+    ASSERT_EQ(rows[2].front().text, "Lyon");
+    ASSERT_EQ(rows[3].size(), 4u);
+    const double pitch = rows[2].front().top - rows[1][1].top;
+    EXPECT_NEAR(rows[3].front().top - rows[2].front().top, suppress ? pitch : 2 * pitch, 2);
+    delete report_;
+    report_ = nullptr;
+  }
 }
 
 }  // namespace
