@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -50,6 +51,7 @@ class CrossTabPrintTest : public printtest::DbasePrintTest {
     bool citiesDown = false;
     // The summary cells print nothing for zero.
     bool zerosBlank = false;
+    bool saveData = false;
   };
   void openReport(const std::vector<Order>& rows = kOrders) { openReport(rows, Options()); }
   void openReport(const std::vector<Order>& rows, const Options& options) {
@@ -68,6 +70,7 @@ class CrossTabPrintTest : public printtest::DbasePrintTest {
                                   {"AMOUNT", {6, 8, 1, 0, 0, 1, 3, 8, 0}}});
     file.header.bands = 3;
     file.header.groups = grouped ? 1 : 0;
+    file.header.saveData = options.saveData ? 1 : 0;
     const Bytes crossTab =
         ct::crossTabRecord(0, 0, 360) + ct::bandHeader(1, options.suppressBlankRows ? 1 : 0) + ct::emptyLine() + ct::matrixRecord(1, 1) + ct::emptyCell();
     file.rest = rf::formulaList({}) + rf::band(rf::kPageHeader, {rf::textLine("Orders by year")}) + crossTab +
@@ -277,6 +280,28 @@ TEST_F(CrossTabPrintTest, BlankRowsTakeNoRoomWhenSuppressed) {
     ASSERT_EQ(rows[3].size(), 4u);
     const double pitch = rows[2].front().top - rows[1][1].top;
     EXPECT_NEAR(rows[3].front().top - rows[2].front().top, suppress ? pitch : 2 * pitch, 2);
+    delete report_;
+    report_ = nullptr;
+  }
+}
+
+// A report that saves its data prints the same cross-tab the second time,
+// from its saved records with the table gone.
+TEST_F(CrossTabPrintTest, ASecondPrintFromSavedRecordsGivesTheSameCrossTab) {
+  for (bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped);
+    Options options;
+    options.saveData = true;
+    options.grouped = grouped;
+    openReport(kOrders, options);
+    ASSERT_EQ(print(), 0);
+    const Lines first = pdfLines();
+    ASSERT_GT(first.size(), 8u);
+    ASSERT_NE(report_->getSavedRecords(), nullptr);
+    ASSERT_EQ(std::remove((dir_ + "ORDERS.dbf").c_str()) == 0 || std::remove((dir_ + "ORDERS.DBF").c_str()) == 0, true);
+    std::remove(pdf_.c_str());
+    ASSERT_EQ(print(), 0);
+    EXPECT_EQ(pdfLines(), first);
     delete report_;
     report_ = nullptr;
   }
