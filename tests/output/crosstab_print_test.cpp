@@ -16,7 +16,9 @@
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/report_section.h"
+#include "tests/database/database_section_bytes.h"
 #include "tests/output/dbase_print_fixture.h"
+#include "tests/support/sales_report_fixture.h"
 #include "tests/report/crosstab_record_layout.h"
 
 namespace {
@@ -63,11 +65,11 @@ class CrossTabPrintTest : public printtest::DbasePrintTest {
     ovqtest::DbaseFixture::save(dir_ + "ORDERS.pdi", std::string("BYCOUNTRY = COUNTRY\n"));
     rf::File file;
     file.title = "Orders";
-    file.database = tableSection("ORDERS.DBF", "ORDERS",
-                                 {{"COUNTRY", {11, 7, 1, 0, 0, 1, 0, 7, 0}},
-                                  {"CITY", {11, 7, 1, 0, 0, 1, 1, 7, 0}},
-                                  {"YEAR", {11, 5, 1, 0, 0, 1, 2, 5, 0}},
-                                  {"AMOUNT", {6, 8, 1, 0, 0, 1, 3, 8, 0}}});
+    file.database = rf::databaseSection(ovqtest::dbaseTableSection(dir_, "ORDERS.DBF", "ORDERS",
+                                                                   {{"COUNTRY", {11, 7, 1, 0, 0, 1, 0, 7, 0}},
+                                                                    {"CITY", {11, 7, 1, 0, 0, 1, 1, 7, 0}},
+                                                                    {"YEAR", {11, 5, 1, 0, 0, 1, 2, 5, 0}},
+                                                                    {"AMOUNT", {6, 8, 1, 0, 0, 1, 3, 8, 0}}}));
     file.header.bands = 3;
     file.header.groups = grouped ? 1 : 0;
     file.header.saveData = options.saveData ? 1 : 0;
@@ -75,7 +77,7 @@ class CrossTabPrintTest : public printtest::DbasePrintTest {
         ct::crossTabRecord(0, 0, 360) + ct::bandHeader(1, options.suppressBlankRows ? 1 : 0) + ct::emptyLine() + ct::matrixRecord(1, 1) + ct::emptyCell();
     file.rest = rf::formulaList({}) + rf::band(rf::kPageHeader, {rf::textLine("Orders by year")}) + crossTab +
                 rf::band(rf::kPageFooter, {rf::textLine("Page", {rf::placedField(1000, 600, rf::specialField(5))})});
-    const Bytes byCountry = printtest::dbField("ORDERS.COUNTRY");
+    const Bytes byCountry = salesreport::field("ORDERS.COUNTRY");
     if (grouped) {
       file.rest = file.rest +
                   rf::group(0, 0, byCountry,

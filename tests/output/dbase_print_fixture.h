@@ -19,7 +19,6 @@
 #include "engine/run/page_output_maker.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/message_box.h"
-#include "tests/database/database_section_bytes.h"
 #include "tests/run/recorded_job.h"
 #include "tests/support/command_output.h"
 #include "tests/support/dbase_fixture.h"
@@ -29,12 +28,6 @@
 namespace printtest {
 
 using reportfile::Bytes;
-using reportfile::operator+;
-
-// The definition of a database field by its name ("TABLE.FIELD").
-inline Bytes dbField(const std::string& name) {
-  return reportfile::definitionHeader() + reportfile::record(0x1008, reportfile::text(name));
-}
 
 class DbasePrintTest : public ovqtest::TempPlatform {
  protected:
@@ -60,21 +53,6 @@ class DbasePrintTest : public ovqtest::TempPlatform {
     termDatabaseLayer();
     plat::resetMessageBoxes();
     TempPlatform::TearDown();
-  }
-
-  // The database section of one dBASE table of the report folder, indexed
-  // on its first field.
-  Bytes tableSection(const std::string& file, const std::string& alias, std::vector<ovqtest::SampleField> fields) {
-    ovqtest::SampleTable table = ovqtest::dbaseCustomerTable(dir_);
-    table.name = file;
-    table.alias = alias;
-    table.fields = std::move(fields);
-    table.indexes[0].keyFields = {0};
-    table.indexes[0].kind = 0;
-    ovqtest::SectionSample sample;
-    sample.verifyFlag = 1;
-    sample.tables = {table};
-    return reportfile::databaseSection(ovqtest::sectionBytes(sample, 'S'));
   }
 
   // Writes the report into the report folder and opens it.
