@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "engine/report/crosstab/crosstab_grid.h"
 #include "engine/report/field_definition.h"
 #include "engine/report/lines/field_value_component.h"
 #include "engine/report/placed/field_in_report.h"
