@@ -3,12 +3,13 @@
 // (samples/customer.dbf, orders.dbf and their index declarations), built
 // from the byte layouts: orders by customer, over CUSTOMER linked one to
 // many to ORDERS on the customer code. A group on the customer's name whose
-// header starts a new page and shows the group's order count; details
-// sorted on the order date, newest first, with the formula @Amount (quantity
-// times price); group footers and the grand total with the sum of @Amount
-// and the count of orders; the record selection {ORDERS.QTY} >= 2; a page
-// header with the title, the print date, a picture and a line under it, a
-// box around each group and a page footer "Page" with the page number.
+// header starts a new page and shows the group's order count and a picture;
+// details sorted on the order date, newest first, with the formula @Amount
+// (quantity times price); group footers and the grand total with the sum of
+// @Amount and the count of orders; the record selection {ORDERS.QTY} >= 2;
+// a page header with the title, the print date, the column headings and a
+// line under them, a box around each group and a page footer "Page" with
+// the page number.
 //
 // The tables name no directory, so the engine looks for them beside the
 // report: the report finds its data wherever the two are copied together,
