@@ -8,10 +8,6 @@
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
 #include "engine/report/sections/detail_section.h"
-#include "engine/run/field_value_suppression.h"
-#include "engine/run/group_area_pair.h"
-#include "engine/run/group_breaks.h"
-#include "engine/run/group_controller.h"
 #include "engine/run/job_run.h"
 #include "engine/run/print_job_services.h"
 
@@ -72,23 +68,10 @@ void PageFormatRun::endFormatting() {
 
 bool PageFormatRun::formatField(FieldValueComponent* field, FormattedValueParts& parts) {
   auto* placed = dynamic_cast<FieldInReport*>(field);
-  if (placed == nullptr) return false;
   FieldDefinition* definition = field->getFieldDefinition();
   const void* value = nullptr;
-  if (definition == nullptr || getFieldValue(definition, value) == 0 || value == nullptr) return false;
-  FieldFormatRecord format;
-  placed->getFormat(format);
-  FieldPrintState state;
-  state.atPageOrGroupStart = placed->getPageStartFlag() != 0 || placed->getRepeatFlag() != 0;
-  // Only asked when the format suppresses duplicates: it compares records.
-  if (format.suppressIfDuplicate != 0 && groupController() != nullptr) {
-    state.sameAsPrevious = groupController()->isSameAsPrevious(definition) != 0;
-  }
-  if (!fieldValuePrints(format, definition->getValueType(), value, state)) return false;
-  if (placed->formatValue(value, parts, 1, nullptr) == 0) return false;
-  placed->setPageStartFlag(0);
-  placed->setRepeatFlag(0);
-  return true;
+  if (placed == nullptr || definition == nullptr || getFieldValue(definition, value) == 0) return false;
+  return formatFieldText(placed, value, parts);
 }
 
 // An area's print-time formulas are evaluated when the layout places the

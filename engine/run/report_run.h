@@ -19,6 +19,8 @@ class Database;
 struct GroupSpec;
 class RecordSavingPass;
 class StoringPass;
+class FieldInReport;
+struct FormattedValueParts;
 class FormulaCompileContext;
 class FormulaFieldDefinitionBase;
 class FormulaRunner;
@@ -60,6 +62,13 @@ class ReportRun : public RecordRun {
   int16_t duplicateValue(FieldDefinition* field, const void* value, void*& copy) override;
   GroupAreaPair* getGroupAreaPair(int16_t group) override;
   int16_t copyFieldValue(FieldDefinition* field, void*& copy) override;
+  int16_t copyPreviousFieldValue(FieldDefinition* field, void*& copy);
+  int16_t copyNextFieldValue(FieldDefinition* field, void*& copy);
+  // A placed field's value as its format prints it: nothing (false) for no
+  // value, a duplicate the format suppresses (unless the field starts a page
+  // or a group) or a zero it suppresses; the field's page and group marks
+  // are cleared once it printed.
+  bool formatFieldText(FieldInReport* placed, const void* value, FormattedValueParts& parts);
   RecordBuffer* getCurrentRecord() override { return buffers_[1]; }
   RecordBuffer* getPreviousRecord() const { return buffers_[0]; }
   RecordBuffer* getNextRecord() const { return buffers_[2]; }

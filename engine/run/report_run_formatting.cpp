@@ -12,13 +12,16 @@
 #include "engine/report/lines/embedded_component.h"
 #include "engine/report/lines/layout_device.h"
 #include "engine/report/lines/text_line.h"
+#include "engine/report/placed/field_in_report.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
 #include "engine/report/special_field_definition.h"
 #include "engine/report/string_constant_field_definition.h"
 #include "engine/report/summary_field_definition.h"
 #include "engine/run/group_area_pair.h"
+#include "engine/run/field_value_suppression.h"
 #include "engine/run/group_breaks.h"
+#include "engine/run/group_controller.h"
 #include "engine/run/page_format_output.h"
 #include "engine/run/presence_bitmap.h"
 #include "engine/run/record_buffer.h"
@@ -122,6 +125,32 @@ int16_t ReportRun::getFieldValueIn(RecordBuffer* buffer, FieldDefinition* field,
   if (!holdsRecord(buffer) || !field->isRecurring()) return 1;
   if (field->getValueType() == kValuePersistentMemo) return 0;
   return valueInPart(field, buffer->getData(), recordLength_, recordBitmapOffset_, value);
+}
+
+int16_t ReportRun::copyPreviousFieldValue(FieldDefinition* field, void*& copy) {
+  return copyFieldValueIn(buffers_[0], field, copy);
+}
+
+int16_t ReportRun::copyNextFieldValue(FieldDefinition* field, void*& copy) {
+  return copyFieldValueIn(buffers_[2], field, copy);
+}
+
+bool ReportRun::formatFieldText(FieldInReport* placed, const void* value, FormattedValueParts& parts) {
+  FieldDefinition* definition = placed->getFieldDefinition();
+  if (value == nullptr || definition == nullptr) return false;
+  FieldFormatRecord format;
+  placed->getFormat(format);
+  FieldPrintState state;
+  state.atPageOrGroupStart = placed->getPageStartFlag() != 0 || placed->getRepeatFlag() != 0;
+  // Only asked when the format suppresses duplicates: it compares records.
+  if (format.suppressIfDuplicate != 0 && controller_ != nullptr) {
+    state.sameAsPrevious = controller_->isSameAsPrevious(definition) != 0;
+  }
+  if (!fieldValuePrints(format, definition->getValueType(), value, state)) return false;
+  if (placed->formatValue(value, parts, 1, nullptr) == 0) return false;
+  placed->setPageStartFlag(0);
+  placed->setRepeatFlag(0);
+  return true;
 }
 
 // ---- Areas

@@ -24,6 +24,7 @@
 #include "tests/foundation/printer_record_bytes.h"
 #include "tests/support/report_file_fixture.h"
 #include "tests/support/sample_report_fixture.h"
+#include "tests/support/sales_report_fixture.h"
 #include "tests/database/database_section_bytes.h"
 #include "tests/report/font_record_bytes.h"
 #include "tests/report/band_record_layout.h"
@@ -1097,6 +1098,32 @@ Bytes field(const std::string& value, size_t size) {
   return b;
 }
 
+// Reports over SALES.DBF (its table without a directory: the target's data
+// directory) in each variant the print tests use, and cut ones.
+void reportPrintSeeds() {
+  namespace rf = reportfile;
+  const char* t = "fuzz_report_print";
+  struct Variant {
+    const char* name;
+    salesreport::Options options;
+  };
+  salesreport::Options selections;
+  selections.recordSelection = "{SALES.AMOUNT} > 4";
+  selections.groupSelection = "{SALES.NAME} <> \"Clark\"";
+  salesreport::Options neighbours;
+  neighbours.neighbours = true;
+  neighbours.regionInDetails = true;
+  salesreport::Options pages;
+  pages.pagePerGroup = true;
+  pages.saveData = true;
+  const Variant variants[] = {{"grouped", {}}, {"selections", selections}, {"neighbours", neighbours}, {"pages", pages}};
+  for (const Variant& v : variants) {
+    const Bytes bytes = salesreport::report(v.options, "").bytes();
+    seed(t, v.name, bytes);
+    seed(t, (std::string(v.name) + "_cut").c_str(), Bytes(bytes.begin(), bytes.begin() + bytes.size() * 2 / 3));
+  }
+}
+
 void hostRecordSeeds() {
   const char* t = "fuzz_host_records";
   auto sized = [](uint16_t size, const Bytes& fields) {
@@ -1277,6 +1304,7 @@ int main(int argc, char** argv) {
   tableDescriptionSeeds();
   hostRecordSeeds();
   reportFileSeeds();
+  reportPrintSeeds();
   jobSettingsSeeds();
   databaseSectionSeeds();
   recordPassSeeds();

@@ -176,8 +176,8 @@ inline Bytes formulaList(const std::vector<Bytes>& formulas) {
   for (const Bytes& f : formulas) b = b + f;
   return b;
 }
-// A sort entry: 0x1011 with the direction (1 ascending, 0 descending), then
-// the field.
+// A sort entry: 0x1011 with the direction word (1 ascending, 0 descending),
+// then the field.
 inline Bytes sortEntry(int direction, const Bytes& definition) {
   return record(0x1011, words({direction})) + definition;
 }
