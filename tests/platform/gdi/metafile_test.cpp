@@ -108,6 +108,42 @@ TEST_F(Metafiles, ADiskCopyPlaysLikeTheOriginalAndComesBack) {
   for (plat::HMETAFILE m : {square, disk, back}) plat::deleteMetaFile(m);
 }
 
+// A page recorded for the printer with a part laid into it (the run's
+// layers), kept on disk: the part plays where it was drawn, beside the
+// page's own drawing, not moved by the printer's unprintable margins.
+TEST_F(Metafiles, APartLaidIntoAPageKeptOnDiskPlaysWhereItWasDrawn) {
+  plat::HDC printer = plat::createIC("PDF", "Orvanta PDF", "x.pdf", nullptr);
+  auto square = [](plat::HDC dc, int32_t x) {
+    plat::HBRUSH brush = plat::createSolidBrush(kRed);
+    plat::HGDIOBJ old = plat::selectObject(dc, brush);
+    plat::patBlt(dc, x, 20, 20, 20, 0x00F00021);  // PATCOPY
+    plat::selectObject(dc, old);
+    plat::deleteObject(brush);
+  };
+  plat::HDC page = plat::createMetaFile(printer);
+  plat::HDC part = plat::createMetaFile(printer);
+  square(page, 20);
+  square(part, 60);
+  plat::HMETAFILE layer = plat::closeMetaFile(part);
+  ASSERT_TRUE(plat::playMetaFile(page, layer));
+  plat::deleteMetaFile(layer);
+  plat::HMETAFILE memory = plat::closeMetaFile(page);
+  std::string file = root() + "/page.mf";
+  plat::HMETAFILE disk = plat::copyMetaFile(memory, file.c_str());
+  ASSERT_NE(disk, 0u);
+  for (plat::HMETAFILE m : {memory, disk}) {
+    Canvas canvas(printer, 120);
+    ASSERT_TRUE(plat::playMetaFile(canvas.dc, m));
+    for (int32_t x : {30, 70}) EXPECT_EQ(plat::getPixel(canvas.dc, x, 30), kRed) << x;
+    EXPECT_EQ(plat::getPixel(canvas.dc, 50, 30), kWhite);
+    EXPECT_EQ(plat::getPixel(canvas.dc, 70, 50), kWhite);
+  }
+  plat::deleteMetaFile(memory);
+  plat::deleteMetaFile(disk);
+  plat::deleteDC(printer);
+  std::filesystem::remove(file);
+}
+
 // Pictures put on a recorded page: a bitmap stretched from a memory context
 // and a packed DIB stretched onto it play back with their pixels, from
 // memory and from disk.
