@@ -127,20 +127,36 @@ TEST_F(CHostSampleTest, BundledSamplePrintsItsGroupsTotalsAndPagesToPdf) {
   }
   for (const std::string& page : pages) EXPECT_EQ(page.find("Cobalt Works"), std::string::npos);
 
-  // The pages as pictures: each one there, inked, and showing the group
-  // header's picture (green and blue, the only colours on the page).
-  ASSERT_EQ(std::system(("pdftoppm -r 50 -png '" + all + "' '" + root() + "/page'").c_str()), 0);
+  // The pages as pictures (72 dpi: a pixel is a point): each one there,
+  // inked, and showing the group header's picture (green and blue, the only
+  // colours on the page) where the header's line of text begins, 8100 twips
+  // (405 points) right of it.
+  ASSERT_EQ(std::system(("pdftoppm -r 72 -png '" + all + "' '" + root() + "/page'").c_str()), 0);
+  std::smatch word;
+  const std::string words = commandOutput("pdftotext -bbox -f 1 -l 1 '" + all + "' -");
+  ASSERT_TRUE(std::regex_search(words, word, std::regex("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Customer<")));
+  const double lineLeft = std::stod(word[1]), lineTop = std::stod(word[2]);
   for (size_t i = 1; i <= pages.size(); ++i) {
+    SCOPED_TRACE("page " + std::to_string(i));
     int width = 0, height = 0;
     std::vector<uint32_t> pixels = ovqtest::pngPixels(root() + "/page-" + std::to_string(i) + ".png", &width, &height);
-    ASSERT_FALSE(pixels.empty()) << "page " << i;
-    const auto inked = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0xFFFFFF; });
-    const auto coloured = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) {
+    ASSERT_FALSE(pixels.empty());
+    int inked = 0, coloured = 0, left = width, top = height;
+    for (int at = 0; at < width * height; ++at) {
+      const uint32_t p = pixels[static_cast<size_t>(at)];
       const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      return std::max({r, g, b}) - std::min({r, g, b}) > 128;
-    });
-    EXPECT_GT(inked, 500) << "page " << i << " shows its text, lines and box";
-    EXPECT_GT(coloured, 50) << "page " << i << " shows the picture";
+      inked += (p & 0xFFFFFF) != 0xFFFFFF;
+      if (std::max({r, g, b}) - std::min({r, g, b}) <= 128) continue;
+      ++coloured;
+      left = std::min(left, at % width);
+      top = std::min(top, at / width);
+    }
+    EXPECT_GT(inked, 500) << "the text, lines and box";
+    EXPECT_GT(coloured, 50) << "the picture";
+    if (i == 1) {
+      EXPECT_NEAR(left, lineLeft + 405, 2);
+      EXPECT_NEAR(top, lineTop, 2);
+    }
   }
 
   // A copy of the sample in this test's directory: pages 2 on, then again
