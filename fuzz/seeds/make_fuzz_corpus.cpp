@@ -1275,6 +1275,26 @@ void recordPassSeeds() {
   seed(t, "boolean_slot_past_the_record", passInput(2, 3, passtest::kRecordSize - 2, 2, flags));
 }
 
+// ---- The host program's command line: arguments each ended by a zero
+// byte (see fuzz_host_command_line.cpp).
+
+Bytes arguments(std::initializer_list<const char*> list) {
+  Bytes out;
+  for (const char* argument : list) out = out + text(argument) + Bytes{0};
+  return out;
+}
+
+void hostCommandLineSeeds() {
+  const char* t = "fuzz_host_command_line";
+  seed(t, "print", arguments({"samples/sample.rpt", "sample.pdf"}));
+  seed(t, "range", arguments({"--first-page", "2", "--last-page=3", "a.rpt", "b.pdf"}));
+  seed(t, "ended", arguments({"--", "-a.rpt", "-b.pdf"}));
+  seed(t, "help", arguments({"a.rpt", "--help"}));
+  seed(t, "reversed", arguments({"--first-page=3", "--last-page", "2", "a.rpt", "b.pdf"}));
+  seed(t, "no_value", arguments({"a.rpt", "b.pdf", "--last-page"}));
+  seed(t, "too_big", arguments({"--first-page", "65536", "a.rpt", "b.pdf"}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1308,5 +1328,6 @@ int main(int argc, char** argv) {
   jobSettingsSeeds();
   databaseSectionSeeds();
   recordPassSeeds();
+  hostCommandLineSeeds();
   return 0;
 }

@@ -29,6 +29,7 @@
 namespace {
 
 namespace rf = reportfile;
+using reportfile::operator+;
 
 using salesreport::Options;
 
@@ -225,6 +226,53 @@ TEST_F(ReportPrintTest, ASecondPrintFromSavedRecordsGivesTheSamePages) {
   ASSERT_EQ(print(), 0);
   EXPECT_EQ(pdfLines(), first);
   EXPECT_EQ(job.printed, 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// A memo of a table outside the link tree, in the page header: its first 80
+// characters print (its line breaks as blanks), and the field after it in
+// the table prints whole.
+TEST_F(ReportPrintTest, AMemoPrintsItsFirst80CharactersAndTheFieldAfterItWhole) {
+  ovqtest::DbaseFixture notes({{"TEXT", 'M', 10}, {"TITLE", 'C', 8}});
+  const std::string memo = notes.memo("Quarterly\r\nfigures " + std::string(90, 'z'));
+  notes.record({memo, "Memo"});
+  notes.write(dir_ + "NOTES");
+  ovqtest::SampleTable sales = ovqtest::dbaseCustomerTable(dir_);
+  sales.name = "SALES.DBF";
+  sales.alias = "SALES";
+  sales.fields = {{"REGION", {11, 7, 1, 0, 0, 1, 0, 7, 0}},
+                  {"NAME", {11, 9, 1, 0, 0, 1, 1, 9, 0}},
+                  {"AMOUNT", {salesreport::kNumber, salesreport::kNumberSize, 1, 0, 0, 1, 2, salesreport::kNumberSize, 0}}};
+  sales.indexes[0].keyFields = {0};
+  sales.indexes[0].kind = 0;
+  ovqtest::SampleTable table = ovqtest::dbaseCustomerTable(dir_);
+  table.name = "NOTES.DBF";
+  table.alias = "NOTES";
+  table.fields = {{"TEXT", {12, 8, 1, 0, 0, 1, 0, 8, 0}}, {"TITLE", {11, 9, 1, 0, 0, 1, 1, 9, 0}}};
+  table.indexes.clear();
+  ovqtest::SectionSample sample;
+  sample.verifyFlag = 1;
+  sample.tables = {sales, table};
+  rf::File file;
+  file.database = rf::databaseSection(ovqtest::sectionBytes(sample, 'S'));
+  file.header.bands = 2;
+  file.rest = rf::formulaList({}) +
+              rf::band(rf::kPageHeader, {rf::textLine("", {rf::placedField(0, 9000, salesreport::field("NOTES.TEXT")),
+                                                           rf::placedField(9000, 1000, salesreport::field("NOTES.TITLE"))})}) +
+              rf::band(rf::kDetails, {rf::textLine("", {rf::placedField(720, 1440, salesreport::field("SALES.NAME"))})});
+  const std::string path = writeFile("Reports/NOTES.RPT", rf::asString(file.bytes()));
+  ReportLoadError code = kReportLoaded;
+  report_ = openReportFile(path.c_str(), "C:\\REPORTS\\", 1, code);
+  ASSERT_EQ(code, kReportLoaded);
+  ASSERT_EQ(print(), 0);
+  const std::vector<std::string> lines = pdfLines();
+  ASSERT_GE(lines.size(), 2u);
+  // 80 characters: "Quarterly", the line break as two blanks, "figures ", 61 z.
+  EXPECT_EQ(lines[0], "Quarterly figures " + std::string(61, 'z') + " Memo");
+  EXPECT_EQ(lines[1], "Adams");
 }
 
 }  // namespace

@@ -192,6 +192,10 @@ TEST_F(DriverReadingTest, ARunWithoutSelectionReadsEveryRecordAfterARunWithRange
   openReport({ovqtest::dbaseCustomerTable(root() + "/Reports/")}, "{CUSTOMER.CODE} < 'C2'", "CUSTOMER.NAME", {});
   ASSERT_EQ(runReport(), 0);
   EXPECT_EQ(savedNames(), (std::vector<std::string>{"Adams"}));
+  // A run from the saved records sets the ranges again but never stops a
+  // reading that would drop them.
+  ASSERT_EQ(runReport(), 0);
+  EXPECT_EQ(savedNames(), (std::vector<std::string>{"Adams"}));
 
   // As the job drops the selection: the saved records go, and the next run
   // reads the table again, now without a range.

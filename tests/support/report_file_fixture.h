@@ -182,9 +182,10 @@ inline Bytes sortEntry(int direction, const Bytes& definition) {
   return record(0x1011, words({direction})) + definition;
 }
 
-// A placed field's group: 0x1006 (offset, width, the 76-byte format, by
-// default the sample format), its font, its definition.
-inline Bytes placedField(int x, int width, const Bytes& definition, const Bytes& format = placedtest::sampleFormat()) {
+// A placed field's group: 0x1006 (offset, width, the format: the sample
+// format unless another is given), its font, its definition.
+inline Bytes placedField(int x, int width, const Bytes& definition,
+                         const Bytes& format = placedtest::sampleFormat()) {
   return record(0x1006, placedtest::placedFormatBody(static_cast<int16_t>(x), static_cast<int16_t>(width), format)) +
          font() + definition;
 }
