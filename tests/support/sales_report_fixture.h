@@ -42,7 +42,7 @@ inline void writeTable(const std::string& directory) {
   ovqtest::DbaseFixture::save(directory + "SALES.pdi", std::string("BYREGION = REGION\n"));
 }
 
-inline Bytes field(const std::string& name) { return rf::definitionHeader() + rf::record(0x1008, rf::text(name)); }
+inline Bytes field(const std::string& name) { return rf::databaseField(name); }
 
 // What a report varies.
 struct Options {
