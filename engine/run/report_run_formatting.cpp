@@ -8,6 +8,7 @@
 
 #include "engine/foundation/field_value_type.h"
 #include "engine/foundation/print_date.h"
+#include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/formula_field_definition.h"
 #include "engine/report/lines/embedded_component.h"
 #include "engine/report/lines/layout_device.h"
@@ -18,6 +19,7 @@
 #include "engine/report/special_field_definition.h"
 #include "engine/report/string_constant_field_definition.h"
 #include "engine/report/summary_field_definition.h"
+#include "engine/run/crosstab_grid_layout.h"
 #include "engine/run/group_area_pair.h"
 #include "engine/run/field_value_suppression.h"
 #include "engine/run/group_breaks.h"
@@ -196,8 +198,17 @@ bool ReportRun::formatGroupFooters(const RecordBuffer* next) {
 bool ReportRun::outputRecord(const RecordBuffer* next) {
   const bool grouped = groupCount_ > 0;
   if (grouped && !formatGroupHeaders()) return false;
+  if (getCurrentRecord() && getCurrentRecord()->getCrossTabResult()) layOutCrossTab();
   if (!formatArea(kDetailsArea, details_)) return false;
   return !grouped || formatGroupFooters(next);
+}
+
+void ReportRun::layOutCrossTab() {
+  CrossTabGrid* grid = getCurrentRecord() ? getCurrentRecord()->getCrossTabResult() : nullptr;
+  if (!grid) return;
+  // crossTab_ is set only for a cross-tab band (checkCrossTab).
+  const int16_t leftX = crossTab_ ? static_cast<CrossTabSection*>(crossTab_)->getLeftX() : 0;
+  layOutCrossTabGrid(*grid, leftX);
 }
 
 bool ReportRun::beginRecordOutput() {

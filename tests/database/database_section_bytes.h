@@ -331,14 +331,14 @@ inline SampleTable dbaseCustomerTable(const std::string& directory) {
   return table;
 }
 
-// The section of a report over one dBASE table <alias>.DBF in the directory
-// with the given fields, its index on its first field.
-inline SectionBytes dbaseTableSection(const std::string& directory, const std::string& alias,
-                                      const std::vector<SampleField>& fields) {
+// The database section bytes of one dBASE table in `directory`, indexed on
+// its first field.
+inline std::vector<uint8_t> dbaseTableSection(const std::string& directory, const std::string& file,
+                                              const std::string& alias, std::vector<SampleField> fields) {
   SampleTable table = dbaseCustomerTable(directory);
-  table.name = alias + ".DBF";
+  table.name = file;
   table.alias = alias;
-  table.fields = fields;
+  table.fields = std::move(fields);
   table.indexes[0].keyFields = {0};
   table.indexes[0].kind = 0;
   SectionSample sample;

@@ -13,7 +13,7 @@
 #include "engine/run/page_format_run.h"
 #include "engine/run/print_job_services.h"
 #include "tests/database/database_section_bytes.h"
-#include "tests/output/pdf_print_fixture.h"
+#include "tests/output/dbase_print_fixture.h"
 #include "tests/report/placed_field_fixture.h"
 #include "tests/support/dbase_fixture.h"
 #include "tests/support/report_file_fixture.h"
@@ -78,10 +78,10 @@ std::string memoOf(const std::vector<std::string>& lines) {
   return text;
 }
 
-class MultiLinePrintTest : public ovqtest::PdfPrintTest {
+class MultiLinePrintTest : public printtest::DbasePrintTest {
  protected:
   void SetUp() override {
-    PdfPrintTest::SetUp();
+    DbasePrintTest::SetUp();
     registerPageRunMaker(&makeMemoPageRun);
   }
 
@@ -101,7 +101,7 @@ class MultiLinePrintTest : public ovqtest::PdfPrintTest {
     rf::File file;
     file.title = "Notes";
     file.database = rf::databaseSection(
-        ovqtest::dbaseTableSection(dir_, "NOTES",
+        ovqtest::dbaseTableSection(dir_, "NOTES.DBF", "NOTES",
                                    {{"NAME", {11, 9, 1, 0, 0, 1, 0, 9, 0}},
                                     {"MEMO", {kPersistentMemo, kMemoValueSize, 1, 0, 0, 1, 1, kMemoValueSize, 0}},
                                     {"REMARK", {11, 21, 1, 0, 0, 1, 2, 21, 0}}}));
@@ -114,7 +114,9 @@ class MultiLinePrintTest : public ovqtest::PdfPrintTest {
                 rf::band(rf::kPageHeader, {rf::textLine("Notes")}) + rf::band(rf::kDetails, {rf::textLine("", details)}) +
                 rf::band(rf::kGrandTotal, {rf::textLine("End")}) +
                 rf::band(rf::kPageFooter, {rf::textLine("Page", {rf::placedField(1000, 600, rf::specialField(5))})});
-    PdfPrintTest::openReport("NOTES.RPT", rf::asString(file.bytes()));
+    delete report_;
+    report_ = nullptr;
+    openFile(file, "NOTES.RPT");
   }
 };
 

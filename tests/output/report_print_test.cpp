@@ -5,27 +5,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "engine/database/database_layer.h"
-#include "engine/output/page_output_makers.h"
-#include "engine/report/file/report_reader.h"
-#include "engine/report/report_definition.h"
-#include "engine/run/job_run.h"
-#include "engine/run/page_format_run.h"
-#include "engine/run/page_output_maker.h"
-#include "platform/kernel/profile.h"
-#include "platform/user/message_box.h"
-#include "tests/database/database_section_bytes.h"
-#include "tests/output/pdf_print_fixture.h"
-#include "tests/run/recorded_job.h"
-#include "tests/support/command_output.h"
-#include "tests/support/dbase_fixture.h"
-#include "tests/support/report_file_fixture.h"
+#include "tests/output/dbase_print_fixture.h"
 #include "tests/support/sales_report_fixture.h"
-#include "tests/support/temp_platform.h"
 
 namespace {
 
@@ -34,17 +18,16 @@ using reportfile::operator+;
 
 using salesreport::Options;
 
-class ReportPrintTest : public ovqtest::PdfPrintTest {
+class ReportPrintTest : public printtest::DbasePrintTest {
  protected:
   void SetUp() override {
-    PdfPrintTest::SetUp();
-    if (!setUpFailed()) salesreport::writeTable(dir_);
+    DbasePrintTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    salesreport::writeTable(dir_);
   }
 
   void openReport() { openReport(Options()); }
-  void openReport(const Options& options) {
-    PdfPrintTest::openReport("SALES.RPT", rf::asString(salesreport::report(options, dir_).bytes()));
-  }
+  void openReport(const Options& options) { openFile(salesreport::report(options, dir_), "SALES.RPT"); }
 };
 
 using Lines = std::vector<std::string>;

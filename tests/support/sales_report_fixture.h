@@ -42,7 +42,7 @@ inline void writeTable(const std::string& directory) {
   ovqtest::DbaseFixture::save(directory + "SALES.pdi", std::string("BYREGION = REGION\n"));
 }
 
-inline Bytes field(const std::string& name) { return rf::definitionHeader() + rf::record(0x1008, rf::text(name)); }
+inline Bytes field(const std::string& name) { return rf::databaseField(name); }
 
 // What a report varies.
 struct Options {
@@ -68,7 +68,7 @@ inline void setFormatWord(Bytes& band, int word, int value) {
 
 // The table in `directory` (empty: the report's default directory).
 inline Bytes databaseSection(const std::string& directory) {
-  return rf::databaseSection(ovqtest::dbaseTableSection(directory, "SALES",
+  return rf::databaseSection(ovqtest::dbaseTableSection(directory, "SALES.DBF", "SALES",
                                                         {{"REGION", {11, 7, 1, 0, 0, 1, 0, 7, 0}},
                                                          {"NAME", {11, 9, 1, 0, 0, 1, 1, 9, 0}},
                                                          {"AMOUNT", {kNumber, kNumberSize, 1, 0, 0, 1, 2, kNumberSize, 0}}}));

@@ -1,7 +1,9 @@
 #pragma once
-// Prints reports over dBASE tables to the PDF printer with the page run and
-// reads the PDF's text back with pdftotext. Tests write their tables into
-// dir_ and open their report with openReport.
+// Reports over dBASE tables printed to the PDF printer by the page run: a
+// platform whose default printer writes PDF to a file, the database layer
+// with the dBASE driver, the page run registered for the printer, a report
+// folder for the tables and the report file, and the PDF's text read back
+// with pdftotext. Shared by the print tests.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,13 +21,17 @@
 #include "platform/user/message_box.h"
 #include "tests/run/recorded_job.h"
 #include "tests/support/command_output.h"
+#include "tests/support/dbase_fixture.h"
+#include "tests/support/report_file_fixture.h"
 #include "tests/support/temp_platform.h"
 
-namespace ovqtest {
+namespace printtest {
 
-class PdfPrintTest : public TempPlatform {
+using reportfile::Bytes;
+
+class DbasePrintTest : public ovqtest::TempPlatform {
  protected:
-  // Skips the test when pdftotext is missing.
+  // Skips the test without pdftotext (IsSkipped then holds).
   void SetUp() override {
     TempPlatform::SetUp();
     if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is missing";
@@ -34,7 +40,7 @@ class PdfPrintTest : public TempPlatform {
     ASSERT_TRUE(plat::writeProfileString("windows", "device", ("PDF Printer,PDF," + pdf_).c_str()));
     plat::resetMessageBoxes();
     plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
-    ASSERT_EQ(initDatabaseLayer((runtimeDir() + "/").c_str()), 0);
+    ASSERT_EQ(initDatabaseLayer((ovqtest::runtimeDir() + "/").c_str()), 0);
     registerPageOutputs();
     previous_ = registerPageRunMaker(nullptr);
     registerPageFormatRun();
@@ -48,13 +54,10 @@ class PdfPrintTest : public TempPlatform {
     plat::resetMessageBoxes();
     TempPlatform::TearDown();
   }
-  bool setUpFailed() { return IsSkipped() || HasFatalFailure(); }
 
-  // Writes the report file under Reports/ and opens it as report_.
-  void openReport(const std::string& name, const std::string& bytes) {
-    delete report_;
-    report_ = nullptr;
-    const std::string path = writeFile("Reports/" + name, bytes);
+  // Writes the report into the report folder and opens it.
+  void openFile(const reportfile::File& file, const std::string& name) {
+    const std::string path = writeFile("Reports/" + name, reportfile::asString(file.bytes()));
     ReportLoadError code = kReportLoaded;
     report_ = openReportFile(path.c_str(), "C:\\REPORTS\\", 1, code);
     ASSERT_EQ(code, kReportLoaded);
@@ -73,7 +76,7 @@ class PdfPrintTest : public TempPlatform {
   // The PDF's text, each line's runs of blanks made one blank, without
   // empty lines; pages end with "|".
   std::vector<std::string> pdfLines() {
-    const std::string text = commandOutput("pdftotext -layout '" + pdf_ + "' -");
+    const std::string text = ovqtest::commandOutput("pdftotext -layout '" + pdf_ + "' -");
     std::vector<std::string> lines;
     std::string line;
     auto flush = [&] {
@@ -102,4 +105,4 @@ class PdfPrintTest : public TempPlatform {
   PageRunMaker previous_ = nullptr;
 };
 
-}  // namespace ovqtest
+}  // namespace printtest
