@@ -61,6 +61,8 @@ class RecordBuffer {
   // deletes the old.
   CrossTabGrid* getCrossTabResult() const { return crossTabResult_; }
   void setCrossTabResult(CrossTabGrid* grid);
+  // Hands the grid over; the buffer holds none.
+  CrossTabGrid* takeCrossTabResult();
 
   // The value lists, made once for the run's fields: a memo holder for each
   // persistent memo field and a component holder for each placed field that

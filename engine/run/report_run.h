@@ -206,9 +206,9 @@ class ReportRun : public RecordRun {
   PrintError moveToNextRecord();
   PrintError fillFromPass(RecordBuffer* next);
   PrintError fillFromSource(RecordBuffer* next);
-  // A record the group selection dropped hands its group ends to the
-  // current record.
-  void passGroupBreaks(const RecordBuffer* skipped);
+  // A record the group selection dropped hands its group ends and its
+  // cross-tab grid to the current record.
+  void passGroupBreaks(RecordBuffer* skipped);
   // A copy of the record for the saving pass (none when nothing is saved);
   // a failure only keeps the saved records from being complete.
   PrintError saveFormattedRecord(const RecordBuffer* next);

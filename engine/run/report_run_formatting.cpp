@@ -252,9 +252,15 @@ bool ReportRun::rotateBuffers() {
   return oldPrevious->clearRecord(needsGrouping_ ? 0 : recordLength_);
 }
 
-void ReportRun::passGroupBreaks(const RecordBuffer* skipped) {
+void ReportRun::passGroupBreaks(RecordBuffer* skipped) {
   RecordBuffer* current = buffers_[1];
-  if (!current || skipped->getState() != kRecordEndsGroups) return;
+  if (!current) return;
+  // A group's cross-tab rides on its last record: it prints after the
+  // record before when the group selection drops that one.
+  if (skipped->getCrossTabResult() && !current->getCrossTabResult()) {
+    current->setCrossTabResult(skipped->takeCrossTabResult());
+  }
+  if (skipped->getState() != kRecordEndsGroups) return;
   if (current->getState() == kRecordOrdinary) {
     current->setState(kRecordEndsGroups);
     current->setGroupsEnding(skipped->getGroupsEnding());

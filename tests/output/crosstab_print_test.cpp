@@ -15,6 +15,7 @@
 #include "engine/report/crosstab/crosstab_cell_field.h"
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_manager.h"
+#include "engine/report/formula_field_definition.h"
 #include "engine/report/report_section.h"
 #include "tests/database/database_section_bytes.h"
 #include "tests/output/dbase_print_fixture.h"
@@ -253,6 +254,21 @@ TEST_F(CrossTabPrintTest, EachGroupPrintsItsOwnCrossTab) {
   Options options;
   options.grouped = true;
   openReport(kOrders, options);
+  ASSERT_EQ(print(), 0);
+  EXPECT_EQ(pdfLines(), (Lines{"Orders by year", "Country France", "2000 2001 Total", "France Lyon 9 9",
+                               "Paris 10 5 15", "Total 10 14 24", "Total 10 14 24", "End of country",
+                               "Country Spain", "2000 2001 Total", "Spain Madrid 4 6 10", "Total 4 6 10",
+                               "Total 4 6 10", "End of country", "Page 1,00EUR", "|"}));
+}
+
+// A group's cross-tab rides on its last record: when the group selection
+// drops that record, the grid prints after the record before it, the same.
+TEST_F(CrossTabPrintTest, AGroupsCrossTabPrintsWhenTheGroupSelectionDropsItsLastRecord) {
+  Options options;
+  options.grouped = true;
+  openReport(kOrders, options);
+  // The last records of France (Lyon 2) and of Spain (Madrid 6).
+  ASSERT_TRUE(report_->getGroupSelectionFormula()->setText("{ORDERS.AMOUNT} <> 2 and {ORDERS.AMOUNT} <> 6"));
   ASSERT_EQ(print(), 0);
   EXPECT_EQ(pdfLines(), (Lines{"Orders by year", "Country France", "2000 2001 Total", "France Lyon 9 9",
                                "Paris 10 5 15", "Total 10 14 24", "Total 10 14 24", "End of country",
