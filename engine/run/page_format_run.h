@@ -42,6 +42,8 @@ class PageFormatRun : public ReportRun, private PageFieldSource {
 
  private:
   bool formatField(FieldValueComponent* field, FormattedValueParts& parts) override;
+  // The areas print the current record (its persistent memo texts).
+  RecordBuffer* printedRecord() override { return getCurrentRecord(); }
   bool evaluatePrintTimeFormulas(Section* section) override;
   // A page failure of the output becomes the job's error.
   void reportPageError();

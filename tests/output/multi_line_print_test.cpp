@@ -26,25 +26,6 @@ namespace rf = reportfile;
 
 constexpr uint16_t kPersistentMemo = 13, kMemoValueSize = 8;
 
-// The page run, giving its areas the record they print.
-class MemoPageRun : public PageFormatRun {
- public:
-  using PageFormatRun::PageFormatRun;
-  RecordBuffer* printedRecord() override { return getCurrentRecord(); }
-};
-
-JobRun* makeMemoPageRun(PrintJobServices& job, ReportDefinition* report, int16_t destination,
-                        const PrintJobOptions& options) {
-  auto* run = new (std::nothrow) MemoPageRun(&job, report, destination, &options);
-  if (run == nullptr) return nullptr;
-  if (PrintError code = run->open()) {
-    job.setErrorCode(run->mapErrorCode(code));
-    delete run;
-    return nullptr;
-  }
-  return run;
-}
-
 Bytes dbField(const std::string& name) { return rf::definitionHeader() + rf::record(0x1008, rf::text(name)); }
 
 // A placed field whose format wraps its text (WordWrap 2) in at most
@@ -80,11 +61,6 @@ std::string memoOf(const std::vector<std::string>& lines) {
 
 class MultiLinePrintTest : public printtest::DbasePrintTest {
  protected:
-  void SetUp() override {
-    DbasePrintTest::SetUp();
-    registerPageRunMaker(&makeMemoPageRun);
-  }
-
   // NOTES.DBF: a name, a memo and a remark of up to 20 characters.
   void writeTable(const std::vector<Note>& notes) {
     ovqtest::DbaseFixture table({{"NAME", 'C', 8}, {"MEMO", 'M', 10}, {"REMARK", 'C', 20}});
