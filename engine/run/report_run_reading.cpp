@@ -284,6 +284,13 @@ void ReportRun::releaseRecordData() {
 
 bool ReportRun::createPasses() {
   ReportDefinition* owner = report();
+  // The saved records keep no persistent memo texts (no second store holds
+  // them): a report that prints such memos keeps no saved records, so that
+  // its next print reads them again instead of printing them empty.
+  for (int i = 0; i < memoFields_.count() && !readingSavedSorted_; ++i) {
+    auto* field = static_cast<FieldDefinition*>(memoFields_.at(i));
+    if (field->isDatabaseField() && field->getValueType() == kValuePersistentMemo) savedIncomplete_ = true;
+  }
   if (!store_) {
     SortManagerSettings settings;
     settings.reading = readingSavedSorted_ ? 1 : 0;

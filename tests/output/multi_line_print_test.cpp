@@ -123,6 +123,24 @@ TEST_F(MultiLinePrintTest, FieldsPrintLineAfterLineAndTheNextRecordBelow) {
   }
 }
 
+// A report that saves its data keeps no saved records when it prints
+// persistent memos (the saved records hold no memo texts): the second print
+// reads the table again and prints the memos, never empty ones.
+TEST_F(MultiLinePrintTest, PersistentMemosAreReadAgainInsteadOfSavedEmpty) {
+  writeTable({{"Baker", "One\r\nTwo", "short"}, {"Adams", "alpha", "x"}});
+  for (bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted);
+    openReport(sorted);
+    report_->setSaveData();
+    ASSERT_EQ(print(), 0);
+    const Lines first = pdfLines();
+    EXPECT_EQ(report_->getSavedRecords(), nullptr);
+    ASSERT_EQ(print(), 0);
+    EXPECT_EQ(pdfLines(), first);
+    EXPECT_EQ(job.read, 2u);
+  }
+}
+
 // A memo longer than the page goes on below the next page's header after
 // the first page's footer, its lines in order, and the next record follows
 // its last line.
