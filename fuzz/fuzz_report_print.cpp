@@ -1,7 +1,7 @@
 // Report files from outside bytes, printed: the input is opened as the
 // engine opens a report, with SALES.DBF (six sales, tests/support/
-// sales_report_fixture.h) beside it as the data of any table whose
-// directory is empty, and a report that loads is run to the printer by the
+// sales_report_fixture.h) and the bundled sample's CUSTOMER and ORDERS
+// tables beside it as the data of any table whose directory is empty, and a report that loads is run to the printer by the
 // page run: its formulas compiled, its records read, grouped, selected and
 // formatted, its areas laid out on pages drawn into memory (no printer file
 // is made). Nothing may crash, hang or leak, and a run that ends as done
@@ -27,6 +27,7 @@
 #include "platform/user/message_box.h"
 #include "tests/run/recorded_job.h"
 #include "tests/support/sales_report_fixture.h"
+#include "tests/support/sample_report_fixture.h"
 
 namespace {
 
@@ -66,6 +67,9 @@ const std::string& dataDirectory() {
     registerPageFormatRun();
     const std::string data = root + "/";
     salesreport::writeTable(data);
+    for (const auto& [name, bytes] : samplereport::dataFiles()) {
+      ovqfuzz::writeFile(data + name, bytes.data(), bytes.size());
+    }
     return data;
   }();
   return directory;

@@ -1117,6 +1117,7 @@ void reportPrintSeeds() {
   pages.pagePerGroup = true;
   pages.saveData = true;
   const Variant variants[] = {{"grouped", {}}, {"selections", selections}, {"neighbours", neighbours}, {"pages", pages}};
+  seed(t, "bundled_sample", samplereport::file().bytes());
   for (const Variant& v : variants) {
     const Bytes bytes = salesreport::report(v.options, "").bytes();
     seed(t, v.name, bytes);
