@@ -13,6 +13,7 @@
 #include "engine/foundation/message_box.h"
 #include "engine/output/page_output_makers.h"
 #include "engine/output/print_progress.h"
+#include "engine/run/page_format_run.h"
 #include "engine/run/progress_display.h"
 #include "engine/formula/functions/plugin_library_host.h"
 #include "engine/formula/functions/user_function_lookup.h"
@@ -80,6 +81,8 @@ void installEngineModuleHooks() {
   registerPrintProgress();
   // Runs to the printer print through the printer output.
   registerPageOutputs();
+  // Runs to the printer and the preview window lay the report out on pages.
+  registerPageFormatRun();
   // The OLE binding keeps each task's OLE state in the task's entry.
   setTaskOleStateStore(&clientTaskOleState, &setClientTaskOleState);
   PluginLibraryHost host;

@@ -8,10 +8,6 @@
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
 #include "engine/report/sections/detail_section.h"
-#include "engine/run/field_value_suppression.h"
-#include "engine/run/group_area_pair.h"
-#include "engine/run/group_breaks.h"
-#include "engine/run/group_controller.h"
 #include "engine/run/job_run.h"
 #include "engine/run/print_job_services.h"
 
@@ -38,6 +34,8 @@ PageLayoutSettings PageFormatRun::layoutSettings() {
 }
 
 PrintError PageFormatRun::open() {
+  // A job whose report did not load has nothing to lay out.
+  if (report() == nullptr) return kPrintInternalError;
   const PageParts parts = planPageParts(*report());
   setPageParts(parts.onDisk ? 1 : 0, parts.count);
   if (PrintError code = ReportRun::open()) return code;
@@ -61,37 +59,6 @@ bool PageFormatRun::formatArea(int16_t code, ReportSection* section) {
   return goesOn;
 }
 
-bool PageFormatRun::formatGroupHeaders() {
-  const int16_t groups = report()->getNGroups();
-  if (firstHeaderDue_ < groups) markPlacedFields(*report(), PlacedFieldMark::kNewGroup);
-  for (int16_t g = firstHeaderDue_; g < groups; ++g) {
-    GroupAreaPair* pair = getGroupAreaPair(g);
-    if (pair != nullptr && !formatArea(kGroupHeaderArea, pair->getHeader())) return false;
-  }
-  firstHeaderDue_ = groups;
-  return true;
-}
-
-bool PageFormatRun::formatGroupFooters(const RecordBuffer* next) {
-  const int16_t groups = report()->getNGroups();
-  const int16_t ending = groupsEndingAfter(getCurrentRecord(), next, groups);
-  if (ending == 0) return true;
-  for (int16_t g = static_cast<int16_t>(groups - 1); g >= groups - ending; --g) {
-    GroupAreaPair* pair = getGroupAreaPair(g);
-    if (pair != nullptr && !formatArea(kGroupFooterArea, pair->getFooter())) return false;
-  }
-  ++groupNumber_;
-  firstHeaderDue_ = static_cast<int16_t>(groups - ending);
-  return true;
-}
-
-bool PageFormatRun::outputRecord(const RecordBuffer* next) {
-  const bool grouped = report()->getNGroups() > 0;
-  if (grouped && !formatGroupHeaders()) return false;
-  if (!formatArea(kDetailsArea, report()->getSectionByCode(kDetailsArea, 0))) return false;
-  return !grouped || formatGroupFooters(next);
-}
-
 void PageFormatRun::endFormatting() {
   if (!layout_) return;
   std::unique_ptr<SectionPageArea> total = pages_->makeArea(report()->getSectionByCode(kGrandTotalArea, 0));
@@ -101,33 +68,28 @@ void PageFormatRun::endFormatting() {
 
 bool PageFormatRun::formatField(FieldValueComponent* field, FormattedValueParts& parts) {
   auto* placed = dynamic_cast<FieldInReport*>(field);
-  if (placed == nullptr) return false;
   FieldDefinition* definition = field->getFieldDefinition();
   const void* value = nullptr;
-  if (definition == nullptr || getFieldValue(definition, value) != 0 || value == nullptr) return false;
-  FieldFormatRecord format;
-  placed->getFormat(format);
-  FieldPrintState state;
-  state.atPageOrGroupStart = placed->getPageStartFlag() != 0 || placed->getRepeatFlag() != 0;
-  // Only asked when the format suppresses duplicates: it compares records.
-  if (format.suppressIfDuplicate != 0 && groupController() != nullptr) {
-    state.sameAsPrevious = groupController()->isSameAsPrevious(definition) != 0;
-  }
-  if (!fieldValuePrints(format, definition->getValueType(), value, state)) return false;
-  if (placed->formatValue(value, parts, 1, nullptr) == 0) return false;
-  placed->setPageStartFlag(0);
-  placed->setRepeatFlag(0);
-  return true;
+  if (placed == nullptr || definition == nullptr || getFieldValue(definition, value) == 0) return false;
+  return formatFieldText(placed, value, parts);
 }
 
-// Print-time formulas are evaluated by the formatting pass over the
-// section's list; the page run itself has none to add.
-bool PageFormatRun::evaluatePrintTimeFormulas(Section* /*section*/) { return !hasFormulaError(); }
+// An area's print-time formulas are evaluated when the layout places the
+// area, so that they see the page it prints on.
+bool PageFormatRun::evaluatePrintTimeFormulas(Section* section) {
+  return ReportRun::evaluatePrintTimeFormulas(sectionFormulas(dynamic_cast<ReportSection*>(section)));
+}
 
 namespace {
 
 JobRun* makePageFormatRun(PrintJobServices& job, ReportDefinition* report, int16_t destination,
                           const PrintJobOptions& options) {
+  // The printer is the page output this engine makes; the preview window
+  // has none yet.
+  if (destination != kRunToPrinter) {
+    job.setErrorCode(mapPrintError(kPrintNotImplemented));
+    return nullptr;
+  }
   auto* run = new (std::nothrow) PageFormatRun(&job, report, destination, &options);
   if (run == nullptr) {
     job.setErrorCode(mapPrintError(kPrintNotEnoughMemory));

@@ -31,21 +31,10 @@ class PageFormatRun : public ReportRun, private PageFieldSource {
   // One area of the report (null: nothing); false ends the formatting.
   virtual bool formatArea(int16_t code, ReportSection* section);
 
-  // The headers of the groups from the first whose header is due to the
-  // innermost; every placed field starts a new group first.
-  virtual bool formatGroupHeaders();
-  // The footers of the groups that end with the current record, innermost
-  // first (all of them when the next record is the end: next may be null
-  // when it is not known).
-  virtual bool formatGroupFooters(const RecordBuffer* next);
-  // One record: the group headers due, the details, then the footers of
-  // the groups that end with it; false as soon as one ends the formatting.
-  virtual bool outputRecord(const RecordBuffer* next);
-  uint32_t groupNumber() const { return groupNumber_; }
-
   // The number printed on the page being laid out; 1 before the layout.
   uint16_t pageNumber() const { return layout_ ? layout_->pageNumber() : 1; }
   uint16_t pageCount() const { return layout_ ? layout_->pageCount() : 1; }
+  uint16_t currentPageNumber() override { return pageNumber(); }
 
  private:
   bool formatField(FieldValueComponent* field, FormattedValueParts& parts) override;
@@ -53,9 +42,6 @@ class PageFormatRun : public ReportRun, private PageFieldSource {
   // A page failure of the output becomes the job's error.
   void reportPageError();
   PageLayoutSettings layoutSettings();
-
-  int16_t firstHeaderDue_ = 0;
-  uint32_t groupNumber_ = 1;
 
   std::unique_ptr<PageFormatOutput> pages_;
   std::unique_ptr<PageLayout> layout_;

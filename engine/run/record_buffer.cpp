@@ -1,5 +1,7 @@
 #include "engine/run/record_buffer.h"
 
+#include <cstring>
+
 #include "engine/report/crosstab/crosstab_grid.h"
 #include "engine/run/summary_accumulator.h"
 #include "platform/kernel/memory.h"
@@ -23,6 +25,17 @@ void RecordBuffer::resetRecordBuffer() {
   groupsEnding_ = 0;
   releaseAccumulators();
   setCrossTabResult(nullptr);
+}
+
+bool RecordBuffer::clearRecord(uint16_t length) {
+  void* kept = length != 0 ? takeData() : nullptr;
+  resetRecordBuffer();
+  if (length == 0) return true;
+  if (!kept) kept = plat::heapAlloc(length);
+  if (!kept) return false;
+  std::memset(kept, 0, length);
+  data_ = kept;
+  return true;
 }
 
 void RecordBuffer::setData(void* record) {

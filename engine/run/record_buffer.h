@@ -34,6 +34,10 @@ class RecordBuffer {
   // Frees the record and the cross-tab grid, releases every accumulator and
   // goes back to an ordinary record that ends no group.
   void resetRecordBuffer();
+  // As resetRecordBuffer, but with a length it keeps a record of that many
+  // zero bytes (made when it has none), for runs that read into the same
+  // block each time; false when that block cannot be made.
+  bool clearRecord(uint16_t length);
 
   // The record (plat::heapFree frees it), null when there is none; a new
   // one replaces and frees the old.

@@ -27,6 +27,7 @@
 #include "engine/report/lines/text_line.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
+#include "engine/report/sections/line_fields.h"
 #include "engine/report/sections/group_sections.h"
 #include "engine/report/sort_field.h"
 #include "engine/report/summary_field_definition.h"
@@ -57,13 +58,11 @@ template <typename Visit>
 bool forEachPlacedField(const Section* section, Visit visit) {
   for (int16_t l = 0; l < section->getNLines(); ++l) {
     TextLine* line = section->getNthLine(l);
-    for (int16_t c = 0; line && c < line->getNComponents(); ++c) {
-      EmbeddedComponent* component = nullptr;
-      int16_t start = 0;
-      if (!line->componentAt(c, component, start) || !component || !component->isField()) continue;
-      FieldDefinition* field = static_cast<FieldValueComponent*>(component)->getFieldDefinition();
-      if (field && !visit(field)) return false;
-    }
+    const bool goesOn = !line || forEachLineField(*line, [&visit](FieldValueComponent* component) {
+      FieldDefinition* field = component->getFieldDefinition();
+      return !field || visit(field);
+    });
+    if (!goesOn) return false;
   }
   return true;
 }
@@ -234,10 +233,7 @@ PrintError ReportRun::readAndFormat() {
 PrintError ReportRun::formatRecords() {
   if (PrintError started = output() ? output()->startJob() : kPrintOk) return started;
   PrintError code = readRecords();
-  if (!code) {
-    startFormatting();
-    endFormatting();
-  }
+  if (!code) code = formatPass();
   PrintError ended = output() ? output()->endJob() : kPrintOk;
   return code ? code : ended;
 }
@@ -245,7 +241,7 @@ PrintError ReportRun::formatRecords() {
 void ReportRun::getRecordCounts(uint32_t& read, uint32_t& selected, uint32_t& printed) {
   read = recordsRead_;
   selected = recordsSelected_;
-  printed = recordsPrinted_;
+  printed = recordNumber_ - 1;
 }
 
 // ---- Checks
@@ -547,18 +543,8 @@ void ReportRun::closeRecordSource() {
 
 // ---- Values of records
 
-int16_t ReportRun::getFieldValueIn(RecordBuffer* /*buffer*/, FieldDefinition* /*field*/, const void*& value) {
-  // Records are not laid out by this run yet: no value can be given.
-  value = nullptr;
-  return 0;
-}
-
 int16_t ReportRun::getPreviousFieldValue(FieldDefinition* field, const void*& value) {
   return getFieldValueIn(buffers_[0], field, value);
-}
-
-int16_t ReportRun::getFieldValue(FieldDefinition* field, const void*& value) {
-  return getFieldValueIn(buffers_[1], field, value);
 }
 
 int16_t ReportRun::getNextFieldValue(FieldDefinition* field, const void*& value) {

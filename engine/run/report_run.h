@@ -19,6 +19,8 @@ class Database;
 struct GroupSpec;
 class RecordSavingPass;
 class StoringPass;
+class FieldInReport;
+struct FormattedValueParts;
 class FormulaCompileContext;
 class FormulaFieldDefinitionBase;
 class FormulaRunner;
@@ -60,7 +62,39 @@ class ReportRun : public RecordRun {
   int16_t duplicateValue(FieldDefinition* field, const void* value, void*& copy) override;
   GroupAreaPair* getGroupAreaPair(int16_t group) override;
   int16_t copyFieldValue(FieldDefinition* field, void*& copy) override;
+  int16_t copyPreviousFieldValue(FieldDefinition* field, void*& copy);
+  int16_t copyNextFieldValue(FieldDefinition* field, void*& copy);
+  // A placed field's value as its format prints it: nothing (false) for no
+  // value, a duplicate the format suppresses (unless the field starts a page
+  // or a group) or a zero it suppresses; the field's page and group marks
+  // are cleared once it printed.
+  bool formatFieldText(FieldInReport* placed, const void* value, FormattedValueParts& parts);
   RecordBuffer* getCurrentRecord() override { return buffers_[1]; }
+  RecordBuffer* getPreviousRecord() const { return buffers_[0]; }
+  RecordBuffer* getNextRecord() const { return buffers_[2]; }
+
+  // The formatting side of each record (report_run_formatting.cpp). One
+  // area of the report (null: nothing); the base only evaluates the area's
+  // print-time formulas. False ends the formatting.
+  virtual bool formatArea(int16_t code, ReportSection* section);
+  // The headers of the groups from the first whose header is due to the
+  // innermost; every placed field starts a new group first.
+  virtual bool formatGroupHeaders();
+  // The footers of the groups that end with the current record, innermost
+  // first (all of them when the next record is the end).
+  virtual bool formatGroupFooters(const RecordBuffer* next);
+  // One record: the group headers due, the details, then the footers of
+  // the groups that end with it; false as soon as one ends the formatting.
+  virtual bool outputRecord(const RecordBuffer* next);
+  // Before the first record is output; false ends the formatting.
+  virtual bool beginRecordOutput();
+  // Evaluates the formulas with the current buffer as the current record;
+  // false at the first failure (the formula error flag is then set).
+  bool evaluatePrintTimeFormulas(const PointerArray* formulas);
+  // Counters: the record being formatted (from 1) and the group (from 1,
+  // one more after the footers of each group break).
+  uint32_t recordNumber() const { return recordNumber_; }
+  uint32_t groupNumber() const { return groupNumber_; }
 
   // Compiles one formula placed in an area (one already compiled is only
   // registered); the compiler's answer.
@@ -72,6 +106,8 @@ class ReportRun : public RecordRun {
   virtual void startFormatting() = 0;
   virtual void endFormatting() = 0;
   virtual void finishOutput() {}
+  // The number printed on the page being laid out (the page run's).
+  virtual uint16_t currentPageNumber() { return 1; }
 
   // The lists the preparation fills: formulas evaluated before records are
   // read, formulas evaluated with each record, and the print-time lists of
@@ -159,6 +195,28 @@ class ReportRun : public RecordRun {
   void handOverSavedRecords();
   PrintError readAndFormat();
   PrintError formatRecords();
+  // The formatting pass (report_run_formatting.cpp).
+  PrintError formatPass();
+  bool measureTextLines();
+  bool rotateBuffers();
+  PrintError moveToNextRecord();
+  PrintError fillFromPass(RecordBuffer* next);
+  PrintError fillFromSource(RecordBuffer* next);
+  // A record the group selection dropped hands its group ends to the
+  // current record.
+  void passGroupBreaks(const RecordBuffer* skipped);
+  // A copy of the record for the saving pass (none when nothing is saved);
+  // a failure only keeps the saved records from being complete.
+  PrintError saveFormattedRecord(const RecordBuffer* next);
+  void finishSavedRecords(PrintError moveCode);
+  static bool holdsRecord(const RecordBuffer* buffer);
+  int16_t specialValue(FieldDefinition* field, const void*& value);
+  int16_t constantValue(FieldDefinition* field, const void*& value);
+  // The field's value in a part (the constant part or a record) of `length`
+  // bytes: null when its presence bit is clear; 0 when its place lies
+  // outside the part.
+  int16_t valueInPart(FieldDefinition* field, const void* part, uint16_t length, uint16_t formulaBitmap,
+                      const void*& value);
 
   Database* database_ = nullptr;
   PointerArray beforeReading_{8, 8};
@@ -226,5 +284,9 @@ class ReportRun : public RecordRun {
   PointerArray specialFields_{8, 8};
   PointerArray otherFields_{8, 8};
   uint32_t recordsSelected_ = 0;
-  uint32_t recordsPrinted_ = 0;
+  uint32_t recordsOutput_ = 0;
+  uint32_t recordNumber_ = 1;
+  uint32_t groupNumber_ = 1;
+  uint16_t pageNumberValue_ = 1;
+  int16_t firstHeaderDue_ = 0;
 };

@@ -21,11 +21,13 @@
 #include "engine/report/lines/text_line.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
+#include "engine/report/sections/line_fields.h"
 #include "engine/report/sort_field.h"
 #include "engine/run/group_area_pair.h"
 #include "engine/run/group_controller.h"
 #include "engine/run/group_pass_maker.h"
 #include "engine/run/kept_pass.h"
+#include "engine/run/presence_bitmap.h"
 #include "engine/run/record_buffer.h"
 #include "engine/run/record_saving_pass.h"
 #include "engine/run/record_source_errors.h"
@@ -48,18 +50,6 @@ constexpr size_t kMostSortKeys = 255;
 // Reading stages shown to the user.
 constexpr int16_t kStageReading = 0;
 constexpr int16_t kStageReadingAndSorting = 1;
-
-bool bitIsSet(const uint8_t* data, uint16_t length, uint16_t bitmapOffset, uint16_t bit) {
-  const uint32_t byte = uint32_t{bitmapOffset} + bit / 8u;
-  return byte < length && (data[byte] & (1u << (bit % 8u))) != 0;
-}
-
-void setBit(uint8_t* data, uint16_t length, uint16_t bitmapOffset, uint16_t bit, bool on) {
-  const uint32_t byte = uint32_t{bitmapOffset} + bit / 8u;
-  if (byte >= length) return;
-  const auto mask = static_cast<uint8_t>(1u << (bit % 8u));
-  data[byte] = static_cast<uint8_t>(on ? (data[byte] | mask) : (data[byte] & ~mask));
-}
 
 uint16_t bitmapBytes(uint32_t bits) { return static_cast<uint16_t>((bits + 7u) / 8u); }
 
@@ -104,6 +94,12 @@ void ReportRun::collectPlacedComponents() {
         EmbeddedComponent* component = nullptr;
         int16_t start = 0;
         if (line->componentAt(c, component, start) && component) components_.add(component);
+      }
+      // Then the fields a report line places beside its text.
+      auto* placed = dynamic_cast<SectionLine*>(line);
+      for (int16_t f = 0; placed && f < placed->getNFields(); ++f) {
+        FieldInReport* field = nullptr;
+        if (placed->getNthField(f, field) && field) components_.add(field);
       }
     }
   }
@@ -379,7 +375,7 @@ PrintError ReportRun::fetchMemoTexts(const PointerArray& memos, uint8_t* record,
     char* area = reinterpret_cast<char*>(record + place.offset);
     area[0] = 0;
     // The database's bitmap lies at the start of its part.
-    if (!bitIsSet(record, length, 0, place.bit)) continue;
+    if (!presenceBitIsSet(record, length, 0, place.bit)) continue;
     char* text = nullptr;
     const FieldHandle handle = static_cast<DatabaseFieldDefinition*>(field)->getFieldHandle();
     if (PrintError code = mapDatabaseError(fetchMemoText(database_, handle, record, text))) return code;
@@ -425,7 +421,7 @@ bool ReportRun::storeFormulaValue(FormulaFieldDefinitionBase* formula, uint8_t* 
   } else {
     std::memcpy(target, result, size);
   }
-  setBit(data, length, bitmapOffset, place.bit, result != nullptr);
+  setPresenceBit(data, length, bitmapOffset, place.bit, result != nullptr);
   return true;
 }
 

@@ -4,14 +4,17 @@
 #include <cstring>
 #include <string>
 
+#include "engine/report/field_definition.h"
 #include "engine/report/fonts/logical_font.h"
 #include "engine/report/lines/embedded_component.h"
 #include "engine/report/lines/field_value_component.h"
 #include "engine/report/lines/layout_device.h"
 #include "engine/report/lines/text_line.h"
 #include "engine/report/lines/text_run_component.h"
+#include "engine/report/placed/field_in_report.h"
 #include "engine/report/report_section.h"
 #include "engine/report/sections/graphic_in_report.h"
+#include "engine/report/sections/section_line.h"
 #include "engine/report/sections/section.h"
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/gdi_objects.h"
@@ -37,6 +40,23 @@ std::string printedText(const FormattedValueParts& parts) {
   text += parts.floatRightPrint;
   text += parts.fixedRightPrint;
   return text;
+}
+
+// Where a text of `textWidth` starts in a field box: numbers go to the right
+// unless the format says otherwise, other values to the left.
+int16_t alignedStart(uint16_t alignment, bool numeric, int16_t boxWidth, int16_t textWidth) {
+  const int16_t room = static_cast<int16_t>(std::max(0, boxWidth - textWidth));
+  switch (alignment) {
+    case kAlignCenter:
+      return static_cast<int16_t>(room / 2);
+    case kAlignRight:
+    case kAlignDecimal:
+      return room;
+    case kAlignLeft:
+      return 0;
+    default:
+      return numeric ? room : 0;
+  }
 }
 
 }  // namespace
@@ -158,6 +178,36 @@ bool SectionPageArea::drawComponent(TextLine* line, int16_t index, int16_t x, in
   return true;
 }
 
+bool SectionPageArea::drawPlacedField(SectionLine* line, int16_t index, int16_t x, int16_t baseline, bool drawn,
+                                      PageLineResult& result) {
+  FieldInReport* field = nullptr;
+  if (!line->getNthField(index, field) || field == nullptr) return true;
+  result.hasFields = true;
+  int16_t offset = 0;
+  int16_t width = 0;
+  if (!field->getOffset(kPrinterDevice, offset) || !field->getWidth(kPrinterDevice, width)) {
+    line->measureLayout(kPrinterDevice);
+    if (!field->getOffset(kPrinterDevice, offset) || !field->getWidth(kPrinterDevice, width)) return false;
+  }
+  FormattedValueParts parts;
+  body_[0] = '\0';
+  parts.body = body_;
+  if (!fields_.formatField(field, parts)) return true;
+  const std::string text = printedText(parts);
+  LogicalFont* font = field->getFont();
+  if (hasVisibleCharacter(text.data(), text.size()) || (!text.empty() && marksBlanks(font))) result.blank = false;
+  if (!drawn || surfaces_.text == 0 || text.empty()) return true;
+  if (font != nullptr) plat::selectObject(surfaces_.text, font->getFontHandle());
+  plat::setTextColor(surfaces_.text, field->getTextColor());
+  plat::Size size{};
+  plat::getTextExtent(surfaces_.text, text.data(), static_cast<int>(text.size()), &size);
+  const FieldDefinition* definition = field->getFieldDefinition();
+  const bool numeric = definition != nullptr && definition->isNumeric() != 0;
+  const int16_t start = alignedStart(field->getAlignment(), numeric, width, static_cast<int16_t>(size.cx));
+  plat::textOut(surfaces_.text, x + offset + start, baseline, text.data(), static_cast<int>(text.size()));
+  return true;
+}
+
 bool SectionPageArea::drawLine(int16_t line, int16_t x, int16_t y, bool drawn, PageLineResult& result) {
   TextLine* l = section_.getNthLine(line);
   if (l == nullptr) return true;
@@ -169,6 +219,10 @@ bool SectionPageArea::drawLine(int16_t line, int16_t x, int16_t y, bool drawn, P
   if (drawn && surfaces_.text != 0) plat::setTextAlign(surfaces_.text, plat::kTaBaseline);
   bool ok = true;
   for (int16_t i = 0; ok && i < l->getNComponents(); ++i) ok = drawComponent(l, i, x, baseline, drawn, result);
+  // The fields a report line places beside its text.
+  if (auto* placed = dynamic_cast<SectionLine*>(l)) {
+    for (int16_t i = 0; ok && i < placed->getNFields(); ++i) ok = drawPlacedField(placed, i, x, baseline, drawn, result);
+  }
   if (drawn && surfaces_.text != 0) {
     plat::setTextAlign(surfaces_.text, 0);
     plat::selectObject(surfaces_.text, plat::getStockObject(plat::kSystemFont));

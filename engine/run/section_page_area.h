@@ -11,6 +11,7 @@
 
 class FieldValueComponent;
 class Section;
+class SectionLine;
 class TextLine;
 
 // The page's surfaces, as the run takes them when a page starts; 0 for a
@@ -61,6 +62,10 @@ class SectionPageArea : public PageArea {
   // lineY - the line's top; each makes the line not blank.
   void drawGraphics(int16_t x, int16_t lineY, bool drawn, PageLineResult& result);
   bool printerOffset(TextLine* line, int16_t index, int16_t& offset);
+  // A field placed on a report line, drawn within its box with its
+  // alignment; false when it cannot be laid out on the printer.
+  bool drawPlacedField(SectionLine* line, int16_t index, int16_t x, int16_t baseline, bool drawn,
+                       PageLineResult& result);
   bool drawComponent(TextLine* line, int16_t index, int16_t x, int16_t baseline, bool drawn,
                      PageLineResult& result);
 

@@ -5,17 +5,16 @@
 #include "engine/report/lines/field_value_component.h"
 #include "engine/report/lines/text_line.h"
 #include "engine/report/report_section.h"
+#include "engine/report/sections/line_fields.h"
 
 namespace {
 
 void collectLineSummaries(const TextLine& line, PointerArray& list) {
-  for (int16_t i = 0; i < line.getNComponents(); ++i) {
-    EmbeddedComponent* component = nullptr;
-    int16_t start = 0;
-    if (!line.componentAt(i, component, start) || !component || !component->isField()) continue;
-    FieldDefinition* field = static_cast<FieldValueComponent*>(component)->getFieldDefinition();
+  forEachLineField(line, [&list](FieldValueComponent* component) {
+    FieldDefinition* field = component->getFieldDefinition();
     if (field && field->isSummaryField()) list.add(field);
-  }
+    return true;
+  });
 }
 
 }  // namespace

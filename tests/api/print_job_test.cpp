@@ -141,11 +141,11 @@ TEST_F(PrintJobTest, StartRunsThroughTheStatusMachine) {
   EXPECT_EQ(PEGetJobStatus(job, nullptr), PE_JOB_NOT_STARTED);
   EXPECT_EQ(PEIsPrintJobFinished(job), 0);
 
-  // No page run exists: the engine's error for a destination it cannot
-  // serve yet.
+  // The printer run starts, but the report's data cannot be read (its
+  // tables are nowhere): the run fails with the file error.
   ASSERT_EQ(PEOutputToPrinter(job, 2), 1);
   EXPECT_EQ(PEStartPrintJob(job, 1), 0);
-  EXPECT_EQ(PEGetErrorCode(job), PE_ERROR_NOT_IMPLEMENTED);
+  EXPECT_EQ(PEGetErrorCode(job), PE_ERROR_FILE_IO);
   EXPECT_EQ(PEGetJobStatus(job, nullptr), PE_JOB_FAILED);
   EXPECT_EQ(PEIsPrintJobFinished(job), 1);
 

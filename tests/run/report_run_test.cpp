@@ -319,7 +319,8 @@ TEST_F(ReportRunTest, SavedSortedRecordsAreTheSourceAndNoDatabaseIsRead) {
   job = runtest::RecordedJob();
   EXPECT_EQ(runReport(), 0);
   EXPECT_EQ(report.discarded, discardedBefore + 1);
-  EXPECT_EQ(log, (std::vector<std::string>{"start formatting", "end formatting"}));
+  // Without a record nothing starts formatting; the end still comes.
+  EXPECT_EQ(log, (std::vector<std::string>{"end formatting"}));
   {
     StagedRun run(&job, &report, log);
     ASSERT_EQ(run.open(), kPrintOk);
@@ -435,13 +436,18 @@ TEST_F(ReadingPassTest, StoredPlacesOutsideTheSavedRecordFailTheRunBeforeAnyReco
   EXPECT_EQ(report.getSavedRecords(), source);
 }
 
-TEST_F(ReadingPassTest, AReportWithoutGroupsOrSortFieldsReadsNothingBeforeFormatting) {
+// Nothing is read before formatting: the records are read as they are
+// formatted, in reading order, and saved again as they go.
+TEST_F(ReadingPassTest, AReportWithoutGroupsOrSortFieldsReadsItsRecordsWhileFormatting) {
   saveUnsortedRecords({"West", "East"});
   auto* source = report.getSavedRecords();
   EXPECT_EQ(runReport(), 0);
   EXPECT_EQ(log, (std::vector<std::string>{"start formatting", "end formatting"}));
-  EXPECT_EQ(job.read, 0u);
-  EXPECT_EQ(report.getSavedRecords(), source);
+  EXPECT_EQ(job.read, 2u);
+  EXPECT_EQ(job.printed, 2u);
+  EXPECT_NE(report.getSavedRecords(), source);
+  using R = std::pair<std::string, uint32_t>;
+  EXPECT_EQ(savedRecords(), (std::vector<R>{{"West", 0}, {"East", 1}}));
 }
 
 TEST_F(ReadingPassTest, MemoryRunningOutAnywhereInTheReadingEndsTheRunWithItsCodeNeverAsDone) {

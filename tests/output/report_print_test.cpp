@@ -1,0 +1,322 @@
+// A report over a dBASE table printed to the PDF printer by the page run:
+// the records read through the dBASE driver, grouped and summed, laid out
+// on pages and drawn; the PDF's text read back with pdftotext.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/database/database_layer.h"
+#include "engine/output/page_output_makers.h"
+#include "engine/report/file/report_reader.h"
+#include "engine/report/report_definition.h"
+#include "engine/run/job_run.h"
+#include "engine/run/page_format_run.h"
+#include "engine/run/page_output_maker.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/message_box.h"
+#include "tests/database/database_section_bytes.h"
+#include "tests/run/recorded_job.h"
+#include "tests/support/command_output.h"
+#include "tests/support/dbase_fixture.h"
+#include "tests/support/report_file_fixture.h"
+#include "tests/support/temp_platform.h"
+
+namespace {
+
+using reportfile::Bytes;
+using reportfile::operator+;
+namespace rf = reportfile;
+
+constexpr int kNumber = 6, kNumberSize = 8, kString = 11, kStringSize = 21;
+
+Bytes dbField(const std::string& name) { return rf::definitionHeader() + rf::record(0x1008, rf::text(name)); }
+
+struct Sale {
+  std::string region, name, amount;
+};
+
+// SALES.DBF: region, name and amount of each sale.
+const std::vector<Sale> kSales = {
+    {"North", "Adams", "10"}, {"South", "Baker", "5"}, {"North", "Clark", "7"},
+    {"East", "Dixon", "0"},   {"South", "Evans", "8"}, {"North", "Fox", "3"},
+};
+
+class ReportPrintTest : public ovqtest::TempPlatform {
+ protected:
+  void SetUp() override {
+    TempPlatform::SetUp();
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is missing";
+    dir_ = makeDir("Reports") + "/";
+    pdf_ = root() + "/out.pdf";
+    ASSERT_TRUE(plat::writeProfileString("windows", "device", ("PDF Printer,PDF," + pdf_).c_str()));
+    plat::resetMessageBoxes();
+    plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
+    ASSERT_EQ(initDatabaseLayer((ovqtest::runtimeDir() + "/").c_str()), 0);
+    registerPageOutputs();
+    previous_ = registerPageRunMaker(nullptr);
+    registerPageFormatRun();
+    ovqtest::DbaseFixture sales({{"REGION", 'C', 6}, {"NAME", 'C', 8}, {"AMOUNT", 'N', 6}});
+    for (const Sale& s : kSales) sales.record({s.region, s.name, s.amount});
+    sales.write(dir_ + "SALES");
+    ovqtest::DbaseFixture::save(dir_ + "SALES.pdi", std::string("BYREGION = REGION\n"));
+  }
+  void TearDown() override {
+    delete report_;
+    report_ = nullptr;
+    registerPageRunMaker(previous_);
+    setPageOutputMaker(nullptr);
+    termDatabaseLayer();
+    plat::resetMessageBoxes();
+    TempPlatform::TearDown();
+  }
+
+  Bytes databaseSection() {
+    ovqtest::SampleTable table = ovqtest::dbaseCustomerTable(dir_);
+    table.name = "SALES.DBF";
+    table.alias = "SALES";
+    table.fields = {{"REGION", {11, 7, 1, 0, 0, 1, 0, 7, 0}},
+                    {"NAME", {11, 9, 1, 0, 0, 1, 1, 9, 0}},
+                    {"AMOUNT", {kNumber, kNumberSize, 1, 0, 0, 1, 2, kNumberSize, 0}}};
+    table.indexes[0].keyFields = {0};
+    table.indexes[0].kind = 0;
+    ovqtest::SectionSample sample;
+    sample.verifyFlag = 1;
+    sample.tables = {table};
+    return rf::databaseSection(ovqtest::sectionBytes(sample, 'S'));
+  }
+
+  // What a test changes in the report.
+  struct Options {
+    std::string recordSelection;
+    std::string groupSelection;
+    // The details show Previous and Next of the name as well.
+    bool neighbours = false;
+    // Each group footer ends its page.
+    bool pagePerGroup = false;
+    bool saveData = false;
+    // The details show the region too (its format suppresses duplicates).
+    bool regionInDetails = false;
+  };
+
+  // Bands in print order: 0 page header, 1 group header, 2 details, 3 group
+  // footer, 4 grand total, 5 page footer. Details sorted on the name,
+  // ascending; one group on the region, its footer with the sum and the
+  // count of the amounts; the grand total with their sum.
+  void openReport() { openReport(Options()); }
+  void openReport(const Options& options) {
+    rf::File file;
+    file.title = "Sales";
+    file.recordSelection = options.recordSelection;
+    file.groupSelection = options.groupSelection;
+    file.database = databaseSection();
+    file.header.bands = 4;
+    file.header.groups = 1;
+    file.header.sortFields = 1;
+    file.header.saveData = options.saveData ? 1 : 0;
+    const Bytes amount = dbField("SALES.AMOUNT");
+    std::vector<Bytes> formulas;
+    std::vector<Bytes> detailFields = {rf::placedField(720, 1440, dbField("SALES.NAME")),
+                                       rf::placedField(2880, 1440, amount)};
+    if (options.regionInDetails) detailFields.push_back(rf::placedField(5000, 1440, dbField("SALES.REGION")));
+    if (options.neighbours) {
+      formulas = {rf::formula("Before", "Previous({SALES.NAME})", kString, kStringSize),
+                  rf::formula("After", "Next({SALES.NAME})", kString, kStringSize)};
+      detailFields.push_back(rf::placedField(5000, 1440, rf::formulaReference("Before")));
+      detailFields.push_back(rf::placedField(7000, 1440, rf::formulaReference("After")));
+    }
+    Bytes footer = rf::band(
+        rf::kGroupFooter,
+        {rf::textLine("Subtotal", {rf::placedField(2880, 1440, rf::summary(0, 0, kNumber, kNumberSize, 3, amount)),
+                                   rf::placedField(5000, 1000, rf::summary(6, 0, kNumber, kNumberSize, 3, amount))})});
+    if (options.pagePerGroup) setFormatWord(footer, kNewPageAfter, 1);
+    file.rest = rf::formulaList(formulas) + rf::sortEntry(1, dbField("SALES.NAME")) +
+                rf::band(rf::kPageHeader, {rf::textLine("Sales report")}) +
+                rf::band(rf::kDetails, {rf::textLine("", detailFields)}) +
+                rf::band(rf::kGrandTotal,
+                         {rf::textLine("Grand total", {rf::placedField(
+                                                          2880, 1440, rf::summary(0, 1, kNumber, kNumberSize, 4, amount))})}) +
+                rf::band(rf::kPageFooter, {rf::textLine("Page", {rf::placedField(1000, 600, rf::specialField(5))})}) +
+                rf::group(0, 0, dbField("SALES.REGION"),
+                          rf::band(rf::kGroupHeader,
+                                   {rf::textLine("Region", {rf::placedField(1440, 1440, dbField("SALES.REGION"))})}),
+                          footer);
+    const std::string path = writeFile("Reports/SALES.RPT", rf::asString(file.bytes()));
+    ReportLoadError code = kReportLoaded;
+    report_ = openReportFile(path.c_str(), "C:\\REPORTS\\", 1, code);
+    ASSERT_EQ(code, kReportLoaded);
+    ASSERT_NE(report_, nullptr);
+  }
+
+  // A band's format word (0 visible, 1 new page before, 2 new page after,
+  // ...): the band record's data starts with the line count and the code.
+  static constexpr int kNewPageAfter = 2;
+  static void setFormatWord(Bytes& band, int word, int value) {
+    const size_t at = 4 + 4 + 2 * static_cast<size_t>(word);
+    band[at] = static_cast<uint8_t>(value & 0xFF);
+    band[at + 1] = static_cast<uint8_t>(value >> 8);
+  }
+
+  // Prints the report; the job's error code (0 when printed).
+  uint16_t print() {
+    job = runtest::RecordedJob();
+    JobRun* run = makeRun(job, report_, kRunToPrinter, job.options);
+    if (!run) return job.errorCode ? job.errorCode : 0xFFFF;
+    run->run();
+    return job.errorCode;
+  }
+
+  // The PDF's text, each line's runs of blanks made one blank, without
+  // empty lines; pages end with "|".
+  std::vector<std::string> pdfLines() {
+    const std::string text = ovqtest::commandOutput("pdftotext -layout '" + pdf_ + "' -");
+    std::vector<std::string> lines;
+    std::string line;
+    auto flush = [&] {
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+    };
+    for (char c : text) {
+      if (c == '\n') {
+        flush();
+      } else if (c == '\f') {
+        flush();
+        lines.push_back("|");
+      } else if (c != ' ' || (!line.empty() && line.back() != ' ')) {
+        line += c;
+      }
+    }
+    flush();
+    return lines;
+  }
+
+  std::string dir_;
+  std::string pdf_;
+  ReportDefinition* report_ = nullptr;
+  runtest::RecordedJob job;
+  PageRunMaker previous_ = nullptr;
+};
+
+using Lines = std::vector<std::string>;
+
+// Groups in the order of their region, each with its records sorted on the
+// name and its footer with the sum and the count; a zero amount prints
+// nothing (the fields' format suppresses zeros); the page footer at the
+// bottom of the page.
+TEST_F(ReportPrintTest, GroupsPrintWithTheirRecordsAndTotals) {
+  openReport();
+  ASSERT_EQ(print(), 0);
+  EXPECT_EQ(job.log.front(), "finished 1");
+  EXPECT_EQ(job.read, kSales.size());
+  EXPECT_EQ(job.printed, kSales.size());
+  EXPECT_EQ(pdfLines(), (Lines{"Sales report", "Region East", "Dixon", "Subtotal 1,00EUR", "Region North",
+                               "Adams 10,00EUR", "Clark 7,00EUR", "Fox 3,00EUR", "Subtotal 20,00EUR 3,00EUR",
+                               "Region South", "Baker 5,00EUR", "Evans 8,00EUR", "Subtotal 13,00EUR 2,00EUR",
+                               "Grand total 33,00EUR", "Page 1,00EUR", "|"}));
+}
+
+// The record selection drops records before they are grouped (East has no
+// record left); the group selection drops a group's last record after the
+// totals are made: its group still ends after the record before it.
+TEST_F(ReportPrintTest, RecordAndGroupSelectionDropRecords) {
+  Options options;
+  options.recordSelection = "{SALES.AMOUNT} > 4";
+  options.groupSelection = "{SALES.NAME} <> \"Clark\" and {SALES.NAME} <> \"Evans\"";
+  openReport(options);
+  ASSERT_EQ(print(), 0);
+  EXPECT_EQ(job.read, kSales.size());
+  EXPECT_EQ(job.selected, 2u);
+  EXPECT_EQ(job.printed, 2u);
+  EXPECT_EQ(pdfLines(), (Lines{"Sales report", "Region North", "Adams 10,00EUR", "Subtotal 17,00EUR 2,00EUR",
+                               "Region South", "Baker 5,00EUR", "Subtotal 13,00EUR 2,00EUR", "Grand total 30,00EUR",
+                               "Page 1,00EUR", "|"}));
+}
+
+// Previous and Next read the records around the current one: none before
+// the first record, none after the last, and across group edges the
+// neighbours in print order.
+TEST_F(ReportPrintTest, PreviousAndNextValuesAtTheEdges) {
+  Options options;
+  options.neighbours = true;
+  openReport(options);
+  ASSERT_EQ(print(), 0);
+  const Lines lines = pdfLines();
+  const Lines details(lines.begin() + 2, lines.begin() + 3);
+  EXPECT_EQ(details, (Lines{"Dixon Adams"}));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Adams 10,00EUR Dixon Clark"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Fox 3,00EUR Clark Baker"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Evans 8,00EUR Baker"), lines.end());
+}
+
+// The region in the details suppresses its duplicates: it prints on the
+// first record of each group only (a new group starts every field again).
+TEST_F(ReportPrintTest, SuppressedDuplicatesPrintAgainInANewGroup) {
+  Options options;
+  options.regionInDetails = true;
+  openReport(options);
+  ASSERT_EQ(print(), 0);
+  EXPECT_EQ(pdfLines(), (Lines{"Sales report", "Region East", "Dixon East", "Subtotal 1,00EUR", "Region North",
+                               "Adams 10,00EUR North", "Clark 7,00EUR", "Fox 3,00EUR", "Subtotal 20,00EUR 3,00EUR",
+                               "Region South", "Baker 5,00EUR South", "Evans 8,00EUR", "Subtotal 13,00EUR 2,00EUR",
+                               "Grand total 33,00EUR", "Page 1,00EUR", "|"}));
+}
+
+// A group footer that ends its page puts each group on a page of its own
+// (the grand total after the last footer gets a page too); the page range prints only the pages asked for, numbered as in the whole
+// report.
+TEST_F(ReportPrintTest, PageRangesPrintOnlyTheirPages) {
+  Options options;
+  options.pagePerGroup = true;
+  openReport(options);
+  struct Case {
+    int16_t first, last;
+    Lines regions;
+    Lines pages;
+  } cases[] = {
+      {1, -1, {"Region East", "Region North", "Region South"},
+       {"Page 1,00EUR", "Page 2,00EUR", "Page 3,00EUR", "Page 4,00EUR"}},
+      {2, 2, {"Region North"}, {"Page 2,00EUR"}},
+      {3, -1, {"Region South"}, {"Page 3,00EUR", "Page 4,00EUR"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    job = runtest::RecordedJob();
+    job.options.firstPage = c.first;
+    job.options.lastPage = c.last;
+    JobRun* run = makeRun(job, report_, kRunToPrinter, job.options);
+    ASSERT_NE(run, nullptr);
+    run->run();
+    ASSERT_EQ(job.errorCode, 0);
+    Lines regions, pages;
+    for (const std::string& line : pdfLines()) {
+      if (line.rfind("Region", 0) == 0) regions.push_back(line);
+      if (line.rfind("Page", 0) == 0) pages.push_back(line);
+    }
+    EXPECT_EQ(regions, c.regions);
+    EXPECT_EQ(pages, c.pages);
+  }
+}
+
+// A report that saves its data prints the second time from its saved
+// records: the same pages with the table gone.
+TEST_F(ReportPrintTest, ASecondPrintFromSavedRecordsGivesTheSamePages) {
+  Options options;
+  options.saveData = true;
+  options.recordSelection = "{SALES.AMOUNT} > 4";
+  openReport(options);
+  ASSERT_EQ(print(), 0);
+  const Lines first = pdfLines();
+  ASSERT_GT(first.size(), 3u);
+  ASSERT_NE(report_->getSavedRecords(), nullptr);
+  ASSERT_EQ(std::remove((dir_ + "SALES.dbf").c_str()) == 0 || std::remove((dir_ + "SALES.DBF").c_str()) == 0, true);
+  std::remove(pdf_.c_str());
+  ASSERT_EQ(print(), 0);
+  EXPECT_EQ(pdfLines(), first);
+  EXPECT_EQ(job.printed, 4u);
+}
+
+}  // namespace
