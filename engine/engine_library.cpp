@@ -6,6 +6,7 @@
 #include "ovqlpe.h"
 
 #include "engine/foundation/memory_reserve.h"
+#include "platform/gdi/journal.h"
 
 namespace {
 
@@ -18,5 +19,12 @@ struct LowMemoryReserve {
   LowMemoryReserve& operator=(const LowMemoryReserve&) = delete;
 };
 const LowMemoryReserve kReserve;
+
+// The drawing layer's journal of calls serves the tests; no host reads it,
+// and a long print would fill it with its 100,000 records (some 27 MB).
+struct DrawingJournalOff {
+  DrawingJournalOff() { plat::setGdiJournalEnabled(false); }
+};
+const DrawingJournalOff kJournalOff;
 
 }  // namespace

@@ -201,6 +201,7 @@ int16_t stopReading(Database* database) {
   closeReadFiles(*database);
   freeRecordLayout(*database);
   freeReadEntries(*database);
+  dropRanges(*database);
   return 0;
 }
 

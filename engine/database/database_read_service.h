@@ -35,6 +35,10 @@ int16_t setSelectionRanges(Database* database, uint16_t count, FieldRangeSpec* r
 // is made and the files opened. The two out-words are set to 0 when given.
 int16_t startReading(Database* database, uint16_t viewOption, bool freeQueryAtOnce, bool passQueryBlock,
                      uint16_t* firstWord, uint16_t* secondWord);
+// Ends the reading pass: closes the files, frees the plan and drops the
+// selection ranges, which restrict only the pass they were given for (kept,
+// a later pass with no ranges of its own would lose the records they leave
+// out).
 int16_t stopReading(Database* database);
 int16_t getConstantRecordLength(Database* database, uint16_t& length);
 int16_t getRecordLength(Database* database, uint16_t& length);

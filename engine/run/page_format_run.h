@@ -29,7 +29,7 @@ class PageFormatRun : public ReportRun, private PageFieldSource {
   // The grand total unless cancelled, then the last page with its footer.
   void endFormatting() override;
   // One area of the report (null: nothing); false ends the formatting.
-  virtual bool formatArea(int16_t code, ReportSection* section);
+  bool formatArea(int16_t code, ReportSection* section) override;
 
   // The number printed on the page being laid out; 1 before the layout.
   uint16_t pageNumber() const { return layout_ ? layout_->pageNumber() : 1; }

@@ -360,7 +360,7 @@ PrintError ReportRun::compileFormulas() {
     if (pair->getHeader()) setSectionFormulas(pair->getHeader()->getIndex(), &pair->getHeaderFormulas());
     if (pair->getFooter()) setSectionFormulas(pair->getFooter()->getIndex(), &pair->getFooterFormulas());
   }
-  if (engineSettings().indexSpeed) deriveSelectionRanges();
+  deriveSelectionRanges();
   startUserFunctionJob(reinterpret_cast<UFJobId>(context_));
   return kPrintOk;
 }
@@ -372,12 +372,22 @@ void ReportRun::setSectionFormulas(int16_t index, PointerArray* list) {
 }
 
 void ReportRun::deriveSelectionRanges() {
+  if (!database_) return;
   FormulaFieldDefinition* selection = report()->getRecordSelectionFormula();
-  if (!selection || !selection->getCode() || !database_) return;
+  // Ranges go to the database only with IndexSpeed on; without ranges of
+  // its own the run must not read through those an earlier run left (a run
+  // from saved records never stops a reading that would drop them).
+  if (!engineSettings().indexSpeed || !selection || !selection->getCode()) {
+    setSelectionRanges(database_, 0, nullptr);
+    return;
+  }
   analyseSelectionRanges(selection->getCode(), selectionRanges_);
   uint16_t count = 0;
   FieldRangeSpec* specs = makeDriverRangeSpecs(selectionRanges_, count);
-  if (!specs) return;
+  if (!specs) {
+    setSelectionRanges(database_, 0, nullptr);
+    return;
+  }
   // The database layer keeps the array only when it takes it.
   if (setSelectionRanges(database_, count, specs) != 0) destroyFieldRangeSpecs(specs, count);
 }

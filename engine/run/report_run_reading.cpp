@@ -222,16 +222,26 @@ PrintError ReportRun::placeFormulas() {
     auto* pair = static_cast<GroupAreaPair*>(groupPairs_.at(n));
     if (pair->hasBooleanCondition()) pair->setBitmapOffset(recordBitmapOffset_);
   }
-  // Recurring memo texts: an 81-byte area each at the end, keeping the bit.
-  for (int i = 0; i < memoFields_.count(); ++i) {
-    auto* field = static_cast<FieldDefinition*>(memoFields_.at(i));
-    if (field->getValueType() != kValueMemo) continue;
-    if (recordEnd + kMemoAreaSize >= kPartLimit) {
-      showWarning(0, "Print Error", "Too many recurring fields");
-      return kPrintNotEnoughMemory;
+  // Memo texts: an 81-byte area each at the end of their part, keeping the
+  // bit. Memos constant for the run get theirs too: the text is copied
+  // there, and the database's own place of a memo is far smaller.
+  auto placeMemos = [place](PointerArray& memos, uint32_t& end) {
+    for (int i = 0; i < memos.count(); ++i) {
+      auto* field = static_cast<FieldDefinition*>(memos.at(i));
+      if (field->getValueType() != kValueMemo) continue;
+      if (end + kMemoAreaSize >= kPartLimit) return false;
+      if (place) field->setRecordPosition(placeOf(field).bit, static_cast<uint16_t>(end));
+      end += kMemoAreaSize;
     }
-    if (place) field->setRecordPosition(placeOf(field).bit, static_cast<uint16_t>(recordEnd));
-    recordEnd += kMemoAreaSize;
+    return true;
+  };
+  if (!placeMemos(memoFields_, recordEnd)) {
+    showWarning(0, "Print Error", "Too many recurring fields");
+    return kPrintNotEnoughMemory;
+  }
+  if (!placeMemos(constantMemoFields_, constantEnd)) {
+    showWarning(0, "Print Error", "Too many flat fields");
+    return kPrintNotEnoughMemory;
   }
   constantLength_ = static_cast<uint16_t>(constantEnd);
   recordLength_ = static_cast<uint16_t>(recordEnd);

@@ -23,6 +23,7 @@
 #include "tests/report/placed_field_fixture.h"
 #include "tests/foundation/printer_record_bytes.h"
 #include "tests/support/report_file_fixture.h"
+#include "tests/support/sales_report_fixture.h"
 #include "tests/database/database_section_bytes.h"
 #include "tests/report/font_record_bytes.h"
 #include "tests/report/band_record_layout.h"
@@ -1095,6 +1096,32 @@ Bytes field(const std::string& value, size_t size) {
   return b;
 }
 
+// Reports over SALES.DBF (its table without a directory: the target's data
+// directory) in each variant the print tests use, and cut ones.
+void reportPrintSeeds() {
+  namespace rf = reportfile;
+  const char* t = "fuzz_report_print";
+  struct Variant {
+    const char* name;
+    salesreport::Options options;
+  };
+  salesreport::Options selections;
+  selections.recordSelection = "{SALES.AMOUNT} > 4";
+  selections.groupSelection = "{SALES.NAME} <> \"Clark\"";
+  salesreport::Options neighbours;
+  neighbours.neighbours = true;
+  neighbours.regionInDetails = true;
+  salesreport::Options pages;
+  pages.pagePerGroup = true;
+  pages.saveData = true;
+  const Variant variants[] = {{"grouped", {}}, {"selections", selections}, {"neighbours", neighbours}, {"pages", pages}};
+  for (const Variant& v : variants) {
+    const Bytes bytes = salesreport::report(v.options, "").bytes();
+    seed(t, v.name, bytes);
+    seed(t, (std::string(v.name) + "_cut").c_str(), Bytes(bytes.begin(), bytes.begin() + bytes.size() * 2 / 3));
+  }
+}
+
 void hostRecordSeeds() {
   const char* t = "fuzz_host_records";
   auto sized = [](uint16_t size, const Bytes& fields) {
@@ -1246,6 +1273,26 @@ void recordPassSeeds() {
   seed(t, "boolean_slot_past_the_record", passInput(2, 3, passtest::kRecordSize - 2, 2, flags));
 }
 
+// ---- The host program's command line: arguments each ended by a zero
+// byte (see fuzz_host_command_line.cpp).
+
+Bytes arguments(std::initializer_list<const char*> list) {
+  Bytes out;
+  for (const char* argument : list) out = out + text(argument) + Bytes{0};
+  return out;
+}
+
+void hostCommandLineSeeds() {
+  const char* t = "fuzz_host_command_line";
+  seed(t, "print", arguments({"samples/sample.rpt", "sample.pdf"}));
+  seed(t, "range", arguments({"--first-page", "2", "--last-page=3", "a.rpt", "b.pdf"}));
+  seed(t, "ended", arguments({"--", "-a.rpt", "-b.pdf"}));
+  seed(t, "help", arguments({"a.rpt", "--help"}));
+  seed(t, "reversed", arguments({"--first-page=3", "--last-page", "2", "a.rpt", "b.pdf"}));
+  seed(t, "no_value", arguments({"a.rpt", "b.pdf", "--last-page"}));
+  seed(t, "too_big", arguments({"--first-page", "65536", "a.rpt", "b.pdf"}));
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -1275,8 +1322,10 @@ int main(int argc, char** argv) {
   tableDescriptionSeeds();
   hostRecordSeeds();
   reportFileSeeds();
+  reportPrintSeeds();
   jobSettingsSeeds();
   databaseSectionSeeds();
   recordPassSeeds();
+  hostCommandLineSeeds();
   return 0;
 }

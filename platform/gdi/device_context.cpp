@@ -319,6 +319,7 @@ void resetGdi() {
   for (HGDIOBJ o : allObjects()) removeObject(o);
   display() = DisplayState{};
   clearGdiJournal();
+  setGdiJournalEnabled(true);
   resetMetafiles();
   setPrinterFailure(PrinterFailure::None);
   setPrintersBand(true);

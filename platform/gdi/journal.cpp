@@ -21,6 +21,8 @@ void clearGdiJournal() { journal().calls.clear(); }
 
 void setGdiJournalEnabled(bool enabled) { journal().enabled = enabled; }
 
+bool gdiJournalEnabled() { return journal().enabled; }
+
 void recordGdiCall(const char* op, HDC dc, std::vector<int32_t> args, std::string text, uint16_t textAlign) {
   GdiCall call;
   call.op = op;

@@ -33,6 +33,7 @@ void clearGdiJournal();
 // Recording is on unless switched off; the journal keeps at most this many
 // records and drops later ones (a long print run must not eat memory).
 void setGdiJournalEnabled(bool enabled);
+bool gdiJournalEnabled();
 constexpr size_t kGdiJournalLimit = 100000;
 
 void recordGdiCall(const char* op, HDC dc, std::vector<int32_t> args, std::string text = {}, uint16_t textAlign = 0);

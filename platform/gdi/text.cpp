@@ -157,6 +157,9 @@ bool drawText(HDC handle, const char* op, int32_t x, int32_t y, uint16_t options
     else if (horizontal == kTaRight) dc->state.current = st.mapping.toLogical({ref.x - width, ref.y});
   }
 
+  // Text is drawn more often than anything else: its record is not even
+  // made while the journal is off.
+  if (!gdiJournalEnabled()) return true;
   std::vector<int32_t> args{origin.x, origin.y};
   if (std::strcmp(op, "ExtTextOut") == 0) {
     args.push_back(options);

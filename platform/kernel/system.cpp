@@ -95,10 +95,13 @@ const char* ansiNext(const char* text) {
   return text + 1;
 }
 
+// The system's tick count moves with its timer interrupt, as the coarse
+// clock does; that clock is read without the cost of the precise one, which
+// counts because a run reads the ticks for every record it handles.
 uint32_t tickCount() {
   if (state().ticksSet) return state().ticks;
   struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
   return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 

@@ -13,6 +13,19 @@
 
 namespace ovqtest {
 
+// The calls a recording driver loaded as that module logged since the last
+// take, each line ending in "\n".
+inline std::string takeRecordingDriverLog(plat::ModuleHandle module) {
+  using LogProc = const char* (*)();
+  using ClearProc = void (*)();
+  auto log = reinterpret_cast<LogProc>(plat::getProcAddress(module, "RecordingDriverLog"));
+  auto clear = reinterpret_cast<ClearProc>(plat::getProcAddress(module, "RecordingDriverClearLog"));
+  if (!log || !clear) return "(no log)";
+  std::string text = log();
+  clear();
+  return text;
+}
+
 class DriverFixture : public TempPlatform {
  protected:
   void SetUp() override {
@@ -65,18 +78,7 @@ class DriverFixture : public TempPlatform {
     return module;
   }
 
-  // The calls the held driver logged since the last take, each line ending
-  // in "\n".
-  static std::string takeLog(plat::ModuleHandle module) {
-    using LogProc = const char* (*)();
-    using ClearProc = void (*)();
-    auto log = reinterpret_cast<LogProc>(plat::getProcAddress(module, "RecordingDriverLog"));
-    auto clear = reinterpret_cast<ClearProc>(plat::getProcAddress(module, "RecordingDriverClearLog"));
-    if (!log || !clear) return "(no log)";
-    std::string text = log();
-    clear();
-    return text;
-  }
+  static std::string takeLog(plat::ModuleHandle module) { return takeRecordingDriverLog(module); }
 
  private:
   std::vector<plat::ModuleHandle> held_;

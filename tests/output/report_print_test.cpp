@@ -23,27 +23,15 @@
 #include "tests/support/command_output.h"
 #include "tests/support/dbase_fixture.h"
 #include "tests/support/report_file_fixture.h"
+#include "tests/support/sales_report_fixture.h"
 #include "tests/support/temp_platform.h"
 
 namespace {
 
-using reportfile::Bytes;
-using reportfile::operator+;
 namespace rf = reportfile;
+using reportfile::operator+;
 
-constexpr int kNumber = 6, kNumberSize = 8, kString = 11, kStringSize = 21;
-
-Bytes dbField(const std::string& name) { return rf::definitionHeader() + rf::record(0x1008, rf::text(name)); }
-
-struct Sale {
-  std::string region, name, amount;
-};
-
-// SALES.DBF: region, name and amount of each sale.
-const std::vector<Sale> kSales = {
-    {"North", "Adams", "10"}, {"South", "Baker", "5"}, {"North", "Clark", "7"},
-    {"East", "Dixon", "0"},   {"South", "Evans", "8"}, {"North", "Fox", "3"},
-};
+using salesreport::Options;
 
 class ReportPrintTest : public ovqtest::TempPlatform {
  protected:
@@ -59,10 +47,7 @@ class ReportPrintTest : public ovqtest::TempPlatform {
     registerPageOutputs();
     previous_ = registerPageRunMaker(nullptr);
     registerPageFormatRun();
-    ovqtest::DbaseFixture sales({{"REGION", 'C', 6}, {"NAME", 'C', 8}, {"AMOUNT", 'N', 6}});
-    for (const Sale& s : kSales) sales.record({s.region, s.name, s.amount});
-    sales.write(dir_ + "SALES");
-    ovqtest::DbaseFixture::save(dir_ + "SALES.pdi", std::string("BYREGION = REGION\n"));
+    salesreport::writeTable(dir_);
   }
   void TearDown() override {
     delete report_;
@@ -74,90 +59,14 @@ class ReportPrintTest : public ovqtest::TempPlatform {
     TempPlatform::TearDown();
   }
 
-  Bytes databaseSection() {
-    ovqtest::SampleTable table = ovqtest::dbaseCustomerTable(dir_);
-    table.name = "SALES.DBF";
-    table.alias = "SALES";
-    table.fields = {{"REGION", {11, 7, 1, 0, 0, 1, 0, 7, 0}},
-                    {"NAME", {11, 9, 1, 0, 0, 1, 1, 9, 0}},
-                    {"AMOUNT", {kNumber, kNumberSize, 1, 0, 0, 1, 2, kNumberSize, 0}}};
-    table.indexes[0].keyFields = {0};
-    table.indexes[0].kind = 0;
-    ovqtest::SectionSample sample;
-    sample.verifyFlag = 1;
-    sample.tables = {table};
-    return rf::databaseSection(ovqtest::sectionBytes(sample, 'S'));
-  }
-
-  // What a test changes in the report.
-  struct Options {
-    std::string recordSelection;
-    std::string groupSelection;
-    // The details show Previous and Next of the name as well.
-    bool neighbours = false;
-    // Each group footer ends its page.
-    bool pagePerGroup = false;
-    bool saveData = false;
-    // The details show the region too (its format suppresses duplicates).
-    bool regionInDetails = false;
-  };
-
-  // Bands in print order: 0 page header, 1 group header, 2 details, 3 group
-  // footer, 4 grand total, 5 page footer. Details sorted on the name,
-  // ascending; one group on the region, its footer with the sum and the
-  // count of the amounts; the grand total with their sum.
   void openReport() { openReport(Options()); }
   void openReport(const Options& options) {
-    rf::File file;
-    file.title = "Sales";
-    file.recordSelection = options.recordSelection;
-    file.groupSelection = options.groupSelection;
-    file.database = databaseSection();
-    file.header.bands = 4;
-    file.header.groups = 1;
-    file.header.sortFields = 1;
-    file.header.saveData = options.saveData ? 1 : 0;
-    const Bytes amount = dbField("SALES.AMOUNT");
-    std::vector<Bytes> formulas;
-    std::vector<Bytes> detailFields = {rf::placedField(720, 1440, dbField("SALES.NAME")),
-                                       rf::placedField(2880, 1440, amount)};
-    if (options.regionInDetails) detailFields.push_back(rf::placedField(5000, 1440, dbField("SALES.REGION")));
-    if (options.neighbours) {
-      formulas = {rf::formula("Before", "Previous({SALES.NAME})", kString, kStringSize),
-                  rf::formula("After", "Next({SALES.NAME})", kString, kStringSize)};
-      detailFields.push_back(rf::placedField(5000, 1440, rf::formulaReference("Before")));
-      detailFields.push_back(rf::placedField(7000, 1440, rf::formulaReference("After")));
-    }
-    Bytes footer = rf::band(
-        rf::kGroupFooter,
-        {rf::textLine("Subtotal", {rf::placedField(2880, 1440, rf::summary(0, 0, kNumber, kNumberSize, 3, amount)),
-                                   rf::placedField(5000, 1000, rf::summary(6, 0, kNumber, kNumberSize, 3, amount))})});
-    if (options.pagePerGroup) setFormatWord(footer, kNewPageAfter, 1);
-    file.rest = rf::formulaList(formulas) + rf::sortEntry(1, dbField("SALES.NAME")) +
-                rf::band(rf::kPageHeader, {rf::textLine("Sales report")}) +
-                rf::band(rf::kDetails, {rf::textLine("", detailFields)}) +
-                rf::band(rf::kGrandTotal,
-                         {rf::textLine("Grand total", {rf::placedField(
-                                                          2880, 1440, rf::summary(0, 1, kNumber, kNumberSize, 4, amount))})}) +
-                rf::band(rf::kPageFooter, {rf::textLine("Page", {rf::placedField(1000, 600, rf::specialField(5))})}) +
-                rf::group(0, 0, dbField("SALES.REGION"),
-                          rf::band(rf::kGroupHeader,
-                                   {rf::textLine("Region", {rf::placedField(1440, 1440, dbField("SALES.REGION"))})}),
-                          footer);
+    const rf::File file = salesreport::report(options, dir_);
     const std::string path = writeFile("Reports/SALES.RPT", rf::asString(file.bytes()));
     ReportLoadError code = kReportLoaded;
     report_ = openReportFile(path.c_str(), "C:\\REPORTS\\", 1, code);
     ASSERT_EQ(code, kReportLoaded);
     ASSERT_NE(report_, nullptr);
-  }
-
-  // A band's format word (0 visible, 1 new page before, 2 new page after,
-  // ...): the band record's data starts with the line count and the code.
-  static constexpr int kNewPageAfter = 2;
-  static void setFormatWord(Bytes& band, int word, int value) {
-    const size_t at = 4 + 4 + 2 * static_cast<size_t>(word);
-    band[at] = static_cast<uint8_t>(value & 0xFF);
-    band[at + 1] = static_cast<uint8_t>(value >> 8);
   }
 
   // Prints the report; the job's error code (0 when printed).
@@ -211,8 +120,8 @@ TEST_F(ReportPrintTest, GroupsPrintWithTheirRecordsAndTotals) {
   openReport();
   ASSERT_EQ(print(), 0);
   EXPECT_EQ(job.log.front(), "finished 1");
-  EXPECT_EQ(job.read, kSales.size());
-  EXPECT_EQ(job.printed, kSales.size());
+  EXPECT_EQ(job.read, salesreport::sales().size());
+  EXPECT_EQ(job.printed, salesreport::sales().size());
   EXPECT_EQ(pdfLines(), (Lines{"Sales report", "Region East", "Dixon", "Subtotal 1,00EUR", "Region North",
                                "Adams 10,00EUR", "Clark 7,00EUR", "Fox 3,00EUR", "Subtotal 20,00EUR 3,00EUR",
                                "Region South", "Baker 5,00EUR", "Evans 8,00EUR", "Subtotal 13,00EUR 2,00EUR",
@@ -228,7 +137,7 @@ TEST_F(ReportPrintTest, RecordAndGroupSelectionDropRecords) {
   options.groupSelection = "{SALES.NAME} <> \"Clark\" and {SALES.NAME} <> \"Evans\"";
   openReport(options);
   ASSERT_EQ(print(), 0);
-  EXPECT_EQ(job.read, kSales.size());
+  EXPECT_EQ(job.read, salesreport::sales().size());
   EXPECT_EQ(job.selected, 2u);
   EXPECT_EQ(job.printed, 2u);
   EXPECT_EQ(pdfLines(), (Lines{"Sales report", "Region North", "Adams 10,00EUR", "Subtotal 17,00EUR 2,00EUR",
@@ -317,6 +226,53 @@ TEST_F(ReportPrintTest, ASecondPrintFromSavedRecordsGivesTheSamePages) {
   ASSERT_EQ(print(), 0);
   EXPECT_EQ(pdfLines(), first);
   EXPECT_EQ(job.printed, 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// A memo of a table outside the link tree, in the page header: its first 80
+// characters print (its line breaks as blanks), and the field after it in
+// the table prints whole.
+TEST_F(ReportPrintTest, AMemoPrintsItsFirst80CharactersAndTheFieldAfterItWhole) {
+  ovqtest::DbaseFixture notes({{"TEXT", 'M', 10}, {"TITLE", 'C', 8}});
+  const std::string memo = notes.memo("Quarterly\r\nfigures " + std::string(90, 'z'));
+  notes.record({memo, "Memo"});
+  notes.write(dir_ + "NOTES");
+  ovqtest::SampleTable sales = ovqtest::dbaseCustomerTable(dir_);
+  sales.name = "SALES.DBF";
+  sales.alias = "SALES";
+  sales.fields = {{"REGION", {11, 7, 1, 0, 0, 1, 0, 7, 0}},
+                  {"NAME", {11, 9, 1, 0, 0, 1, 1, 9, 0}},
+                  {"AMOUNT", {salesreport::kNumber, salesreport::kNumberSize, 1, 0, 0, 1, 2, salesreport::kNumberSize, 0}}};
+  sales.indexes[0].keyFields = {0};
+  sales.indexes[0].kind = 0;
+  ovqtest::SampleTable table = ovqtest::dbaseCustomerTable(dir_);
+  table.name = "NOTES.DBF";
+  table.alias = "NOTES";
+  table.fields = {{"TEXT", {12, 8, 1, 0, 0, 1, 0, 8, 0}}, {"TITLE", {11, 9, 1, 0, 0, 1, 1, 9, 0}}};
+  table.indexes.clear();
+  ovqtest::SectionSample sample;
+  sample.verifyFlag = 1;
+  sample.tables = {sales, table};
+  rf::File file;
+  file.database = rf::databaseSection(ovqtest::sectionBytes(sample, 'S'));
+  file.header.bands = 2;
+  file.rest = rf::formulaList({}) +
+              rf::band(rf::kPageHeader, {rf::textLine("", {rf::placedField(0, 9000, salesreport::field("NOTES.TEXT")),
+                                                           rf::placedField(9000, 1000, salesreport::field("NOTES.TITLE"))})}) +
+              rf::band(rf::kDetails, {rf::textLine("", {rf::placedField(720, 1440, salesreport::field("SALES.NAME"))})});
+  const std::string path = writeFile("Reports/NOTES.RPT", rf::asString(file.bytes()));
+  ReportLoadError code = kReportLoaded;
+  report_ = openReportFile(path.c_str(), "C:\\REPORTS\\", 1, code);
+  ASSERT_EQ(code, kReportLoaded);
+  ASSERT_EQ(print(), 0);
+  const std::vector<std::string> lines = pdfLines();
+  ASSERT_GE(lines.size(), 2u);
+  // 80 characters: "Quarterly", the line break as two blanks, "figures ", 61 z.
+  EXPECT_EQ(lines[0], "Quarterly figures " + std::string(61, 'z') + " Memo");
+  EXPECT_EQ(lines[1], "Adams");
 }
 
 }  // namespace

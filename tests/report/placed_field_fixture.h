@@ -81,6 +81,14 @@ inline Bytes sampleFormat() {
   return f;
 }
 
+// The 76-byte format of a field that prints as the system's defaults say:
+// nothing suppressed, the flag word clear, the default alignment.
+inline Bytes plainFormat() {
+  Bytes f(76, 0);
+  put16(f, 6, 1);  // UseSystemDefaults
+  return f;
+}
+
 // The older 60-byte format (offsets of the older form): fixed "$" on the
 // left, one decimal, RoundingType 0, short month names, "/" and "-".
 inline Bytes sampleOlderFormat() {

@@ -9,11 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/database/database_layer.h"
+#include "engine/report/file/report_reader.h"
 #include "engine/report/lines/text_run_component.h"
+#include "engine/report/report_definition.h"
+#include "engine/report/report_section.h"
 #include "engine/report/sections/graphic_in_report.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/journal.h"
+#include "platform/kernel/profile.h"
 #include "tests/report/text_fixture.h"
+#include "tests/support/report_file_fixture.h"
+#include "tests/support/temp_platform.h"
 
 namespace {
 
@@ -36,6 +43,15 @@ class Values : public PageFieldSource {
   bool suppressed = false;
   int formulaRuns = 0;
 };
+
+// The texts drawn since the journal was cleared, in order.
+std::vector<plat::GdiCall> texts() {
+  std::vector<plat::GdiCall> out;
+  for (const plat::GdiCall& c : plat::gdiJournal()) {
+    if (c.op == "TextOut" || c.op == "ExtTextOut") out.push_back(c);
+  }
+  return out;
+}
 
 // A picture at a fixed printer rectangle that notes where it was drawn.
 class PlacedPicture : public GraphicInReport {
@@ -71,13 +87,6 @@ class SectionPageAreaTest : public texttest::TextTest {
     plat::deleteDC(surfaces.text);
     section.reset();
     TextTest::TearDown();
-  }
-  std::vector<plat::GdiCall> texts() const {
-    std::vector<plat::GdiCall> out;
-    for (const plat::GdiCall& c : plat::gdiJournal()) {
-      if (c.op == "TextOut") out.push_back(c);
-    }
-    return out;
   }
 
   texttest::TestDefinition definition;
@@ -170,6 +179,70 @@ TEST_F(SectionPageAreaTest, PicturesBesideALineAreDrawnWithItAndMakeItsRoom) {
   PageLineResult again;
   ASSERT_TRUE(area.drawLine(0, 0, 0, true, again));
   EXPECT_EQ(draws.size(), 3u);
+}
+
+// Fields placed on a band's section lines as a report file holds them: the
+// line keeps them apart from its components, and each is drawn at its own
+// placement, shifted by the column, on the line's baseline.
+class PlacedFieldPageAreaTest : public ovqtest::TempPlatform {
+ protected:
+  void SetUp() override {
+    TempPlatform::SetUp();
+    ASSERT_TRUE(plat::writeProfileString("windows", "device", "PDF Printer,PDF,report.pdf"));
+    ASSERT_EQ(initDatabaseLayer((ovqtest::runtimeDir() + "/").c_str()), 0);
+    surfaces.text = plat::createCompatibleDC(0);
+  }
+  void TearDown() override {
+    plat::deleteDC(surfaces.text);
+    delete report;
+    termDatabaseLayer();
+    TempPlatform::TearDown();
+  }
+  // Details of one line: the text "Name" and a field at 1440, 1440 wide,
+  // under the format given.
+  ReportSection* details(const reportfile::Bytes& format) {
+    using namespace reportfile;
+    File file;
+    file.header.bands = 3;
+    file.rest = formulaList({}) + band(kPageHeader, {textLine("Header")}) +
+                band(kDetails, {textLine("Name", {placedField(1440, 1440, stringConstant("x"), format)})}) +
+                band(kPageFooter, {textLine("Footer")});
+    const std::string path = writeFile("Reports/FIELDS.RPT", asString(file.bytes()));
+    ReportLoadError code = kReportLoaded;
+    report = openReportFile(path.c_str(), "C:\\REPORTS\\", 1, code);
+    EXPECT_EQ(code, kReportLoaded);
+    return report ? report->getSectionByCode(kDetails, 0) : nullptr;
+  }
+
+  ReportDefinition* report = nullptr;
+  Values values;
+  PageSurfaces surfaces;
+};
+
+// The value is drawn left-aligned within its box at 1440, shifted by the
+// column, on the line's baseline; a field that prints nothing (a suppressed
+// duplicate or zero) draws nothing, and the line's text still shows.
+TEST_F(PlacedFieldPageAreaTest, APlacedFieldDrawsItsValueAtItsPlacementOnTheBaseline) {
+  ReportSection* band = details(placedtest::plainFormat());
+  ASSERT_NE(band, nullptr);
+  const int32_t baseline = 1000 + band->getNthLine(0)->getAscent(kPrinterDevice);
+  for (bool suppressed : {false, true}) {
+    values.suppressed = suppressed;
+    SectionPageArea area(*band, SectionFormat{}, values, surfaces);
+    plat::clearGdiJournal();
+    PageLineResult result;
+    ASSERT_TRUE(area.drawLine(0, 3240, 1000, true, result));
+    EXPECT_FALSE(result.blank);
+    EXPECT_TRUE(result.hasFields);
+    const std::vector<plat::GdiCall> drawn = texts();
+    ASSERT_EQ(drawn.size(), suppressed ? 1u : 2u);
+    EXPECT_EQ(drawn[0].text, "Name");
+    for (const plat::GdiCall& call : drawn) EXPECT_EQ(call.args[1], baseline) << call.text;
+    if (suppressed) continue;
+    EXPECT_EQ(drawn[1].text, "$12.50");
+    EXPECT_GE(drawn[1].args[0], 3240 + 1440);
+    EXPECT_LT(drawn[1].args[0], 3240 + 1440 + 1440);
+  }
 }
 
 }  // namespace

@@ -173,16 +173,17 @@ inline Bytes formulaList(const std::vector<Bytes>& formulas) {
   for (const Bytes& f : formulas) b = b + f;
   return b;
 }
-// A sort entry: 0x1011 with the direction (0 ascending), then the field.
+// A sort entry: 0x1011 with the direction word (1 ascending, 0 descending),
+// then the field.
 inline Bytes sortEntry(int direction, const Bytes& definition) {
   return record(0x1011, words({direction})) + definition;
 }
 
-// A placed field's group: 0x1006 (offset, width, the sample format), its
-// font, its definition.
-inline Bytes placedField(int x, int width, const Bytes& definition) {
-  return record(0x1006, placedtest::placedFormatBody(static_cast<int16_t>(x), static_cast<int16_t>(width),
-                                                     placedtest::sampleFormat())) +
+// A placed field's group: 0x1006 (offset, width, the format: the sample
+// format unless another is given), its font, its definition.
+inline Bytes placedField(int x, int width, const Bytes& definition,
+                         const Bytes& format = placedtest::sampleFormat()) {
+  return record(0x1006, placedtest::placedFormatBody(static_cast<int16_t>(x), static_cast<int16_t>(width), format)) +
          font() + definition;
 }
 // A section line: 0x1003 (components, fields), a text run (0x1004 with its

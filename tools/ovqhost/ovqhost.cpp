@@ -1,55 +1,39 @@
-// ovqhost REPORT: opens the engine, prints its version, opens a print job on
-// the report file and tells the outcome with the engine's error code and
-// text, then closes the job and the engine. Exit status 0 when the job
-// opened, 1 when it did not, 2 for a wrong command line or a closed engine.
-#include <cstdint>
+// ovqhost: prints a report file to a PDF file through the engine's exports
+// (host_print.h); the command line is in host_command_line.h. The usage
+// goes to the standard output for --help, to the standard error (exit
+// status 2) for a wrong command line, an output file that is the report
+// file among them.
 #include <cstdio>
-#include <string>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
-#include "ovqlpe.h"
+#include "host_command_line.h"
+#include "host_print.h"
 
 namespace {
 
-// The error text of a job (0: the engine's last error), or a note when the
-// engine cannot give it.
-std::string errorText(int16_t job) {
-  uint32_t handle = 0;
-  int16_t length = 0;
-  if (!PEGetErrorText(job, &handle, &length) || length <= 0) return "(no text)";
-  std::string text(static_cast<size_t>(length), '\0');
-  if (!PEGetHandleString(handle, text.data(), length)) return "(no text)";
-  text.resize(static_cast<size_t>(length - 1));
-  return text;
-}
-
-void printVersion() {
-  int16_t version = PEGetVersion(PE_VERSION_KIND_ENGINE);
-  std::printf("Engine version %d.%d\n", (version >> 8) & 0xFF, version & 0xFF);
+// The printer would write its PDF over the report it reads.
+bool outputIsTheReport(const HostCommandLine& line) {
+  std::error_code error;
+  return std::filesystem::equivalent(line.report, line.output, error);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s REPORT\n", argv[0]);
+  HostCommandLine line = parseHostCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (line.kind == HostCommandLine::Kind::Print && outputIsTheReport(line)) {
+    line.kind = HostCommandLine::Kind::Wrong;
+    line.problem = "the output file is the report file";
+  }
+  if (line.kind == HostCommandLine::Kind::Help) {
+    std::fputs(hostUsage().c_str(), stdout);
+    return 0;
+  }
+  if (line.kind == HostCommandLine::Kind::Wrong) {
+    std::fprintf(stderr, "ovqhost: %s\n%s", line.problem.c_str(), hostUsage().c_str());
     return 2;
   }
-  if (!PEOpenEngine()) {
-    std::printf("The engine did not open: error %d, %s\n", PEGetErrorCode(0), errorText(0).c_str());
-    return 2;
-  }
-  printVersion();
-  const char* report = argv[1];
-  int16_t job = PEOpenPrintJob(report);
-  int status = 0;
-  if (job == 0) {
-    std::printf("Opening %s failed: error %d, %s\n", report, PEGetErrorCode(0), errorText(0).c_str());
-    status = 1;
-  } else {
-    std::printf("Opened %s as job %d: error %d, %s\n", report, job, PEGetErrorCode(job),
-                errorText(job).c_str());
-    PEClosePrintJob(job);
-  }
-  PECloseEngine();
-  return status;
+  return printWithEngine(line, stderr);
 }

@@ -56,6 +56,27 @@ TEST_F(Canvas, JournalRecordsEachCallWithItsLogicalCoordinatesAndText) {
   EXPECT_TRUE(plat::gdiJournal().empty());
 }
 
+TEST_F(Canvas, JournalSwitchedOffRecordsNothingWhileEverythingStillDraws) {
+  plat::setGdiJournalEnabled(false);
+  EXPECT_FALSE(plat::gdiJournalEnabled());
+  plat::rectangle(dc, 10, 10, 50, 40);
+  plat::textOut(dc, 60, 10, "Total", 5);
+  EXPECT_TRUE(plat::gdiJournal().empty());
+  EXPECT_GT(countPixels(kBlack, {10, 10, 50, 40}), 0);
+  EXPECT_GT(countPixels(kBlack, {60, 10, 120, 40}), 0);
+  // Switched on again, the next call is recorded.
+  plat::setGdiJournalEnabled(true);
+  plat::textOut(dc, 60, 50, "Sum", 3);
+  ASSERT_EQ(plat::gdiJournal().size(), 1u);
+  EXPECT_EQ(plat::gdiJournal()[0].text, "Sum");
+}
+
+TEST_F(GdiTest, AResetOfTheDrawingLayerSwitchesTheJournalOn) {
+  plat::setGdiJournalEnabled(false);
+  plat::resetGdi();
+  EXPECT_TRUE(plat::gdiJournalEnabled());
+}
+
 TEST_F(Canvas, JournalKeepsThePenAndBrushEachShapeDrewWith) {
   plat::HPEN dotted = plat::createPen(plat::kPsDot, 1, kRed);
   plat::HBRUSH red = plat::createSolidBrush(kRed);

@@ -9,7 +9,9 @@
 // entry answers 1) and RECORDING_NO_INDEX_READING2 (no
 // InitDataFileAndIndexForReading2).
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "ovqlpe/driver.h"
@@ -27,10 +29,26 @@ void log(const std::string& line) { gLog += line + "\n"; }
 
 std::string text(const char* value) { return value ? value : "-"; }
 std::string number(unsigned value) { return std::to_string(value); }
-std::string bound(const void* value) {
+// A bound's value as its value type holds it: numbers and currency as
+// 8-byte doubles, the integer types in their width, texts as they are.
+std::string bound(const void* value, uint16_t valueType, uint16_t length) {
   if (!value) return "-";
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", *static_cast<const double*>(value));
+  const auto* bytes = static_cast<const unsigned char*>(value);
+  if (valueType == PHYSDB_VALUE_STRING) {
+    const auto* text = static_cast<const char*>(value);
+    return std::string(text, strnlen(text, length));
+  }
+  if (valueType <= PHYSDB_VALUE_UINT32 && length <= 4) {
+    uint32_t bits = 0;
+    for (uint16_t i = 0; i < length; ++i) bits |= uint32_t{bytes[i]} << (8 * i);
+    const bool negative = valueType % 2 == 0 && length && (bytes[length - 1] & 0x80);
+    const long long whole = negative ? static_cast<long long>(bits) - (1LL << (8 * length)) : bits;
+    return std::to_string(whole);
+  }
+  double number = 0;
+  std::memcpy(&number, value, sizeof number);
+  std::snprintf(buffer, sizeof buffer, "%g", number);
   return buffer;
 }
 std::string passThrough(void** value) { return value ? text(static_cast<const char*>(*value)) : "-"; }
@@ -55,8 +73,9 @@ std::string indexes(const PhysDbIndexInfo* info) {
 std::string rangeTail(const uint16_t* valueType) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(valueType) - offsetof(PhysDbRangeRecord11, valueType);
   const auto* record = reinterpret_cast<const PhysDbRangeRecord11*>(bytes);
-  return "t" + number(record->valueType) + " l" + number(record->length) + " " + bound(record->lower) + ":" +
-         number(record->lowerFlag) + " " + bound(record->upper) + ":" + number(record->upperFlag) + " in" +
+  return "t" + number(record->valueType) + " l" + number(record->length) + " " +
+         bound(record->lower, record->valueType, record->length) + ":" + number(record->lowerFlag) + " " +
+         bound(record->upper, record->valueType, record->length) + ":" + number(record->upperFlag) + " in" +
          number(record->include);
 }
 
@@ -70,8 +89,9 @@ std::string newRange(const PhysDbRangeRecord* record) {
   std::string out = "[" + text(record->fieldName) + " t" + number(record->valueType) + " in" +
                     number(record->include) + " b" + number(record->boundCount);
   for (uint16_t i = 0; i < record->boundCount; ++i) {
-    out += " " + bound(record->bounds[i].lower) + ":" + number(record->bounds[i].lowerFlag) + "-" +
-           bound(record->bounds[i].upper) + ":" + number(record->bounds[i].upperFlag);
+    out += " " + bound(record->bounds[i].lower, record->valueType, record->length) + ":" +
+           number(record->bounds[i].lowerFlag) + "-" + bound(record->bounds[i].upper, record->valueType, record->length) +
+           ":" + number(record->bounds[i].upperFlag);
   }
   return out + "]";
 }
@@ -90,6 +110,57 @@ PhysDbIndexRecord gIndexes[3] = {
 };
 PhysDbIndexRecord10 gOldIndexes[3];
 PhysDbIndexInfo gIndexInfo = {3, nullptr, {}};
+
+#ifdef RECORDING_DATA_FILE
+// The records a data-file build gives, in file order, and where the engine
+// asked for each field (the words it wrote after a field record: in use,
+// offset inside the table's bytes); a field not asked for is not written.
+struct GivenRecord {
+  int32_t id;
+  const char* name;
+};
+constexpr GivenRecord kRecords[3] = {{3, "Cyd"}, {1, "Ann"}, {2, "Bob"}};
+struct AskedField {
+  bool inUse = false;
+  uint16_t offset = 0;
+};
+AskedField gAsked[2];
+unsigned gNextRecord = 0;
+
+uint16_t wordAt(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
+
+void takeAskedFields(const PhysDbFileInfo* info) {
+  gNextRecord = 0;
+  for (AskedField& asked : gAsked) asked = AskedField{};
+  for (uint16_t i = 0; info && info->fields && i < info->fieldCount; ++i) {
+    const PhysDbFieldRecord& field = info->fields[i];
+    for (int n = 0; n < 2; ++n) {
+      if (field.name && std::string(field.name) == gFields[n].name) {
+        gAsked[n] = {wordAt(field.further) != 0, wordAt(field.further + 2)};
+      }
+    }
+  }
+}
+
+// The next record into the table's bytes, its fields' null words cleared.
+void giveRecord(void* area, uint16_t* fieldNulls, uint16_t* hasRecord) {
+  *hasRecord = 0;
+  if (gNextRecord >= 3 || !area) return;
+  const GivenRecord& record = kRecords[gNextRecord++];
+  auto* bytes = static_cast<uint8_t*>(area);
+  uint16_t used = 0;
+  if (gAsked[0].inUse) {
+    for (int k = 0; k < 4; ++k) bytes[gAsked[0].offset + k] = static_cast<uint8_t>(record.id >> (8 * k));
+    if (fieldNulls) fieldNulls[used] = 0;
+    ++used;
+  }
+  if (gAsked[1].inUse) {
+    std::snprintf(reinterpret_cast<char*>(bytes + gAsked[1].offset), gFields[1].length, "%s", record.name);
+    if (fieldNulls) fieldNulls[used] = 0;
+  }
+  *hasRecord = 1;
+}
+#endif
 
 }  // namespace
 
@@ -123,9 +194,14 @@ FLAG_ENTRY(CanReadSortedOrder)
 FLAG_ENTRY(CanReadRangeOfValues)
 #undef FLAG_ENTRY
 
+#ifdef RECORDING_DATA_FILE
+constexpr uint16_t kRunsQueries = 0;
+#else
+constexpr uint16_t kRunsQueries = 1;
+#endif
 ENTRY uint16_t SQLCompatible(uint16_t* flags, char*) {
   log("SQLCompatible");
-  flags[0] = flags[1] = flags[2] = 1;
+  flags[0] = flags[1] = flags[2] = kRunsQueries;
   return 0;
 }
 ENTRY uint16_t CanUseRecordLocking(void*, uint16_t* flag, char*) { return *flag = 0; }
@@ -360,8 +436,12 @@ ENTRY uint16_t InitDataFileForReadingVer11(uint32_t handle, PhysDbFileInfo*, Phy
   log("InitDataFileForReadingVer11 " + number(handle) + " " + indexes(index) + " " + seen);
   return 0;
 }
-ENTRY uint16_t InitDataFileForReadingVer17(uint32_t handle, PhysDbFileInfo*, PhysDbIndexInfo* index, void** ranges,
-                                           uint16_t count, uint16_t* answer, char*) {
+ENTRY uint16_t InitDataFileForReadingVer17(uint32_t handle, [[maybe_unused]] PhysDbFileInfo* info,
+                                           PhysDbIndexInfo* index, void** ranges, uint16_t count, uint16_t* answer,
+                                           char*) {
+#ifdef RECORDING_DATA_FILE
+  takeAskedFields(info);
+#endif
   std::string seen;
   for (uint16_t i = 0; i < count; ++i) {
     seen += kNewRanges ? newRange(static_cast<const PhysDbRangeRecord*>(ranges[i]))
@@ -415,10 +495,13 @@ ENTRY uint16_t ReadNextRecurringRecord(uint32_t handle, void*, void*, uint16_t*,
   *hasRecord = 0;
   return 0;
 }
-ENTRY uint16_t ReadNextRecurringRecordVer15(uint32_t handle, void*, uint16_t* fieldNulls, void*, uint16_t*,
-                                            uint16_t* hasRecord, uint32_t*, char*) {
+ENTRY uint16_t ReadNextRecurringRecordVer15(uint32_t handle, [[maybe_unused]] void* record, uint16_t* fieldNulls,
+                                            void*, uint16_t*, uint16_t* hasRecord, uint32_t*, char*) {
   log("ReadNextRecurringRecordVer15 " + number(handle) + (fieldNulls ? " nulls" : " -"));
   *hasRecord = 0;
+#ifdef RECORDING_DATA_FILE
+  giveRecord(record, fieldNulls, hasRecord);
+#endif
   return 0;
 }
 ENTRY uint16_t LookupMatchingRecurringRecord(uint32_t handle, void*, uint16_t*, uint16_t placement, uint16_t first,

@@ -1,0 +1,94 @@
+// Report files from outside bytes, printed: the input is opened as the
+// engine opens a report, with SALES.DBF (six sales, tests/support/
+// sales_report_fixture.h) beside it as the data of any table whose
+// directory is empty, and a report that loads is run to the printer by the
+// page run: its formulas compiled, its records read, grouped, selected and
+// formatted, its areas laid out on pages drawn into memory (no printer file
+// is made). Nothing may crash, hang or leak, and a run that ends as done
+// has printed no more records than it read.
+#include <sanitizer/lsan_interface.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/database/database_layer.h"
+#include "engine/database/driver_manager.h"
+#include "engine/report/file/report_reader.h"
+#include "engine/report/report_definition.h"
+#include "engine/run/job_run.h"
+#include "engine/run/page_format_run.h"
+#include "engine/run/page_output.h"
+#include "engine/run/page_output_maker.h"
+#include "fuzz/support/fuzz_platform.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/message_box.h"
+#include "tests/run/recorded_job.h"
+#include "tests/support/sales_report_fixture.h"
+
+namespace {
+
+// Pages recorded in memory: the run draws everything, nothing reaches a
+// device.
+PageOutput* memoryPages(int16_t destination, PrintJobServices* job, PrinterSetup* setup, const char* title,
+                        const PrintJobOptions& options, const PageMargins& margins, bool onDisk, int16_t parts) {
+  if (destination != kRunToPrinter) return nullptr;
+  return new PageOutput(job, 0, setup, title, options, margins, true, onDisk, parts);
+}
+
+// The folder of this program, where the build puts the data-file drivers.
+std::string programDirectory() {
+  char path[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string self(path, n > 0 ? static_cast<size_t>(n) : 0);
+  return self.substr(0, self.find_last_of('/') + 1);
+}
+
+const std::string& dataDirectory() {
+  static const std::string directory = [] {
+    const std::string root = ovqfuzz::platformRoot();
+    plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
+    plat::writeProfileString("windows", "device", "PDF Printer,PDF,fuzz.pdf");
+    if (initDatabaseLayer(programDirectory().c_str()) != 0) __builtin_trap();
+    // The dBASE driver is loaded here, once, and stays loaded for the
+    // process as the engine keeps its drivers until it closes; the table
+    // that holds it goes at exit, so the leak checker is told to pass it
+    // over. (Unloading it per input would take away the coverage counters
+    // of its code.)
+    __lsan_disable();
+    FoundDriver driver;
+    const int16_t loaded = findOrLoadDatabaseDriver("PDBDBF.DLL", driver, false);
+    __lsan_enable();
+    if (loaded != 0) __builtin_trap();
+    setPageOutputMaker(&memoryPages);
+    registerPageFormatRun();
+    const std::string data = root + "/";
+    salesreport::writeTable(data);
+    return data;
+  }();
+  return directory;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& directory = dataDirectory();
+  const std::string path = ovqfuzz::writeRootFile("PRINTED.RPT", data, size);
+  ReportLoadError code = kReportLoaded;
+  ReportDefinition* report = openReportFile(path.c_str(), directory.c_str(), 1, code);
+  if (!report) return 0;
+  runtest::RecordedJob job;
+  // A bounded print: the first pages only.
+  job.options.lastPage = 4;
+  if (JobRun* run = makeRun(job, report, kRunToPrinter, job.options)) {
+    run->run();
+    if (job.errorCode == 0 && !job.log.empty() && job.log.front() == "finished 1" && job.printed > job.read &&
+        job.read != 0) {
+      __builtin_trap();
+    }
+  }
+  delete report;
+  return 0;
+}
