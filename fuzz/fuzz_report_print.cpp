@@ -99,5 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The record of shown boxes would keep each input's warnings for the leak
   // check to take for leaks.
   plat::clearShownMessageBoxes();
+  if (!ovqfuzz::tempDirectoryEmpty()) __builtin_trap();
   return 0;
 }
