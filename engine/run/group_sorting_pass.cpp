@@ -96,6 +96,10 @@ int16_t GroupSortingPass::readRecord(RecordBuffer* buffer) {
     return groupList_->readRecord(store(), buffer) ? int16_t{1} : fail(groupList_->getError());
   }
   if (!StoringPass::readRecord(buffer)) return 0;
-  if (buffer->getState() == kRecordNoMore && crossTab_) return giveCrossTab(buffer);
+  // The last record carries the grid, so that it prints while that record
+  // is the current one: the formatting pass ends before the one after the
+  // last becomes current.
+  const bool last = buffer->getState() != kRecordNoMore && store() && recordsOutput_ == store()->totalRecords();
+  if (last && crossTab_) return giveCrossTab(buffer);
   return 1;
 }

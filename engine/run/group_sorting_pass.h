@@ -31,8 +31,8 @@ class GroupSortingPass : public StoringPass {
   int16_t endOfRecords() override;
   // A kept pass prints again from the first record of every group.
   int16_t beginOutput() override;
-  // The next record in print order; the record after the last carries the
-  // cross-tab of a report without groups.
+  // The next record in print order; the last record carries the cross-tab
+  // of a report without groups.
   int16_t readRecord(RecordBuffer* buffer) override;
 
   SortedGroupList* getGroupList() const { return groupList_; }

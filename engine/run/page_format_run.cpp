@@ -8,8 +8,10 @@
 #include "engine/report/report_definition.h"
 #include "engine/report/report_section.h"
 #include "engine/report/sections/detail_section.h"
+#include "engine/run/crosstab_page_area.h"
 #include "engine/run/job_run.h"
 #include "engine/run/print_job_services.h"
+#include "engine/run/record_buffer.h"
 
 PageFormatRun::PageFormatRun(PrintJobServices* job, ReportDefinition* report, int16_t destination,
                              const PrintJobOptions* options)
@@ -53,8 +55,23 @@ void PageFormatRun::reportPageError() {
 
 bool PageFormatRun::formatArea(int16_t code, ReportSection* section) {
   if (!layout_) return false;
+  if (code == kDetailsArea && report()->getReportKind() == kCrossTabReport) return formatCrossTab(section);
   std::unique_ptr<SectionPageArea> area = pages_->makeArea(section);
   const bool goesOn = layout_->formatArea(code, area.get());
+  if (!goesOn) reportPageError();
+  return goesOn;
+}
+
+bool PageFormatRun::formatCrossTab(ReportSection* section) {
+  if (!layout_ || layout_->isBeyondLastPage()) return false;
+  if (section == nullptr) return true;
+  RecordBuffer* current = getCurrentRecord();
+  CrossTabGrid* grid = current != nullptr ? current->getCrossTabResult() : nullptr;
+  // The records before the one that carries the grid print nothing of the
+  // band; its formulas still see each of them.
+  if (grid == nullptr) return evaluatePrintTimeFormulas(section);
+  CrossTabPageArea area(*grid, *section, *this, pages_->surfaces());
+  const bool goesOn = layout_->formatArea(kDetailsArea, &area);
   if (!goesOn) reportPageError();
   return goesOn;
 }

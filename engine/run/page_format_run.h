@@ -29,7 +29,11 @@ class PageFormatRun : public ReportRun, private PageFieldSource {
   // The grand total unless cancelled, then the last page with its footer.
   void endFormatting() override;
   // One area of the report (null: nothing); false ends the formatting.
+  // The details of a cross-tab report are its cross-tab.
   bool formatArea(int16_t code, ReportSection* section) override;
+  // The cross-tab band in place of the details: its print-time formulas,
+  // and the rows of the current record's grid when it carries one.
+  virtual bool formatCrossTab(ReportSection* section);
 
   // The number printed on the page being laid out; 1 before the layout.
   uint16_t pageNumber() const { return layout_ ? layout_->pageNumber() : 1; }

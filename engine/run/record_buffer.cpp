@@ -50,6 +50,12 @@ void* RecordBuffer::takeData() {
   return record;
 }
 
+CrossTabGrid* RecordBuffer::takeCrossTabResult() {
+  CrossTabGrid* grid = crossTabResult_;
+  crossTabResult_ = nullptr;
+  return grid;
+}
+
 void RecordBuffer::setCrossTabResult(CrossTabGrid* grid) {
   if (grid == crossTabResult_) return;
   delete crossTabResult_;

@@ -54,6 +54,8 @@ class RecordBuffer {
   // deletes the old.
   CrossTabGrid* getCrossTabResult() const { return crossTabResult_; }
   void setCrossTabResult(CrossTabGrid* grid);
+  // Hands the grid over; the buffer holds none.
+  CrossTabGrid* takeCrossTabResult();
 
  private:
   void* data_ = nullptr;

@@ -86,6 +86,10 @@ class ReportRun : public RecordRun {
   // One record: the group headers due, the details, then the footers of
   // the groups that end with it; false as soon as one ends the formatting.
   virtual bool outputRecord(const RecordBuffer* next);
+  // Places every cell of the current record's cross-tab grid (when it
+  // carries one) from the cross-tab's left x: rows downwards, columns
+  // rightwards, the header rows and label columns first.
+  virtual void layOutCrossTab();
   // Before the first record is output; false ends the formatting.
   virtual bool beginRecordOutput();
   // Evaluates the formulas with the current buffer as the current record;
@@ -202,9 +206,9 @@ class ReportRun : public RecordRun {
   PrintError moveToNextRecord();
   PrintError fillFromPass(RecordBuffer* next);
   PrintError fillFromSource(RecordBuffer* next);
-  // A record the group selection dropped hands its group ends to the
-  // current record.
-  void passGroupBreaks(const RecordBuffer* skipped);
+  // A record the group selection dropped hands its group ends and its
+  // cross-tab grid to the current record.
+  void passGroupBreaks(RecordBuffer* skipped);
   // A copy of the record for the saving pass (none when nothing is saved);
   // a failure only keeps the saved records from being complete.
   PrintError saveFormattedRecord(const RecordBuffer* next);

@@ -8,6 +8,7 @@
 
 #include "engine/foundation/field_value_type.h"
 #include "engine/foundation/print_date.h"
+#include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/formula_field_definition.h"
 #include "engine/report/lines/embedded_component.h"
 #include "engine/report/lines/layout_device.h"
@@ -18,6 +19,7 @@
 #include "engine/report/special_field_definition.h"
 #include "engine/report/string_constant_field_definition.h"
 #include "engine/report/summary_field_definition.h"
+#include "engine/run/crosstab_grid_layout.h"
 #include "engine/run/group_area_pair.h"
 #include "engine/run/field_value_suppression.h"
 #include "engine/run/group_breaks.h"
@@ -195,8 +197,17 @@ bool ReportRun::formatGroupFooters(const RecordBuffer* next) {
 bool ReportRun::outputRecord(const RecordBuffer* next) {
   const bool grouped = groupCount_ > 0;
   if (grouped && !formatGroupHeaders()) return false;
+  if (getCurrentRecord() && getCurrentRecord()->getCrossTabResult()) layOutCrossTab();
   if (!formatArea(kDetailsArea, details_)) return false;
   return !grouped || formatGroupFooters(next);
+}
+
+void ReportRun::layOutCrossTab() {
+  CrossTabGrid* grid = getCurrentRecord() ? getCurrentRecord()->getCrossTabResult() : nullptr;
+  if (!grid) return;
+  // crossTab_ is set only for a cross-tab band (checkCrossTab).
+  const int16_t leftX = crossTab_ ? static_cast<CrossTabSection*>(crossTab_)->getLeftX() : 0;
+  layOutCrossTabGrid(*grid, leftX);
 }
 
 bool ReportRun::beginRecordOutput() {
@@ -239,9 +250,15 @@ bool ReportRun::rotateBuffers() {
   return oldPrevious->clearRecord(needsGrouping_ ? 0 : recordLength_);
 }
 
-void ReportRun::passGroupBreaks(const RecordBuffer* skipped) {
+void ReportRun::passGroupBreaks(RecordBuffer* skipped) {
   RecordBuffer* current = buffers_[1];
-  if (!current || skipped->getState() != kRecordEndsGroups) return;
+  if (!current) return;
+  // A group's cross-tab rides on its last record: it prints after the
+  // record before when the group selection drops that one.
+  if (skipped->getCrossTabResult() && !current->getCrossTabResult()) {
+    current->setCrossTabResult(skipped->takeCrossTabResult());
+  }
+  if (skipped->getState() != kRecordEndsGroups) return;
   if (current->getState() == kRecordOrdinary) {
     current->setState(kRecordEndsGroups);
     current->setGroupsEnding(skipped->getGroupsEnding());

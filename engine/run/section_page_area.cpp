@@ -16,6 +16,7 @@
 #include "engine/report/sections/graphic_in_report.h"
 #include "engine/report/sections/section_line.h"
 #include "engine/report/sections/section.h"
+#include "engine/run/field_text_drawing.h"
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/text.h"
@@ -31,33 +32,6 @@ bool hasVisibleCharacter(const char* text, size_t length) {
 
 // Underlines and strike-outs show even under blanks.
 bool marksBlanks(const LogicalFont* font) { return font != nullptr && (font->isUnderlined() || font->isStruckOut()); }
-
-// The printed parts of a value in order, as one text.
-std::string printedText(const FormattedValueParts& parts) {
-  std::string text = parts.fixedLeftPrint;
-  text += parts.floatLeftPrint;
-  if (parts.body != nullptr) text += parts.body;
-  text += parts.floatRightPrint;
-  text += parts.fixedRightPrint;
-  return text;
-}
-
-// Where a text of `textWidth` starts in a field box: numbers go to the right
-// unless the format says otherwise, other values to the left.
-int16_t alignedStart(uint16_t alignment, bool numeric, int16_t boxWidth, int16_t textWidth) {
-  const int16_t room = static_cast<int16_t>(std::max(0, boxWidth - textWidth));
-  switch (alignment) {
-    case kAlignCenter:
-      return static_cast<int16_t>(room / 2);
-    case kAlignRight:
-    case kAlignDecimal:
-      return room;
-    case kAlignLeft:
-      return 0;
-    default:
-      return numeric ? room : 0;
-  }
-}
 
 }  // namespace
 
@@ -162,7 +136,7 @@ bool SectionPageArea::drawComponent(TextLine* line, int16_t index, int16_t x, in
     body_[0] = '\0';
     parts.body = body_;
     if (!fields_.formatField(static_cast<FieldValueComponent*>(component), parts)) return true;
-    text = printedText(parts);
+    text = printedFieldText(parts);
   } else {
     auto* run = static_cast<TextRunComponent*>(component);
     const char* characters = run->getText();
@@ -193,18 +167,7 @@ bool SectionPageArea::drawPlacedField(SectionLine* line, int16_t index, int16_t 
   body_[0] = '\0';
   parts.body = body_;
   if (!fields_.formatField(field, parts)) return true;
-  const std::string text = printedText(parts);
-  LogicalFont* font = field->getFont();
-  if (hasVisibleCharacter(text.data(), text.size()) || (!text.empty() && marksBlanks(font))) result.blank = false;
-  if (!drawn || surfaces_.text == 0 || text.empty()) return true;
-  if (font != nullptr) plat::selectObject(surfaces_.text, font->getFontHandle());
-  plat::setTextColor(surfaces_.text, field->getTextColor());
-  plat::Size size{};
-  plat::getTextExtent(surfaces_.text, text.data(), static_cast<int>(text.size()), &size);
-  const FieldDefinition* definition = field->getFieldDefinition();
-  const bool numeric = definition != nullptr && definition->isNumeric() != 0;
-  const int16_t start = alignedStart(field->getAlignment(), numeric, width, static_cast<int16_t>(size.cx));
-  plat::textOut(surfaces_.text, x + offset + start, baseline, text.data(), static_cast<int>(text.size()));
+  drawFieldText(surfaces_, *field, printedFieldText(parts), x + offset, width, baseline, drawn, result);
   return true;
 }
 

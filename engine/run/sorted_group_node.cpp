@@ -120,6 +120,13 @@ int16_t SortedGroupNode::readOwnRecord(SortManager* store, RecordBuffer* buffer)
   return code == kSortOk ? int16_t{1} : fail(code);
 }
 
+int16_t SortedGroupNode::giveCrossTab(RecordBuffer* buffer) {
+  CrossTabGrid* grid = crossTab_->measure(nullptr) ? crossTab_->makeGrid(nullptr) : nullptr;
+  if (!grid) return fail(crossTab_->getError());
+  buffer->setCrossTabResult(grid);
+  return 1;
+}
+
 int16_t SortedGroupNode::readRecord(SortManager* store, RecordBuffer* buffer, int16_t& ended) {
   ended = 0;
   if (children_) {
@@ -137,6 +144,9 @@ int16_t SortedGroupNode::readRecord(SortManager* store, RecordBuffer* buffer, in
     buffer->setState(kRecordEndsGroups);
     buffer->setGroupsEnding(static_cast<int16_t>(buffer->getGroupsEnding() + 1));
     ended = 1;
+    // The group's last record carries its cross-tab, which prints before
+    // the group's footer.
+    if (crossTab_ && !giveCrossTab(buffer)) return 0;
   }
   return 1;
 }

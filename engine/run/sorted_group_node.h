@@ -35,7 +35,7 @@ class SortedGroupNode : public GroupNode {
   virtual int16_t sortChildren();
   virtual void rewind();
   // The group's next record into the buffer; `ended` is set when it was the
-  // group's last.
+  // group's last, which then carries the group's cross-tab grid.
   virtual int16_t readRecord(SortManager* store, RecordBuffer* buffer, int16_t& ended);
 
   uint32_t getFirstRecord() const { return firstRecord_; }
@@ -50,6 +50,8 @@ class SortedGroupNode : public GroupNode {
   int16_t compareBySummaries(const SortedGroupNode& other) const;
   int16_t writeSequence(RecordBuffer* buffer);
   int16_t readOwnRecord(SortManager* store, RecordBuffer* buffer);
+  // The grid of the group's cross-tab onto its last record.
+  int16_t giveCrossTab(RecordBuffer* buffer);
 
   uint32_t firstRecord_ = 0;
   uint32_t cursor_ = 0;

@@ -23,6 +23,7 @@
 #include "tests/report/placed_field_fixture.h"
 #include "tests/foundation/printer_record_bytes.h"
 #include "tests/support/report_file_fixture.h"
+#include "tests/support/sample_report_fixture.h"
 #include "tests/support/sales_report_fixture.h"
 #include "tests/database/database_section_bytes.h"
 #include "tests/report/font_record_bytes.h"
@@ -1018,7 +1019,8 @@ void reportFileSeeds() {
   seed(t, "full_report_flat", rf::fullReport(600).bytes());
   seed(t, "full_report_compound", rf::compound(rf::fullReport(600).bytes()));
   seed(t, "crosstab_report", rf::crossTabReport().bytes());
-  seed(t, "sample_report", rf::sampleReport().bytes());
+  seed(t, "plain_report", rf::plainReport().bytes());
+  seed(t, "bundled_sample", samplereport::file().bytes());
   auto pair = [](const char* name) {
     return rf::group(0, 1, rf::stringConstant(name), rf::band(rf::kGroupHeader, {rf::textLine(name)}),
                      rf::band(rf::kGroupFooter, {rf::textLine("")}));

@@ -168,8 +168,13 @@ HDC createMetaFile(HDC reference) {
     if (!r) return 0;
     metrics = r->metrics;
   }
-  cairo_rectangle_t page{-double(metrics.offsetX), -double(metrics.offsetY), double(metrics.physicalWidth),
-                         double(metrics.physicalHeight)};
+  // The page starts at the device origin (a printer's printable corner):
+  // the script writer shifts the drawing of a recording laid into another
+  // by that recording's origin, so a page kept on disk would play its parts
+  // moved by the printer's unprintable margins. Nothing prints left of or
+  // above the printable corner.
+  cairo_rectangle_t page{0, 0, double(metrics.physicalWidth - metrics.offsetX),
+                         double(metrics.physicalHeight - metrics.offsetY)};
   cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &page);
   if (cairo_surface_status(recording) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(recording);
@@ -195,10 +200,8 @@ HMETAFILE closeMetaFile(HDC handle) {
   auto m = std::make_unique<Metafile>();
   m->recording = dc->recording;
   dc->recording = nullptr;
-  m->left = -dc->metrics.offsetX;
-  m->top = -dc->metrics.offsetY;
-  m->width = dc->metrics.physicalWidth;
-  m->height = dc->metrics.physicalHeight;
+  m->width = dc->metrics.physicalWidth - dc->metrics.offsetX;
+  m->height = dc->metrics.physicalHeight - dc->metrics.offsetY;
   m->dpiX = dc->metrics.dpiX;
   m->dpiY = dc->metrics.dpiY;
   deleteDC(handle);

@@ -102,8 +102,8 @@ bool blendPixels(DeviceContext& dst, const Span& to, const Source& src, uint8_t 
   return true;
 }
 
-// A printer page takes a plain copy or a plain fill; a brush other than a
-// solid one only as it is (kPatCopy).
+// A printer page or a metafile takes a plain copy or a plain fill; a brush
+// other than a solid one only as it is (kPatCopy).
 bool paintOnPage(DeviceContext& dst, const Span& to, const Source& src, uint8_t table, const GdiObject* brush) {
   if (usesDest(table)) return false;
   if (usesSource(table) && table != truthTable(kSrcCopy)) return false;
@@ -167,8 +167,10 @@ bool transfer(HDC destHandle, int32_t x, int32_t y, int32_t w, int32_t h, HDC so
       src.surface = copy;
     }
   }
-  bool ok = dst->kind == DcKind::Printer ? paintOnPage(*dst, to, src, table, brush)
-                                         : blendPixels(*dst, to, src, table, brush);
+  // A page and a metafile record what is painted (PDF, a recording); only
+  // bitmaps have pixels to blend.
+  const bool painted = dst->kind == DcKind::Printer || dst->kind == DcKind::Metafile;
+  bool ok = painted ? paintOnPage(*dst, to, src, table, brush) : blendPixels(*dst, to, src, table, brush);
   if (copy) cairo_surface_destroy(copy);
   return ok;
 }

@@ -313,7 +313,7 @@ TEST_F(EngineEntryTest, AReportFileOpensAJobThatHoldsItsReport) {
   EXPECT_FALSE(std::filesystem::exists(saved));
 
   // A band that is not all there opens no job: "Unable to load report."
-  reportfile::Bytes damaged = reportfile::sampleReport().bytes();
+  reportfile::Bytes damaged = reportfile::plainReport().bytes();
   damaged.resize(damaged.size() - 10);  // into the page footer's last font
   path = writeFile("Reports/DAMAGED.RPT", reportfile::asString(damaged));
   EXPECT_EQ(PEOpenPrintJob(path.c_str()), 0);

@@ -331,4 +331,20 @@ inline SampleTable dbaseCustomerTable(const std::string& directory) {
   return table;
 }
 
+// The database section bytes of one dBASE table in `directory`, indexed on
+// its first field.
+inline std::vector<uint8_t> dbaseTableSection(const std::string& directory, const std::string& file,
+                                              const std::string& alias, std::vector<SampleField> fields) {
+  SampleTable table = dbaseCustomerTable(directory);
+  table.name = file;
+  table.alias = alias;
+  table.fields = std::move(fields);
+  table.indexes[0].keyFields = {0};
+  table.indexes[0].kind = 0;
+  SectionSample sample;
+  sample.verifyFlag = 1;
+  sample.tables = {table};
+  return sectionBytes(sample, 'S');
+}
+
 }  // namespace ovqtest

@@ -1,7 +1,6 @@
 // Page pictures: metafiles that move to disk while memory is short and back
 // while it is not, play back where they are, and leave no file behind.
 #include <gtest/gtest.h>
-#include <cairo.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +24,7 @@
 #include "platform/kernel/memory.h"
 #include "tests/platform/gdi/gdi_fixture.h"
 #include "tests/support/command_output.h"
+#include "tests/support/png_pixels.h"
 
 namespace {
 
@@ -171,24 +171,7 @@ TEST_F(PageMetafiles, WhatCannotBeMadeFreesItsMetafilesAndFiles) {
 
 namespace {
 
-// Pixels of a PNG file; empty when it cannot be read.
-std::vector<uint32_t> pngPixels(const std::string& path, int* width, int* height) {
-  cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
-  std::vector<uint32_t> pixels;
-  if (cairo_surface_status(png) == CAIRO_STATUS_SUCCESS) {
-    *width = cairo_image_surface_get_width(png);
-    *height = cairo_image_surface_get_height(png);
-    int stride = cairo_image_surface_get_stride(png);
-    const uint8_t* data = cairo_image_surface_get_data(png);
-    for (int y = 0; y < *height; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-      pixels.insert(pixels.end(), row, row + *width);
-    }
-  }
-  cairo_surface_destroy(png);
-  return pixels;
-}
-
+using ovqtest::pngPixels;
 using ovqtest::commandOutput;
 
 // A page recorded for the PDF printer: text, a frame and a line.

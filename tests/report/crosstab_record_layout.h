@@ -42,8 +42,10 @@ inline Bytes olderCrossTabRecord(int columnGroups, int rowGroups, std::initializ
 }
 
 // Band header 0x1002 of the details area: lines, code, the seven format
-// words (visible only), graphics.
-inline Bytes bandHeader(int lines) { return record(0x1002, words({lines, 4000, 1, 0, 0, 0, 0, 0, 0, 0})); }
+// words (visible, and suppress blank lines when asked), graphics.
+inline Bytes bandHeader(int lines, int suppressBlankLines = 0) {
+  return record(0x1002, words({lines, 4000, 1, 0, 0, 0, suppressBlankLines, 0, 0, 0}));
+}
 
 // A section line of its line end alone: 0x1003 (one component, no fields),
 // the line end's group.

@@ -9,11 +9,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <iterator>
 
 #include "engine/foundation/ole_binding.h"
 #include "engine/foundation/ole_task_state.h"
 #include "engine/foundation/compound_file.h"
+#include "engine/database/database_layer.h"
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/file/report_ole_objects.h"
 #include "engine/report/graphics/ole_object_graphic.h"
@@ -33,6 +35,7 @@
 #include "tests/support/object_storage.h"
 #include "tests/support/ole_stand_in.h"
 #include "tests/support/report_file_fixture.h"
+#include "tests/support/sample_report_fixture.h"
 #include "tests/support/temp_platform.h"
 
 namespace {
@@ -397,17 +400,29 @@ TEST_F(ReportReaderTest, ObjectsOfACompoundReportAreToldTheReportFile) {
   EXPECT_EQ(named, path);
 }
 
-// The bundled sample is the fixture builder's sample report.
+// The bundled sample and its tables are the fixture builder's, and the
+// report loads with the bands it was built with.
 TEST_F(ReportReaderTest, BundledSampleIsTheSampleReportAndLoads) {
-  const Bytes sample = reportfile::sampleReport().bytes();
-  EXPECT_EQ(fileBytes(OVQ_SOURCE_DIR "/samples/sample.rpt"), sample)
-      << "run the test with OVQ_WRITE_SAMPLE=1 to write samples/sample.rpt again";
-  if (std::getenv("OVQ_WRITE_SAMPLE")) {
-    std::ofstream(OVQ_SOURCE_DIR "/samples/sample.rpt", std::ios::binary)
-        .write(reinterpret_cast<const char*>(sample.data()), static_cast<std::streamsize>(sample.size()));
+  std::map<std::string, Bytes> files = samplereport::dataFiles();
+  files["sample.rpt"] = samplereport::file().bytes();
+  for (const auto& [name, bytes] : files) {
+    const std::string path = std::string(OVQ_SOURCE_DIR "/samples/") + name;
+    EXPECT_EQ(fileBytes(path.c_str()), bytes)
+        << "run the test with OVQ_WRITE_SAMPLE=1 to write samples/" << name << " again";
+    if (std::getenv("OVQ_WRITE_SAMPLE")) {
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
   }
-  ASSERT_EQ(open(reportfile::sampleReport()), kReportLoaded);
-  EXPECT_EQ(bandCodes(*report), (std::vector<int16_t>{2000, 4000, 7000}));
+  // Its tables are read through the dBASE driver, which loading opens a
+  // session with.
+  ASSERT_EQ(initDatabaseLayer((ovqtest::runtimeDir() + "/").c_str()), 0);
+  EXPECT_EQ(open(samplereport::file()), kReportLoaded);
+  const std::vector<int16_t> codes = report ? bandCodes(*report) : std::vector<int16_t>{};
+  delete report;
+  report = nullptr;
+  termDatabaseLayer();
+  EXPECT_EQ(codes, (std::vector<int16_t>{2000, 3000, 4000, 5000, 6000, 7000}));
 }
 
 }  // namespace

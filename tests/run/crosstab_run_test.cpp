@@ -195,7 +195,9 @@ TEST_F(CrossTabRunTest, TwoRowGroupsAndOneColumnGroupGiveEverySubtotalAndTheGran
   EXPECT_EQ(crossTab.getError(), 0);
 }
 
-TEST_F(CrossTabRunTest, AReportWithoutGroupsHandsItsGridOnAfterTheLastRecord) {
+// The last record carries the grid: the formatting pass prints it while
+// that record is current, and never makes the one after the last current.
+TEST_F(CrossTabRunTest, AReportWithoutGroupsHandsItsGridToTheLastRecord) {
   GroupController& controller =
       build({GroupSpec{fields["country"], 0, 0}, GroupSpec{fields["region"], 0, 0}}, {GroupSpec{fields["year"], 0, 0}});
   SortManagerSettings settings;
@@ -220,12 +222,15 @@ TEST_F(CrossTabRunTest, AReportWithoutGroupsHandsItsGridOnAfterTheLastRecord) {
   RecordBuffer buffer;
   int records = 0;
   while (pass->readRecord(&buffer) && buffer.getState() != kRecordNoMore) {
-    EXPECT_EQ(buffer.getCrossTabResult(), nullptr);
-    ++records;
+    if (++records < 5) {
+      EXPECT_EQ(buffer.getCrossTabResult(), nullptr);
+      continue;
+    }
+    ASSERT_NE(buffer.getCrossTabResult(), nullptr);
+    EXPECT_EQ(shape(*buffer.getCrossTabResult()).back(), "T|-|15|30|45");
   }
   EXPECT_EQ(records, 5);
-  ASSERT_NE(buffer.getCrossTabResult(), nullptr);
-  EXPECT_EQ(shape(*buffer.getCrossTabResult()).back(), "T|-|15|30|45");
+  EXPECT_EQ(buffer.getCrossTabResult(), nullptr);
 }
 
 TEST_F(CrossTabRunTest, OneRowGroupWithoutColumnGroupsAndDatesOfOneMonthInOneColumn) {

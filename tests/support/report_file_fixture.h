@@ -147,6 +147,8 @@ inline Bytes font(const std::string& face = "Arial", uint16_t points = 10, uint1
 inline Bytes definitionHeader() { return record(0x1007, words({0, 0, 0})); }
 // 0x1014: 0 print date, 4 record number, 5 page number, 6 group number.
 inline Bytes specialField(int kind) { return definitionHeader() + record(0x1014, words({kind})); }
+// 0x1008: a database field by its table's alias and its name ("ORDERS.QTY").
+inline Bytes databaseField(const std::string& name) { return definitionHeader() + record(0x1008, text(name)); }
 inline Bytes stringConstant(const std::string& value) { return definitionHeader() + record(0x1018, text(value)); }
 // A formula named where it is used: 0x100d alone.
 inline Bytes formulaReference(const std::string& name) { return definitionHeader() + record(0x100d, text(name)); }
@@ -157,12 +159,13 @@ inline Bytes summary(int operation, int scope, int valueType, int valueSize, int
   return definitionHeader() + record(0x1010, words({operation, scope, valueType, valueSize, bandIndex})) + summarized;
 }
 // A formula of the field manager's list: 0x1007, 0x100c (value type and
-// size, the three evaluation flags, the operand count), 0x100d, 0x100e, then
-// the operands.
+// size, the three evaluation flags: needs records (evaluated per record),
+// needs print time, needs print state; the operand count), 0x100d, 0x100e,
+// then the operands.
 inline Bytes formula(const std::string& name, const std::string& body, int valueType, int valueSize,
-                     const std::vector<Bytes>& operands = {}) {
+                     const std::vector<Bytes>& operands = {}, int needsRecords = 0) {
   Bytes b = definitionHeader() +
-            record(0x100c, words({valueType, valueSize, 0, 0, 0, static_cast<int>(operands.size())})) +
+            record(0x100c, words({valueType, valueSize, needsRecords, 0, 0, static_cast<int>(operands.size())})) +
             record(0x100d, text(name)) + record(0x100e, text(body));
   for (const Bytes& operand : operands) b = b + operand;
   return b;
@@ -213,10 +216,12 @@ inline std::vector<int> defaultFormat(int code) {
 }
 
 // A band: its header 0x1002 (20 bytes: line count, code, the seven format
-// words, graphics count), its lines, its graphics.
-inline Bytes band(int code, const std::vector<Bytes>& lines, const std::vector<Bytes>& graphics = {}) {
+// words, by default those of a new band, graphics count), its lines, its
+// graphics.
+inline Bytes band(int code, const std::vector<Bytes>& lines, const std::vector<Bytes>& graphics = {},
+                  const std::optional<std::vector<int>>& format = std::nullopt) {
   Bytes header = words({static_cast<int>(lines.size()), code});
-  for (int w : defaultFormat(code)) putWord(header, static_cast<uint16_t>(w));
+  for (int w : format ? *format : defaultFormat(code)) putWord(header, static_cast<uint16_t>(w));
   putWord(header, static_cast<uint16_t>(graphics.size()));
   Bytes b = record(0x1002, header);
   for (const Bytes& line : lines) b = b + line;
@@ -233,7 +238,8 @@ inline Bytes group(int condition, int direction, const Bytes& conditionField, co
 // A picture placed in a band: 0x101b (15 words: word1, print suppressed,
 // excluded, natural and scaled size, crop, placement), then the picture's
 // records 0x101c (size, chunk size 0x7fff, chunk count), 0x101d (its file
-// name) and one chunk 0x101e: a 2 x 2 bitmap of 24 bits.
+// name) and one chunk 0x101e: a 2 x 2 bitmap of 24 bits, shown as a square
+// of the side given (twips).
 inline Bytes bitmap2x2() {
   Bytes dib;
   for (uint32_t v : {40u, 2u, 2u}) putLong(dib, v);
@@ -245,13 +251,13 @@ inline Bytes bitmap2x2() {
   }
   return dib;
 }
-inline Bytes picture(int left, int top, const std::string& fileName = "LOGO.BMP") {
+inline Bytes picture(int left, int top, const std::string& fileName = "LOGO.BMP", int side = 30) {
   const Bytes dib = bitmap2x2();
   Bytes header;
   putLong(header, static_cast<uint32_t>(dib.size()));
   putLong(header, 0x7fff);
   putWord(header, 1);
-  return record(0x101b, words({0, 0, 0, 30, 30, 30, 30, 0, 0, 0, 0, left, top, left + 30, top + 30})) +
+  return record(0x101b, words({0, 0, 0, 30, 30, side, side, 0, 0, 0, 0, left, top, left + side, top + side})) +
          record(0x101c, header) + record(0x101d, text(fileName)) + record(0x101e, dib);
 }
 
@@ -265,19 +271,20 @@ inline Bytes oleObject(int left, int top, const std::string& name = "Object 1") 
 
 // Lines and boxes: an anchor is the band index, text line index, x, y.
 inline Bytes anchor(int bandIndex, int line, int x, int y) { return words({bandIndex, line, x, y}); }
+// Pen styles: 0 none, 1 single.
 // 0x1028 (reserved words, pen style, width and colour, start, end), then
 // the shape record 0x1024.
-inline Bytes reportLine(const Bytes& start, const Bytes& end) {
-  Bytes pen = words({0, 15});
+inline Bytes reportLine(const Bytes& start, const Bytes& end, int penStyle = 0) {
+  Bytes pen = words({penStyle, 15});
   putLong(pen, 0);
   return record(0x1028, words({0, 0}) + pen + start + end) + record(0x1024, words({1}));
 }
 // 0x1029 (reserved words, four pens, fill pattern and colour,
 // closeAtPageBreak, start, end), then the shape record 0x1025.
-inline Bytes reportBox(const Bytes& start, const Bytes& end) {
+inline Bytes reportBox(const Bytes& start, const Bytes& end, int penStyle = 0) {
   Bytes pens;
   for (int i = 0; i < 4; ++i) {
-    pens = pens + words({0, 15});
+    pens = pens + words({penStyle, 15});
     putLong(pens, 0);
   }
   Bytes fill = words({0});
@@ -423,9 +430,9 @@ inline File crossTabReport() {
   return file;
 }
 
-// The sample report the host opens: a page header with the print date,
+// A plain report without a database: a page header with the print date,
 // details with the record number, a page footer with the page number.
-inline File sampleReport() {
+inline File plainReport() {
   File file;
   file.title = "Sample report";
   file.header.bands = 3;

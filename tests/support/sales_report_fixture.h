@@ -42,7 +42,7 @@ inline void writeTable(const std::string& directory) {
   ovqtest::DbaseFixture::save(directory + "SALES.pdi", std::string("BYREGION = REGION\n"));
 }
 
-inline Bytes field(const std::string& name) { return rf::definitionHeader() + rf::record(0x1008, rf::text(name)); }
+inline Bytes field(const std::string& name) { return rf::databaseField(name); }
 
 // What a report varies.
 struct Options {
@@ -68,18 +68,10 @@ inline void setFormatWord(Bytes& band, int word, int value) {
 
 // The table in `directory` (empty: the report's default directory).
 inline Bytes databaseSection(const std::string& directory) {
-  ovqtest::SampleTable table = ovqtest::dbaseCustomerTable(directory);
-  table.name = "SALES.DBF";
-  table.alias = "SALES";
-  table.fields = {{"REGION", {11, 7, 1, 0, 0, 1, 0, 7, 0}},
-                  {"NAME", {11, 9, 1, 0, 0, 1, 1, 9, 0}},
-                  {"AMOUNT", {kNumber, kNumberSize, 1, 0, 0, 1, 2, kNumberSize, 0}}};
-  table.indexes[0].keyFields = {0};
-  table.indexes[0].kind = 0;
-  ovqtest::SectionSample sample;
-  sample.verifyFlag = 1;
-  sample.tables = {table};
-  return rf::databaseSection(ovqtest::sectionBytes(sample, 'S'));
+  return rf::databaseSection(ovqtest::dbaseTableSection(directory, "SALES.DBF", "SALES",
+                                                        {{"REGION", {11, 7, 1, 0, 0, 1, 0, 7, 0}},
+                                                         {"NAME", {11, 9, 1, 0, 0, 1, 1, 9, 0}},
+                                                         {"AMOUNT", {kNumber, kNumberSize, 1, 0, 0, 1, 2, kNumberSize, 0}}}));
 }
 
 inline rf::File report(const Options& options, const std::string& tableDirectory) {

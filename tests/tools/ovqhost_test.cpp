@@ -50,7 +50,7 @@ class OvqhostTest : public ovqtest::TempPlatform {
   }
 
   std::string sampleReport() {
-    return writeFile("Reports/SAMPLE.RPT", reportfile::asString(reportfile::sampleReport().bytes()));
+    return writeFile("Reports/SAMPLE.RPT", reportfile::asString(reportfile::plainReport().bytes()));
   }
 
   // A report over CUSTOMER.DBF with `count` customers named N001 up: the

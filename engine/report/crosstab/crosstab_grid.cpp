@@ -4,7 +4,8 @@
 #include "engine/report/crosstab/crosstab_cell_field.h"
 #include "engine/report/lines/text_line.h"
 
-CrossTabGrid::CrossTabGrid(int16_t rows, int16_t columns) : cells_(rows, columns) {}
+CrossTabGrid::CrossTabGrid(int16_t rows, int16_t columns)
+    : cells_(rows, columns), rowHeights_(static_cast<size_t>(cells_.rowCount()), -1) {}
 
 CrossTabGrid::~CrossTabGrid() {
   for (int16_t r = 0; r < getNRows(); ++r) {
@@ -36,11 +37,20 @@ TextLine* CrossTabGrid::getRowTextLine(int16_t row) const {
   return nullptr;
 }
 
+int32_t CrossTabGrid::getRowHeight(int16_t row) const {
+  if (row < 0 || row >= getNRows()) return 0;
+  if (rowHeights_[static_cast<size_t>(row)] >= 0) return rowHeights_[static_cast<size_t>(row)];
+  TextLine* line = getRowTextLine(row);
+  return line ? line->getHeight(kPrinterDevice) : 0;
+}
+
+void CrossTabGrid::setRowHeight(int16_t row, int32_t height) {
+  if (row < 0 || row >= getNRows()) return;
+  rowHeights_[static_cast<size_t>(row)] = height < 0 ? 0 : height;
+}
+
 int32_t CrossTabGrid::getTotalHeight() const {
   int32_t height = 0;
-  for (int16_t r = 0; r < getNRows(); ++r) {
-    TextLine* line = getRowTextLine(r);
-    if (line) height += line->getHeight(kPrinterDevice);
-  }
+  for (int16_t r = 0; r < getNRows(); ++r) height += getRowHeight(r);
   return height;
 }

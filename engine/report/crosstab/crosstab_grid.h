@@ -2,6 +2,7 @@
 // The printed cross-tab of one run: rows x columns of cells (entries may be
 // empty), filled by the run and owning every cell it is given.
 #include <cstdint>
+#include <vector>
 
 #include "engine/foundation/linked_object.h"
 #include "engine/foundation/pointer_table.h"
@@ -31,9 +32,16 @@ class CrossTabGrid : public LinkedObject {
   // The text line of the template field of the row's first cell; null for
   // a row without cells.
   virtual TextLine* getRowTextLine(int16_t row) const;
-  // The printer heights of the rows' text lines; rows without one count 0.
+  // The room a row takes down to the next row: what the layout gave it, or
+  // else the printer height of its text line (0 without one).
+  virtual int32_t getRowHeight(int16_t row) const;
+  // Nothing happens for a row outside the grid.
+  virtual void setRowHeight(int16_t row, int32_t height);
+  // The sum of the rows' heights.
   virtual int32_t getTotalHeight() const;
 
  private:
   PointerTable cells_;
+  // Per row, -1 until the layout sets it.
+  std::vector<int32_t> rowHeights_;
 };

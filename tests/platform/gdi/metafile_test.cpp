@@ -3,10 +3,13 @@
 // and from its file on disk.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/bitmaps.h"
+#include "platform/gdi/dib_drawing.h"
 #include "platform/gdi/drawing.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/metafile.h"
@@ -103,6 +106,89 @@ TEST_F(Metafiles, ADiskCopyPlaysLikeTheOriginalAndComesBack) {
   }
   EXPECT_EQ(plat::copyMetaFile(square, (root() + "/no/such/dir/x.mf").c_str()), 0u);
   for (plat::HMETAFILE m : {square, disk, back}) plat::deleteMetaFile(m);
+}
+
+// A page recorded for the printer with a part laid into it (the run's
+// layers), kept on disk: the part plays where it was drawn, beside the
+// page's own drawing, not moved by the printer's unprintable margins.
+TEST_F(Metafiles, APartLaidIntoAPageKeptOnDiskPlaysWhereItWasDrawn) {
+  plat::HDC printer = plat::createIC("PDF", "Orvanta PDF", "x.pdf", nullptr);
+  auto square = [](plat::HDC dc, int32_t x) {
+    plat::HBRUSH brush = plat::createSolidBrush(kRed);
+    plat::HGDIOBJ old = plat::selectObject(dc, brush);
+    plat::patBlt(dc, x, 20, 20, 20, 0x00F00021);  // PATCOPY
+    plat::selectObject(dc, old);
+    plat::deleteObject(brush);
+  };
+  plat::HDC page = plat::createMetaFile(printer);
+  plat::HDC part = plat::createMetaFile(printer);
+  square(page, 20);
+  square(part, 60);
+  plat::HMETAFILE layer = plat::closeMetaFile(part);
+  ASSERT_TRUE(plat::playMetaFile(page, layer));
+  plat::deleteMetaFile(layer);
+  plat::HMETAFILE memory = plat::closeMetaFile(page);
+  std::string file = root() + "/page.mf";
+  plat::HMETAFILE disk = plat::copyMetaFile(memory, file.c_str());
+  ASSERT_NE(disk, 0u);
+  for (plat::HMETAFILE m : {memory, disk}) {
+    Canvas canvas(printer, 120);
+    ASSERT_TRUE(plat::playMetaFile(canvas.dc, m));
+    for (int32_t x : {30, 70}) EXPECT_EQ(plat::getPixel(canvas.dc, x, 30), kRed) << x;
+    EXPECT_EQ(plat::getPixel(canvas.dc, 50, 30), kWhite);
+    EXPECT_EQ(plat::getPixel(canvas.dc, 70, 50), kWhite);
+  }
+  plat::deleteMetaFile(memory);
+  plat::deleteMetaFile(disk);
+  plat::deleteDC(printer);
+  std::filesystem::remove(file);
+}
+
+// Pictures put on a recorded page: a bitmap stretched from a memory context
+// and a packed DIB stretched onto it play back with their pixels, from
+// memory and from disk.
+TEST_F(Metafiles, BitmapsCopiedOntoAMetafilePlayBack) {
+  // A 2 x 2 DIB of 24 bits, all red (rows padded to 8 bytes).
+  std::vector<uint8_t> dib(40 + 16, 0);
+  const uint32_t header[] = {40, 2, 2};
+  std::memcpy(dib.data(), header, sizeof header);
+  dib[12] = 1;   // planes
+  dib[14] = 24;  // bits per pixel
+  for (size_t row = 0; row < 2; ++row) {
+    for (size_t px = 0; px < 2; ++px) dib[40 + row * 8 + px * 3 + 2] = 0xFF;
+  }
+  struct Case {
+    const char* name;
+    bool fromMemoryContext;
+  };
+  for (const Case& c : {Case{"StretchBlt", true}, Case{"StretchDIBits", false}}) {
+    SCOPED_TRACE(c.name);
+    plat::HDC dc = plat::createMetaFile(0);
+    if (c.fromMemoryContext) {
+      plat::HDC memory = plat::createCompatibleDC(0);
+      plat::HBITMAP red = plat::createBitmapFromDib(dib.data(), dib.size());
+      plat::HGDIOBJ old = plat::selectObject(memory, red);
+      EXPECT_TRUE(plat::stretchBlt(dc, 10, 10, 20, 20, memory, 0, 0, 2, 2, 0x00CC0020));  // SRCCOPY
+      plat::selectObject(memory, old);
+      plat::deleteObject(red);
+      plat::deleteDC(memory);
+    } else {
+      EXPECT_EQ(plat::drawPackedDib(dc, {10, 10, 30, 30}, dib.data(), dib.size()), 2);
+    }
+    plat::HMETAFILE page = plat::closeMetaFile(dc);
+    std::string file = root() + "/picture.mf";
+    plat::HMETAFILE disk = plat::copyMetaFile(page, file.c_str());
+    for (plat::HMETAFILE m : {page, disk}) {
+      Canvas screen(0, 40);
+      ASSERT_TRUE(plat::playMetaFile(screen.dc, m));
+      EXPECT_EQ(plat::getPixel(screen.dc, 20, 20), kRed);
+      EXPECT_EQ(plat::getPixel(screen.dc, 5, 5), kWhite);
+      EXPECT_EQ(plat::getPixel(screen.dc, 35, 35), kWhite);
+    }
+    plat::deleteMetaFile(page);
+    plat::deleteMetaFile(disk);
+    std::filesystem::remove(file);
+  }
 }
 
 }  // namespace
