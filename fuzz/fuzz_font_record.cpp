@@ -60,5 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!printer) __builtin_trap();
   ovqfuzz::readAsFileAndFromMemory(data, size, [printer](RecordStream* s) { readFonts(s, printer); });
   deletePrinterSetup(printer);
+  // The record of shown boxes would keep each input's warnings for the leak
+  // check to take for leaks.
+  plat::clearShownMessageBoxes();
   return 0;
 }

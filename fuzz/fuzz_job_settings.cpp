@@ -187,5 +187,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Script script(data, size);
   for (int calls = 0; calls < 64 && !script.done(); ++calls) call(job, script);
   if (!PEClosePrintJob(job)) __builtin_trap();
+  // The record of shown boxes would keep each input's warnings for the leak
+  // check to take for leaks.
+  plat::clearShownMessageBoxes();
+  if (!ovqfuzz::tempDirectoryEmpty()) __builtin_trap();
   return 0;
 }

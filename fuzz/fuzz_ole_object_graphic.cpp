@@ -160,5 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   graphic.reset();
   report->release();
   plat::resetGdi();
+  // The record of shown boxes would keep each input's warnings for the leak
+  // check to take for leaks.
+  plat::clearShownMessageBoxes();
   return 0;
 }

@@ -76,5 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = preparePlatform();
   if (!ready) __builtin_trap();
   ovqfuzz::readAsFileAndFromMemory(data, size, readPrinter);
+  // The record of shown boxes would keep each input's warnings for the leak
+  // check to take for leaks.
+  plat::clearShownMessageBoxes();
   return 0;
 }

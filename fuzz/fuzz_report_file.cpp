@@ -138,5 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (code == kLoadOle2NotLoaded) {
     readCompound(path);
   }
+  // The record of shown boxes would keep what each input's warnings
+  // allocated, which the leak check would take for a leak to look into.
+  plat::clearShownMessageBoxes();
+  if (!ovqfuzz::tempDirectoryEmpty()) __builtin_trap();
   return 0;
 }

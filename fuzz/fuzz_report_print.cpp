@@ -23,6 +23,7 @@
 #include "engine/run/page_output.h"
 #include "engine/run/page_output_maker.h"
 #include "fuzz/support/fuzz_platform.h"
+#include "platform/gdi/journal.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/message_box.h"
 #include "tests/run/recorded_job.h"
@@ -51,6 +52,9 @@ const std::string& dataDirectory() {
   static const std::string directory = [] {
     const std::string root = ovqfuzz::platformRoot();
     plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
+    // The journal of drawing calls is for the tests; kept, it would grow
+    // with every page drawn.
+    plat::setGdiJournalEnabled(false);
     plat::writeProfileString("windows", "device", "PDF Printer,PDF,fuzz.pdf");
     if (initDatabaseLayer(programDirectory().c_str()) != 0) __builtin_trap();
     // The dBASE driver is loaded here, once, and stays loaded for the
@@ -75,16 +79,9 @@ const std::string& dataDirectory() {
   return directory;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& directory = dataDirectory();
-  const std::string path = ovqfuzz::writeRootFile("PRINTED.RPT", data, size);
-  ReportLoadError code = kReportLoaded;
-  ReportDefinition* report = openReportFile(path.c_str(), directory.c_str(), 1, code);
-  if (!report) return 0;
+// A bounded print: the first pages only.
+void printReport(ReportDefinition* report) {
   runtest::RecordedJob job;
-  // A bounded print: the first pages only.
   job.options.lastPage = 4;
   if (JobRun* run = makeRun(job, report, kRunToPrinter, job.options)) {
     run->run();
@@ -94,5 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   delete report;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& directory = dataDirectory();
+  const std::string path = ovqfuzz::writeRootFile("PRINTED.RPT", data, size);
+  ReportLoadError code = kReportLoaded;
+  if (ReportDefinition* report = openReportFile(path.c_str(), directory.c_str(), 1, code)) printReport(report);
+  // The record of shown boxes would keep each input's warnings for the leak
+  // check to take for leaks.
+  plat::clearShownMessageBoxes();
+  if (!ovqfuzz::tempDirectoryEmpty()) __builtin_trap();
   return 0;
 }

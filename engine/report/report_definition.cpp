@@ -61,6 +61,10 @@ ReportDefinition::ReportDefinition(plat::ole::Storage* storage, Database* databa
 ReportDefinition::~ReportDefinition() {
   // The kept run objects and the store may refer to the bands and fields.
   ReportDefinition::discardSavedData();
+  // A load that fails after the saved data was expanded leaves its files
+  // without the flag that discarding looks at; they go with the report.
+  ReportDefinition::deleteSavedRecordsFile();
+  ReportDefinition::deleteSavedMemosFile();
   sections_.destroyAll();
   lines_.destroyAll();
   boxes_.destroyAll();

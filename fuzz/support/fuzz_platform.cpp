@@ -76,6 +76,11 @@ std::string writeRootFile(const std::string& relativePath, const uint8_t* data, 
   return p.string();
 }
 
+bool tempDirectoryEmpty() {
+  std::error_code ec;
+  return fs::is_empty(fs::path(platformRoot()) / "TEMP", ec);
+}
+
 uint32_t touch(const void* data, size_t size) {
   const auto* bytes = static_cast<const volatile uint8_t*>(data);
   uint32_t sum = 0;

@@ -18,6 +18,10 @@ void writeFile(const std::string& path, const uint8_t* data, size_t size);
 // Writes the bytes to a file under the root and answers its native path.
 std::string writeRootFile(const std::string& relativePath, const uint8_t* data, size_t size);
 
+// True when the platform's temporary directory holds no file: an input
+// must remove every temporary file it made.
+bool tempDirectoryEmpty();
+
 // Reads every byte of `data` so that the sanitizers see any access outside
 // its bounds; answers a checksum that the caller can drop.
 uint32_t touch(const void* data, size_t size);

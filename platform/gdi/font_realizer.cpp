@@ -75,6 +75,13 @@ struct Library {
   std::map<std::string, std::unique_ptr<RealizedFont>> fonts;
 };
 
+// A report may ask for any number of face names and sizes; past these
+// counts the lookups start again empty rather than grow without end. The
+// realized fonts are only used within the text call that asked for them, so
+// none is held when they go.
+constexpr size_t kMaxChoices = 256;
+constexpr size_t kMaxRealizedFonts = 256;
+
 Library& library() {
   static Library lib;
   if (!lib.ft && FT_Init_FreeType(&lib.ft) != 0) lib.ft = nullptr;
@@ -317,7 +324,9 @@ const Choice& choiceFor(const LogFont& font) {
   for (char* p = face; *p; ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
   std::string key = std::string(face) + "|" + std::to_string(font.pitchAndFamily);
   auto it = lib.choices.find(key);
-  if (it == lib.choices.end()) it = lib.choices.emplace(key, chooseFamily(font)).first;
+  if (it != lib.choices.end()) return it->second;
+  if (lib.choices.size() >= kMaxChoices) lib.choices.clear();
+  it = lib.choices.emplace(key, chooseFamily(font)).first;
   return it->second;
 }
 
@@ -341,8 +350,11 @@ const RealizedFont* realizeFont(const LogFont& font, int32_t deviceHeight, int32
   if (!ftFace) return nullptr;
   auto rf = build(font, choice, file, ftFace, deviceHeight, deviceWidth, dpiX, dpiY);
   const RealizedFont* result = rf.get();
+  if (lib.fonts.size() >= kMaxRealizedFonts) lib.fonts.clear();
   lib.fonts[key] = std::move(rf);
   return result;
 }
+
+size_t realizedFontCount() { return library().fonts.size(); }
 
 }  // namespace plat

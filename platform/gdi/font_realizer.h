@@ -8,9 +8,10 @@
 // name falls back by the pitch and family asked for. The face reported back
 // is the name the system would report: "Arial" for Arial, and the name of
 // the fallback ("Arial", "Times New Roman", "Courier New") for an unknown face.
-// Realized fonts are kept for the life of the process.
+// Realized fonts are kept for later calls, a bounded number of them.
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,8 +40,12 @@ struct RealizedFont {
 // converted to device pixels, the height keeping its sign (negative: the
 // character height, positive: the cell height, 0: the default of 12 points).
 // Null when no font at all can be had.
+// The font answered stays valid until the next call (a bounded number of
+// fonts is kept).
 const RealizedFont* realizeFont(const LogFont& font, int32_t deviceHeight, int32_t deviceWidth, int dpiX,
                                 int dpiY);
+// How many realized fonts are kept now.
+size_t realizedFontCount();
 
 // The faces a context offers by name, as the text-face query reports them:
 // every name the usual face names are realized under, each once.

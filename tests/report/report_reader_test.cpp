@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <iterator>
@@ -317,6 +318,20 @@ TEST_F(ReportReaderTest, ColumnLayoutAfterSkippedSavedDataIsStillRead) {
   EXPECT_EQ(report->getReportKind(), 2);
   EXPECT_TRUE(report->hasSavedData());
   EXPECT_EQ(report->getSavedMemosHandle(), -1);
+}
+
+// A load that fails after the saved data was expanded (a column layout of
+// 6 bytes) leaves no temporary file behind, nor an open one: many such
+// loads would use up the file handles.
+TEST_F(ReportReaderTest, ALoadFailingAfterTheSavedDataLeavesNoTemporaryFile) {
+  reportfile::File file;
+  file.header.bands = 1;
+  file.header.saveData = file.header.savedRecords = file.header.savedMemos = 1;
+  file.rest = file.rest + reportfile::band(reportfile::kDetails, {reportfile::textLine("")}) +
+              reportfile::compressedRecords(0x102e, Bytes(600, 3)) + reportfile::compressedRecords(0x102f, Bytes(300, 4)) +
+              reportfile::record(0x1023, reportfile::words({1, 2, 3}));
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(open(file), kLoadUnableToLoad) << i;
+  EXPECT_TRUE(std::filesystem::is_empty(plat::tempDirectory()));
 }
 
 TEST_F(ReportReaderTest, DamagedBandsAndLayoutFail) {

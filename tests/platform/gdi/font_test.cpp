@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gdi/font_enumeration.h"
+#include "platform/gdi/font_realizer.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/mapping.h"
 #include "platform/gdi/text.h"
@@ -50,6 +51,19 @@ class Fonts : public GdiTest {
     return name;
   }
 };
+
+// A report can name any number of sizes: the realized fonts kept stay
+// bounded, and a size realized again after they went measures the same.
+TEST_F(Fonts, ManySizesKeepABoundedNumberOfFonts) {
+  plat::HDC dc = plat::createIC("DISPLAY", nullptr, nullptr, nullptr);
+  plat::TextMetric first = metricsOf(dc, "Arial", -13);
+  for (int16_t h = 14; h < 14 + 300; ++h) metricsOf(dc, "Arial", static_cast<int16_t>(-h));
+  EXPECT_LE(plat::realizedFontCount(), 256u);
+  plat::TextMetric again = metricsOf(dc, "Arial", -13);
+  EXPECT_EQ(again.height, first.height);
+  EXPECT_EQ(again.aveCharWidth, first.aveCharWidth);
+  plat::deleteDC(dc);
+}
 
 // 10 points is a character height of 200 twips.
 TEST_F(Fonts, ArialTenPointMetricsAtDisplayAndPrinterResolution) {
