@@ -216,6 +216,9 @@ class ReportRun : public RecordRun {
   static bool holdsRecord(const RecordBuffer* buffer);
   int16_t specialValue(FieldDefinition* field, const void*& value);
   int16_t constantValue(FieldDefinition* field, const void*& value);
+  // A per-record field's value in the buffer's record; 0 for a persistent
+  // memo, whose text its value holder keeps.
+  int16_t recordValue(RecordBuffer* buffer, FieldDefinition* field, const void*& value);
   // The field's value in a part (the constant part or a record) of `length`
   // bytes: null when its presence bit is clear; 0 when its place lies
   // outside the part.

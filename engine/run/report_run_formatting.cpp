@@ -95,6 +95,12 @@ int16_t ReportRun::specialValue(FieldDefinition* field, const void*& value) {
   }
 }
 
+int16_t ReportRun::recordValue(RecordBuffer* buffer, FieldDefinition* field, const void*& value) {
+  value = nullptr;
+  if (field->getValueType() == kValuePersistentMemo) return 0;
+  return valueInPart(field, buffer->getData(), recordLength_, recordBitmapOffset_, value);
+}
+
 bool ReportRun::holdsRecord(const RecordBuffer* buffer) {
   return buffer && buffer->getState() != kRecordNoMore && buffer->getData();
 }
@@ -103,13 +109,10 @@ int16_t ReportRun::getFieldValue(FieldDefinition* field, const void*& value) {
   value = nullptr;
   if (!field) return 0;
   if (field->isSpecialField()) return specialValue(field, value);
-  if (field->isFlat() && !field->isSpecialField()) return constantValue(field, value);
+  if (field->isFlat()) return constantValue(field, value);
   RecordBuffer* current = buffers_[1];
   if (!holdsRecord(current)) return 1;
-  if (field->isRecurring()) {
-    if (field->getValueType() == kValuePersistentMemo) return 0;
-    return valueInPart(field, current->getData(), recordLength_, recordBitmapOffset_, value);
-  }
+  if (field->isRecurring()) return recordValue(current, field, value);
   if (isPrintTimeFormula(field)) {
     value = static_cast<FormulaFieldDefinitionBase*>(field)->getValueBuffer();
     return 1;
@@ -126,8 +129,7 @@ int16_t ReportRun::getFieldValueIn(RecordBuffer* buffer, FieldDefinition* field,
   if (!field || field->isSpecialField() || field->isSummaryField()) return 0;
   if (field->isFlat()) return constantValue(field, value);
   if (!holdsRecord(buffer) || !field->isRecurring()) return 1;
-  if (field->getValueType() == kValuePersistentMemo) return 0;
-  return valueInPart(field, buffer->getData(), recordLength_, recordBitmapOffset_, value);
+  return recordValue(buffer, field, value);
 }
 
 int16_t ReportRun::copyPreviousFieldValue(FieldDefinition* field, void*& copy) {

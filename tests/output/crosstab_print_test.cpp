@@ -249,31 +249,23 @@ TEST_F(CrossTabPrintTest, RowsThatDoNotFitGoOnTheNextPage) {
 }
 
 // With a report group around it, each group prints its own cross-tab of
-// its records after the group's header and before its footer.
+// its records after the group's header and before its footer. The grid
+// rides on the group's last record: when the group selection drops that
+// record (France's Lyon 2, Spain's Madrid 6), it prints after the record
+// before it, the same.
 TEST_F(CrossTabPrintTest, EachGroupPrintsItsOwnCrossTab) {
-  Options options;
-  options.grouped = true;
-  openReport(kOrders, options);
-  ASSERT_EQ(print(), 0);
-  EXPECT_EQ(pdfLines(), (Lines{"Orders by year", "Country France", "2000 2001 Total", "France Lyon 9 9",
-                               "Paris 10 5 15", "Total 10 14 24", "Total 10 14 24", "End of country",
-                               "Country Spain", "2000 2001 Total", "Spain Madrid 4 6 10", "Total 4 6 10",
-                               "Total 4 6 10", "End of country", "Page 1,00EUR", "|"}));
-}
-
-// A group's cross-tab rides on its last record: when the group selection
-// drops that record, the grid prints after the record before it, the same.
-TEST_F(CrossTabPrintTest, AGroupsCrossTabPrintsWhenTheGroupSelectionDropsItsLastRecord) {
-  Options options;
-  options.grouped = true;
-  openReport(kOrders, options);
-  // The last records of France (Lyon 2) and of Spain (Madrid 6).
-  ASSERT_TRUE(report_->getGroupSelectionFormula()->setText("{ORDERS.AMOUNT} <> 2 and {ORDERS.AMOUNT} <> 6"));
-  ASSERT_EQ(print(), 0);
-  EXPECT_EQ(pdfLines(), (Lines{"Orders by year", "Country France", "2000 2001 Total", "France Lyon 9 9",
-                               "Paris 10 5 15", "Total 10 14 24", "Total 10 14 24", "End of country",
-                               "Country Spain", "2000 2001 Total", "Spain Madrid 4 6 10", "Total 4 6 10",
-                               "Total 4 6 10", "End of country", "Page 1,00EUR", "|"}));
+  for (const char* groupSelection : {"", "{ORDERS.AMOUNT} <> 2 and {ORDERS.AMOUNT} <> 6"}) {
+    SCOPED_TRACE(groupSelection);
+    Options options;
+    options.grouped = true;
+    openReport(kOrders, options);
+    ASSERT_TRUE(report_->getGroupSelectionFormula()->setText(groupSelection));
+    ASSERT_EQ(print(), 0);
+    EXPECT_EQ(pdfLines(), (Lines{"Orders by year", "Country France", "2000 2001 Total", "France Lyon 9 9",
+                                 "Paris 10 5 15", "Total 10 14 24", "Total 10 14 24", "End of country",
+                                 "Country Spain", "2000 2001 Total", "Spain Madrid 4 6 10", "Total 4 6 10",
+                                 "Total 4 6 10", "End of country", "Page 1,00EUR", "|"}));
+  }
 }
 
 // A row whose cells all print nothing (a blank city whose zero amounts
@@ -298,8 +290,6 @@ TEST_F(CrossTabPrintTest, BlankRowsTakeNoRoomWhenSuppressed) {
     ASSERT_EQ(rows[3].size(), 4u);
     const double pitch = rows[2].front().top - rows[1][1].top;
     EXPECT_NEAR(rows[3].front().top - rows[2].front().top, suppress ? pitch : 2 * pitch, 2);
-    delete report_;
-    report_ = nullptr;
   }
 }
 
@@ -320,8 +310,6 @@ TEST_F(CrossTabPrintTest, ASecondPrintFromSavedRecordsGivesTheSameCrossTab) {
     std::remove(pdf_.c_str());
     ASSERT_EQ(print(), 0);
     EXPECT_EQ(pdfLines(), first);
-    delete report_;
-    report_ = nullptr;
   }
 }
 

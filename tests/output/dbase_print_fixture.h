@@ -58,15 +58,18 @@ class DbasePrintTest : public ovqtest::TempPlatform {
   // Writes the report into the report folder and opens it.
   void openFile(const reportfile::File& file, const std::string& name) {
     const std::string path = writeFile("Reports/" + name, reportfile::asString(file.bytes()));
+    delete report_;
     ReportLoadError code = kReportLoaded;
     report_ = openReportFile(path.c_str(), "C:\\REPORTS\\", 1, code);
     ASSERT_EQ(code, kReportLoaded);
     ASSERT_NE(report_, nullptr);
   }
 
-  // Prints the report; the job's error code (0 when printed).
-  uint16_t print() {
+  // Prints the report with the options; the job's error code (0 when
+  // printed).
+  uint16_t print(const PrintJobOptions& options = {}) {
     job = runtest::RecordedJob();
+    job.options = options;
     JobRun* run = makeRun(job, report_, kRunToPrinter, job.options);
     if (!run) return job.errorCode ? job.errorCode : 0xFFFF;
     run->run();

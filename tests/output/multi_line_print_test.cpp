@@ -90,8 +90,6 @@ class MultiLinePrintTest : public printtest::DbasePrintTest {
                 rf::band(rf::kPageHeader, {rf::textLine("Notes")}) + rf::band(rf::kDetails, {rf::textLine("", details)}) +
                 rf::band(rf::kGrandTotal, {rf::textLine("End")}) +
                 rf::band(rf::kPageFooter, {rf::textLine("Page", {rf::placedField(1000, 600, rf::specialField(5))})});
-    delete report_;
-    report_ = nullptr;
     openFile(file, "NOTES.RPT");
   }
 };

@@ -113,13 +113,10 @@ TEST_F(ReportPrintTest, PageRangesPrintOnlyTheirPages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
-    job = runtest::RecordedJob();
-    job.options.firstPage = c.first;
-    job.options.lastPage = c.last;
-    JobRun* run = makeRun(job, report_, kRunToPrinter, job.options);
-    ASSERT_NE(run, nullptr);
-    run->run();
-    ASSERT_EQ(job.errorCode, 0);
+    PrintJobOptions range;
+    range.firstPage = c.first;
+    range.lastPage = c.last;
+    ASSERT_EQ(print(range), 0);
     Lines regions, pages;
     for (const std::string& line : pdfLines()) {
       if (line.rfind("Region", 0) == 0) regions.push_back(line);
@@ -183,10 +180,7 @@ TEST_F(ReportPrintTest, AMemoPrintsItsFirst80CharactersAndTheFieldAfterItWhole) 
               rf::band(rf::kPageHeader, {rf::textLine("", {rf::placedField(0, 9000, salesreport::field("NOTES.TEXT")),
                                                            rf::placedField(9000, 1000, salesreport::field("NOTES.TITLE"))})}) +
               rf::band(rf::kDetails, {rf::textLine("", {rf::placedField(720, 1440, salesreport::field("SALES.NAME"))})});
-  const std::string path = writeFile("Reports/NOTES.RPT", rf::asString(file.bytes()));
-  ReportLoadError code = kReportLoaded;
-  report_ = openReportFile(path.c_str(), "C:\\REPORTS\\", 1, code);
-  ASSERT_EQ(code, kReportLoaded);
+  openFile(file, "NOTES.RPT");
   ASSERT_EQ(print(), 0);
   const std::vector<std::string> lines = pdfLines();
   ASSERT_GE(lines.size(), 2u);

@@ -7,51 +7,23 @@
 #include <string>
 #include <vector>
 
-#include "engine/database/database_layer.h"
-#include "engine/report/file/report_reader.h"
 #include "engine/report/field_definition.h"
 #include "engine/report/report_definition.h"
 #include "engine/report/sort_field.h"
-#include "engine/run/report_run.h"
 #include "engine/run/sort_manager.h"
-#include "platform/kernel/profile.h"
-#include "platform/user/message_box.h"
 #include "tests/database/database_section_bytes.h"
-#include "tests/run/recorded_job.h"
+#include "tests/run/report_file_run.h"
+#include "tests/run/saved_records.h"
 #include "tests/support/dbase_fixture.h"
 #include "tests/support/report_file_fixture.h"
-#include "tests/support/temp_platform.h"
 
 namespace {
 
 using reportfile::Bytes;
 using reportfile::operator+;
 
-class CountingRun : public ReportRun {
- public:
-  CountingRun(PrintJobServices* job, ReportDefinition* report) : ReportRun(job, report, kRunToNoDevice, nullptr) {}
-  void startFormatting() override {}
-  void endFormatting() override {}
-};
-
-class DatabaseReadingTest : public ovqtest::TempPlatform {
+class DatabaseReadingTest : public runtest::ReportFileRunTest {
  protected:
-  void SetUp() override {
-    TempPlatform::SetUp();
-    makeDir("Reports");
-    ASSERT_TRUE(plat::writeProfileString("windows", "device", "PDF Printer,PDF,report.pdf"));
-    plat::resetMessageBoxes();
-    plat::setMessageBoxResponder([](const plat::MessageBoxCall&) { return plat::kIdOk; });
-    ASSERT_EQ(initDatabaseLayer((ovqtest::runtimeDir() + "/").c_str()), 0);
-  }
-  void TearDown() override {
-    delete report_;
-    report_ = nullptr;
-    termDatabaseLayer();
-    plat::resetMessageBoxes();
-    TempPlatform::TearDown();
-  }
-
   // A report over CUSTOMER.DBF sorted on its NAME, ascending.
   void openSortedReport() {
     ovqtest::DbaseFixture customers({{"CODE", 'C', 4}, {"NAME", 'C', 8}});
@@ -65,11 +37,7 @@ class DatabaseReadingTest : public ovqtest::TempPlatform {
     file.header.sortFields = 1;
     file.rest = file.rest + reportfile::sortEntry(1, reportfile::definitionHeader() +
                                                          reportfile::record(0x1008, reportfile::text("CUSTOMER.NAME")));
-    const std::string path = writeFile("Reports/CUSTOMER.RPT", reportfile::asString(file.bytes()));
-    ReportLoadError code = kReportLoaded;
-    report_ = openReportFile(path.c_str(), "C:\\REPORTS\\", 1, code);
-    ASSERT_EQ(code, kReportLoaded);
-    ASSERT_NE(report_, nullptr);
+    openReport(file, "CUSTOMER.RPT");
   }
   // CUSTOMER -> ORDERS one-to-many on the customer code, ORDERS -> ITEMS a
   // lookup on the item code; sorted on CUSTOMER.NAME descending, then
@@ -121,53 +89,25 @@ class DatabaseReadingTest : public ovqtest::TempPlatform {
                                              reportfile::record(0x1008, reportfile::text("CUSTOMER.NAME"))) +
                 reportfile::sortEntry(1, reportfile::definitionHeader() +
                                              reportfile::record(0x1008, reportfile::text("ORDERS.ORDNO")));
-    const std::string path = writeFile("Reports/LINKED.RPT", reportfile::asString(file.bytes()));
-    ReportLoadError code = kReportLoaded;
-    report_ = openReportFile(path.c_str(), "C:\\REPORTS\\", 1, code);
-    ASSERT_EQ(code, kReportLoaded);
-    ASSERT_NE(report_, nullptr);
-  }
-  uint16_t runReport() {
-    job = runtest::RecordedJob();
-    auto* run = new CountingRun(&job, report_);
-    if (PrintError opened = run->open()) {
-      delete run;
-      return static_cast<uint16_t>(0x8000 | opened);
-    }
-    run->run();
-    return job.errorCode;
+    openReport(file, "LINKED.RPT");
   }
   // The sort fields' values in each saved record, in store order, joined
   // by "|".
   std::vector<std::string> savedNames() {
     std::vector<std::string> rows;
-    auto* store = static_cast<SortManager*>(report_->getSavedRecords());
     PointerArray sorts{8, 8};
     report_->copySortFields(sorts);
-    if (!store || !sorts.count() || store->startReading() != kSortOk) {
-      sorts.destroyAll();
-      return rows;
-    }
-    std::vector<char> bytes(store->recordSize());
-    for (;;) {
-      void* buffer = bytes.data();
-      int16_t got = 0;
-      if (store->readNextRecord(&buffer, &got, store->recordSize()) != kSortOk || !got) break;
+    for (const runtest::SavedRecord& record : runtest::savedRecords(report_)) {
       std::string row;
       for (int16_t i = 0; i < sorts.count(); ++i) {
         FieldDefinition* field = static_cast<SortField*>(sorts.at(i))->getField();
-        uint16_t offset = 0;
-        field->getRecordPosition(offset);
-        row += (i ? "|" : "") + std::string(bytes.data() + offset, strnlen(bytes.data() + offset, field->getValueSize()));
+        row += (i ? "|" : "") + runtest::savedText(record, field, field->getValueSize());
       }
       rows.push_back(row);
     }
     sorts.destroyAll();
     return rows;
   }
-
-  ReportDefinition* report_ = nullptr;
-  runtest::RecordedJob job;
 };
 
 TEST_F(DatabaseReadingTest, RecordsAreReadSortedAndSavedAndASecondRunPrintsFromThem) {
