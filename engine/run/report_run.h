@@ -194,6 +194,8 @@ class ReportRun : public RecordRun {
   PrintError readRecord(RecordBuffer* buffer);
   PrintError readOneRecord(RecordBuffer* buffer, bool& gotRecord);
   PrintError passFailure(uint16_t code) const;
+  // The sort order of the run's store and of the store of memo texts.
+  PrintError setStoresSortOrder(const SortSpec& spec, const SortKey* keys);
   // Gives the saved records (and a group pass that agrees) to the report
   // when they are complete; deletes the store and the pass otherwise.
   void handOverSavedRecords();
@@ -209,9 +211,14 @@ class ReportRun : public RecordRun {
   // A record the group selection dropped hands its group ends and its
   // cross-tab grid to the current record.
   void passGroupBreaks(RecordBuffer* skipped);
-  // A copy of the record for the saving pass (none when nothing is saved);
-  // a failure only keeps the saved records from being complete.
+  // A copy of the record for the saving pass (none when nothing is saved)
+  // and for the store of records with their memo texts; a failure only
+  // keeps the saved records from being complete.
   PrintError saveFormattedRecord(const RecordBuffer* next);
+  void addToMemoStore(const RecordBuffer* record);
+  // The record's persistent memo texts, from the store the records come
+  // from or from the database.
+  PrintError fetchMemoTexts(RecordBuffer* record);
   void finishSavedRecords(PrintError moveCode);
   static bool holdsRecord(const RecordBuffer* buffer);
   int16_t specialValue(FieldDefinition* field, const void*& value);
@@ -262,6 +269,10 @@ class ReportRun : public RecordRun {
   // The record source when the report's saved data serves: its sorted store
   // becomes this run's store, an unsorted one is read as the source.
   SortManager* store_ = nullptr;
+  // Records with their persistent memo texts, made beside store_ when
+  // persistent memos print and the records are not read from a sorted
+  // saved store: when complete, it becomes the report's saved records.
+  SortManager* memoStore_ = nullptr;
   SortManager* savedSource_ = nullptr;
   bool readingSavedSorted_ = false;
   bool savedComplete_ = false;

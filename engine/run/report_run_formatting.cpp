@@ -284,14 +284,16 @@ PrintError ReportRun::fillFromPass(RecordBuffer* next) {
       return kPrintOk;
     }
     ++recordsOutput_;
+    // Every record the pass hands out is saved with its memo texts, also
+    // one the group selection drops: the saved records are those read, so
+    // that a later group selection chooses from all of them.
+    if (PrintError code = fetchMemoTexts(next)) return code;
+    addToMemoStore(next);
     bool selected = true;
     if (!evaluateSelection(selection, next, selected)) return kPrintNotEnoughMemory;
     if (!selected && recordsSelected_ > 0) --recordsSelected_;
     showProgress(recordsOutput_, recordsSelected_, recordsPassed_);
-    if (selected) {
-      SortManager* memoStore = readingSavedSorted_ ? store_ : savedSource_;
-      return fetchPersistentMemoTexts(*next, recordLength_, memoStore, database_);
-    }
+    if (selected) return kPrintOk;
     passGroupBreaks(next);
     next->resetRecordBuffer();
     if (isCancelled()) {
@@ -301,8 +303,18 @@ PrintError ReportRun::fillFromPass(RecordBuffer* next) {
   }
 }
 
+PrintError ReportRun::fetchMemoTexts(RecordBuffer* record) {
+  SortManager* source = readingSavedSorted_ ? store_ : savedSource_;
+  return fetchPersistentMemoTexts(*record, recordLength_, source, database_);
+}
+
+void ReportRun::addToMemoStore(const RecordBuffer* record) {
+  if (memoStore_ && addRecordWithMemos(*memoStore_, *record, recordLength_) != kSortOk) savedIncomplete_ = true;
+}
+
 PrintError ReportRun::saveFormattedRecord(const RecordBuffer* next) {
   if (readingSavedSorted_ || !savingPass_ || recordLength_ == 0) return kPrintOk;
+  addToMemoStore(next);
   RecordBuffer* copy = new (std::nothrow) RecordBuffer();
   void* data = copy ? plat::heapAlloc(recordLength_) : nullptr;
   if (!data) {
@@ -328,13 +340,14 @@ PrintError ReportRun::fillFromSource(RecordBuffer* next) {
       showProgress(recordsRead_, recordsSelected_, totalRecords_);
       return kPrintOk;
     }
+    // The record is saved before the group selection, as a grouping run
+    // saves every record it reads: a later group selection chooses from
+    // all of them.
+    if (PrintError code = fetchMemoTexts(next)) return code;
+    if (PrintError code = saveFormattedRecord(next)) return code;
     bool selected = true;
     if (!evaluateSelection(selection, next, selected)) return kPrintNotEnoughMemory;
-    if (selected) {
-      SortManager* memoStore = readingSavedSorted_ ? store_ : savedSource_;
-      if (PrintError code = fetchPersistentMemoTexts(*next, recordLength_, memoStore, database_)) return code;
-      return saveFormattedRecord(next);
-    }
+    if (selected) return kPrintOk;
     if (recordsSelected_ > 0) --recordsSelected_;
     showProgress(recordsRead_, recordsSelected_, totalRecords_);
     if (isCancelled()) {
@@ -404,11 +417,17 @@ PrintError ReportRun::formatPass() {
 void ReportRun::finishSavedRecords(PrintError moveCode) {
   if (readingSavedSorted_) return;
   if (savingPass_ && !savingPass_->endOfRecords()) savedIncomplete_ = true;
+  if (memoStore_) {
+    if (memoStore_->endOfRecords(0) != kSortOk) savedIncomplete_ = true;
+    // A grouping run counted its saved records as it read them: the store
+    // of memo texts must hold every one of them.
+    if (memoStore_->totalRecords() != savedCount_) savedIncomplete_ = true;
+  }
   if (moveCode || isCancelled() || savedIncomplete_) {
     savedComplete_ = false;
     return;
   }
-  if (!savingPass_) return;
+  if (!savingPass_ && !memoStore_) return;
   savedComplete_ = true;
   report()->setSavedRecordCount(static_cast<int32_t>(savedCount_));
 }

@@ -284,25 +284,27 @@ void ReportRun::releaseRecordData() {
 
 bool ReportRun::createPasses() {
   ReportDefinition* owner = report();
-  // The saved records keep no persistent memo texts (no second store holds
-  // them): a report that prints such memos keeps no saved records, so that
-  // its next print reads them again instead of printing them empty.
-  for (int i = 0; i < memoFields_.count() && !readingSavedSorted_; ++i) {
+  uint16_t memoCount = 0;
+  for (int i = 0; i < memoFields_.count(); ++i) {
     auto* field = static_cast<FieldDefinition*>(memoFields_.at(i));
-    if (field->isDatabaseField() && field->getValueType() == kValuePersistentMemo) savedIncomplete_ = true;
+    if (field->isDatabaseField() && field->getValueType() == kValuePersistentMemo) ++memoCount;
   }
+  SortManagerSettings settings;
+  settings.reading = readingSavedSorted_ ? 1 : 0;
+  settings.report = owner;
+  settings.headerSize = constantLength_;
+  settings.recordSize = recordLength_;
+  settings.memoFieldCount = memoCount;
+  settings.existingRecords = savedCount_;
+  settings.sequenceOffset = sequenceOffset_;
+  settings.quiet = needsGrouping_ ? 0 : 1;
   if (!store_) {
-    SortManagerSettings settings;
-    settings.reading = readingSavedSorted_ ? 1 : 0;
-    settings.report = owner;
-    settings.headerSize = constantLength_;
-    settings.recordSize = recordLength_;
-    settings.memoFieldCount = 0;
-    settings.existingRecords = savedCount_;
-    settings.sequenceOffset = sequenceOffset_;
-    settings.quiet = needsGrouping_ ? 0 : 1;
     store_ = new (std::nothrow) SortManager(settings);
     if (!store_) return false;
+  }
+  if (!readingSavedSorted_ && memoCount != 0) {
+    memoStore_ = new (std::nothrow) SortManager(settings);
+    if (!memoStore_) return false;
   }
   const bool controllerKept = controller_ && owner->getSavedPassData2() == controller_;
   if (controller_ && !controllerKept) controller_->setStore(store_);
@@ -354,14 +356,17 @@ PrintError ReportRun::computeConstantValues() {
     }
   }
   if (constantLength_ == 0) return kPrintOk;
-  // The store keeps a copy of the constant part as its header.
-  void* header = plat::heapAlloc(constantLength_);
-  if (!header) {
-    savedIncomplete_ = true;
-    return needsGrouping_ ? kPrintFileIoError : kPrintOk;
+  // Each store keeps a copy of the constant part as its header.
+  for (SortManager* store : {store_, memoStore_}) {
+    if (!store) continue;
+    void* header = plat::heapAlloc(constantLength_);
+    if (!header) {
+      savedIncomplete_ = true;
+      return needsGrouping_ ? kPrintFileIoError : kPrintOk;
+    }
+    std::memcpy(header, constantData_, constantLength_);
+    store->setHeader(header);
   }
-  std::memcpy(header, constantData_, constantLength_);
-  store_->setHeader(header);
   return kPrintOk;
 }
 
@@ -513,8 +518,14 @@ PrintError ReportRun::prepareSortOrder(std::vector<SortKey>& keys) {
   spec.keyCount = static_cast<uint8_t>(keys.size());
   spec.compareValues = compareStringValues;
   spec.progressRun = this;
-  return store_->setSortOrder(spec, keys.empty() ? nullptr : keys.data()) == kSortOk ? kPrintOk
-                                                                                     : kPrintNotEnoughMemory;
+  return setStoresSortOrder(spec, keys.empty() ? nullptr : keys.data());
+}
+
+PrintError ReportRun::setStoresSortOrder(const SortSpec& spec, const SortKey* keys) {
+  for (SortManager* store : {store_, memoStore_}) {
+    if (store && store->setSortOrder(spec, keys) != kSortOk) return kPrintNotEnoughMemory;
+  }
+  return kPrintOk;
 }
 
 PrintError ReportRun::passFailure(uint16_t code) const {
@@ -525,7 +536,7 @@ PrintError ReportRun::passFailure(uint16_t code) const {
 PrintError ReportRun::readRecords() {
   if (!needsGrouping_ || recordLength_ == 0) {
     SortSpec none;
-    return store_->setSortOrder(none, nullptr) == kSortOk ? kPrintOk : kPrintNotEnoughMemory;
+    return setStoresSortOrder(none, nullptr);
   }
   std::vector<SortKey> keys;
   if (PrintError code = prepareSortOrder(keys)) return code;
@@ -561,7 +572,9 @@ PrintError ReportRun::readRecords() {
     ++recordsPassed_;
   }
   if (!groupPass_->endOfRecords() && !code) code = passFailure(groupPass_->getError());
-  if (!readingSavedSorted_ && !code && !isCancelled() && !savedIncomplete_) {
+  // With a store of memo texts, the formatting pass decides (its records
+  // come as they print).
+  if (!readingSavedSorted_ && !memoStore_ && !code && !isCancelled() && !savedIncomplete_) {
     savedComplete_ = true;
     owner->setSavedRecordCount(static_cast<int32_t>(savedCount_));
   }
@@ -654,6 +667,7 @@ void ReportRun::handOverSavedRecords() {
   ReportDefinition* owner = report();
   const bool storeIsReports = store_ && static_cast<SortManager*>(owner->getSavedRecords()) == store_;
   const bool passIsReports = groupPass_ && owner->getSavedPassData1() == groupPass_;
+  SortManager* replaced = nullptr;
   if (readingSavedSorted_ && storeIsReports) {
     store_ = nullptr;
     groupPass_ = passIsReports ? nullptr : groupPass_;
@@ -662,11 +676,20 @@ void ReportRun::handOverSavedRecords() {
       owner->discardSavedData();
       savedSource_ = nullptr;
     }
+    // The records with their memo texts replace those without. The pass
+    // is not kept with them: its groups name records of the other store.
+    const bool withMemos = memoStore_ != nullptr;
+    if (withMemos) {
+      replaced = store_;
+      store_ = memoStore_;
+      memoStore_ = nullptr;
+      if (controller_) controller_->setStore(store_);
+    }
     store_->handFilesToReport();
     owner->setSavedRecords(store_);
     store_ = nullptr;
     if (owner->getSaveData() && !readingSavedSorted_) owner->setModified();
-    if (groupPass_ && !passIsReports && groupPass_->beginReading() &&
+    if (!withMemos && groupPass_ && !passIsReports && groupPass_->beginReading() &&
         keepPassWithReport(owner, groupPass_, controller_)) {
       groupPass_ = nullptr;
     }
@@ -676,4 +699,7 @@ void ReportRun::handOverSavedRecords() {
   groupPass_ = nullptr;
   if (store_ && !storeIsReports) delete store_;
   store_ = nullptr;
+  delete replaced;
+  delete memoStore_;
+  memoStore_ = nullptr;
 }

@@ -5,10 +5,12 @@
 // long memo going on over the page break, and the line limit of the format.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "engine/report/formula_field_definition.h"
 #include "engine/run/job_run.h"
 #include "engine/run/page_format_run.h"
 #include "engine/run/print_job_services.h"
@@ -73,9 +75,10 @@ class MultiLinePrintTest : public printtest::DbasePrintTest {
   // at x 5760, each as wide as its value's sample on the printer), grand
   // total "End", page footer "Page" with the page number; sorted on the
   // name when asked (the records then come from the group pass).
-  void openReport(bool sorted, int memoLines = 0, int remarkLines = 0) {
+  void openReport(bool sorted, int memoLines = 0, int remarkLines = 0, const std::string& groupSelection = "") {
     rf::File file;
     file.title = "Notes";
+    file.groupSelection = groupSelection;
     file.database = rf::databaseSection(
         ovqtest::dbaseTableSection(dir_, "NOTES.DBF", "NOTES",
                                    {{"NAME", {11, 9, 1, 0, 0, 1, 0, 9, 0}},
@@ -121,21 +124,29 @@ TEST_F(MultiLinePrintTest, FieldsPrintLineAfterLineAndTheNextRecordBelow) {
   }
 }
 
-// A report that saves its data keeps no saved records when it prints
-// persistent memos (the saved records hold no memo texts): the second print
-// reads the table again and prints the memos, never empty ones.
-TEST_F(MultiLinePrintTest, PersistentMemosAreReadAgainInsteadOfSavedEmpty) {
-  writeTable({{"Baker", "One\r\nTwo", "short"}, {"Adams", "alpha", "x"}});
+// A report that saves its data keeps its records with their memo texts: the
+// second print takes them from its saved records with the table and its
+// memo file gone. The records saved are all those read, also those the
+// group selection dropped, so a group selection changed between the prints
+// chooses from all of them. The same from the source and, sorted, from the
+// group pass.
+TEST_F(MultiLinePrintTest, SavedRecordsKeepTheirMemosAndEveryRecordRead) {
   for (bool sorted : {false, true}) {
     SCOPED_TRACE(sorted);
-    openReport(sorted);
+    writeTable({{"Baker", "One\r\nTwo", "short"}, {"Adams", "alpha", "x"}, {"Clark", "gamma", "z"}});
+    openReport(sorted, 0, 0, "{NOTES.NAME} <> \"Adams\"");
     report_->setSaveData();
     ASSERT_EQ(print(), 0);
-    const Lines first = pdfLines();
-    EXPECT_EQ(report_->getSavedRecords(), nullptr);
+    EXPECT_EQ(pdfLines(), (Lines{"Notes", "Baker One short", "Two", "Clark gamma z", "End", "Page 1,00EUR", "|"}));
+    ASSERT_NE(report_->getSavedRecords(), nullptr);
+    EXPECT_EQ(job.read, 3u);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      if (entry.path().stem() == "NOTES" && entry.path().extension() != ".RPT") std::filesystem::remove(entry.path());
+    }
+    ASSERT_TRUE(report_->getGroupSelectionFormula()->setText("{NOTES.NAME} <> \"Baker\""));
     ASSERT_EQ(print(), 0);
-    EXPECT_EQ(pdfLines(), first);
-    EXPECT_EQ(job.read, 2u);
+    EXPECT_EQ(pdfLines(), (Lines{"Notes", "Adams alpha x", "Clark gamma z", "End", "Page 1,00EUR", "|"}));
+    EXPECT_EQ(job.read, 3u);
   }
 }
 
