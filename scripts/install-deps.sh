@@ -7,8 +7,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev lua5.4 liblua5.4-dev libsqlite3-dev
-  libcairo2-dev libfontconfig-dev libfreetype-dev fonts-liberation2
-  python3-olefile poppler-utils
+  libcairo2-dev libfontconfig-dev libfreetype-dev zlib1g-dev fonts-liberation2
+  python3-olefile poppler-utils qpdf
 )
 fuzz_packages=(
   clang libclang-rt-14-dev

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "platform/gdi/dib_drawing.h"
+#include "platform/gdi/pdf_content.h"
+#include "platform/gdi/pdf_document.h"
 
 namespace plat {
 namespace {
@@ -56,7 +58,6 @@ HDC addDC(std::unique_ptr<DeviceContext> dc) {
 void removeDC(HDC dc) {
   auto it = registry().dcs.find(dc);
   if (it == registry().dcs.end()) return;
-  if (it->second->pdf) cairo_surface_destroy(it->second->pdf);
   registry().dcs.erase(it);
   releaseHandle(dc);
 }
@@ -99,30 +100,42 @@ void holdStateObjects(const DcState& state, int delta) {
 }
 
 cairo_surface_t* targetSurface(DeviceContext& dc) {
-  if (dc.information) return nullptr;
-  if (dc.kind == DcKind::Printer) {
-    if (dc.pdf && !dc.inPage && dc.pagesByEscape) dc.inPage = true;
-    return dc.inPage ? dc.pdf : nullptr;
-  }
+  if (dc.information || dc.kind == DcKind::Printer) return nullptr;
   if (dc.kind == DcKind::Metafile) return dc.recording;
   GdiObject* bitmap = findObject(dc.bitmap, ObjectKind::Bitmap);
   return bitmap ? bitmap->surface : nullptr;
 }
 
-DrawSession::DrawSession(DeviceContext& dc) {
+void beginPrinterPage(DeviceContext& dc) {
+  dc.inPage = true;
+  dc.content = std::make_shared<PdfContent>();
+}
+
+PdfContent* pdfContentOf(DeviceContext& dc) {
+  if (dc.information) return nullptr;
+  if (dc.kind == DcKind::Printer) {
+    if (dc.pdf && !dc.inPage && dc.pagesByEscape) beginPrinterPage(dc);
+    return dc.inPage ? dc.content.get() : nullptr;
+  }
+  return dc.kind == DcKind::Metafile ? dc.content.get() : nullptr;
+}
+
+bool canDraw(DeviceContext& dc) { return targetSurface(dc) || pdfContentOf(dc); }
+
+DrawSession::DrawSession(DeviceContext& dc, bool intoContent) {
+  PdfContent* content = intoContent || dc.kind == DcKind::Printer ? pdfContentOf(dc) : nullptr;
   cairo_surface_t* surface = targetSurface(dc);
+  if (content) {
+    dc_ = &dc;
+    picture_ = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+    surface = picture_;
+  }
   if (!surface) return;
   cr_ = cairo_create(surface);
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
     cairo_destroy(cr_);
     cr_ = nullptr;
     return;
-  }
-  if (dc.kind == DcKind::Printer) {
-    // A PDF page is measured in points from its physical corner; the device
-    // origin of a printer is the corner of its printable area.
-    cairo_scale(cr_, 72.0 / dc.metrics.dpiX, 72.0 / dc.metrics.dpiY);
-    cairo_translate(cr_, dc.metrics.offsetX, dc.metrics.offsetY);
   }
   if (dc.state.clipped) {
     const Rect& c = dc.state.clip;
@@ -132,10 +145,22 @@ DrawSession::DrawSession(DeviceContext& dc) {
 }
 
 DrawSession::~DrawSession() {
-  if (!cr_) return;
-  cairo_surface_t* surface = cairo_get_target(cr_);
-  cairo_destroy(cr_);
-  cairo_surface_flush(surface);
+  if (cr_) {
+    cairo_surface_t* surface = cairo_get_target(cr_);
+    cairo_destroy(cr_);
+    cairo_surface_flush(surface);
+  }
+  if (!picture_) return;
+  if (cr_) {
+    if (dc_->kind == DcKind::Metafile && dc_->recording) {
+      cairo_t* cr = cairo_create(dc_->recording);
+      cairo_set_source_surface(cr, picture_, 0, 0);
+      cairo_paint(cr);
+      cairo_destroy(cr);
+    }
+    if (PdfContent* content = pdfContentOf(*dc_)) content->picture(picture_);
+  }
+  cairo_surface_destroy(picture_);
 }
 
 HBITMAP addBitmap(cairo_surface_t* surface, uint8_t bitsPixel) {

@@ -16,6 +16,9 @@
 
 namespace plat {
 
+class PdfContent;
+class PdfDocument;
+
 struct DeviceMetrics {
   int technology = kDtRasDisplay;
   int horzRes = 1024;
@@ -59,7 +62,10 @@ struct DeviceContext {
   HBITMAP ownBitmap = 0;      // the 1x1 bitmap a memory context starts with
   std::string port;           // printer: where its documents go unless the job names a file
   std::string output;         // printer: the file of the running document
-  cairo_surface_t* pdf = nullptr;
+  std::shared_ptr<PdfDocument> pdf;  // printer: the running document
+  // A printer: what its open page has drawn. A metafile recorded for a
+  // printer: what it has drawn, played natively onto a printer's page.
+  std::shared_ptr<PdfContent> content;
   bool inPage = false;
   int pages = 0;
   // Printer: the mode it was made with, its device name, and the state of
@@ -113,12 +119,25 @@ std::vector<HGDIOBJ> allObjects();
 void holdStateObjects(const DcState& state, int delta);
 
 // The surface a context draws on now; null for an information context and
-// for a printer outside a page.
+// for a printer, which draws into PDF content.
 cairo_surface_t* targetSurface(DeviceContext& dc);
+// The PDF content a printer's page or a printer's metafile draws into; null
+// for other contexts and for a printer outside a page. A document started
+// by the STARTDOC escape begins its page here.
+PdfContent* pdfContentOf(DeviceContext& dc);
+// A printer's page begins: new content to draw into.
+void beginPrinterPage(DeviceContext& dc);
+// The context can draw now (a surface or a page).
+bool canDraw(DeviceContext& dc);
 
+// A cairo context on what the context draws on, in device pixels, clipped.
+// Where the context draws PDF content (a printer's page, and a printer's
+// metafile unless `intoContent` is false because the caller adds its own
+// operators), the drawing is recorded apart and placed in the content as a
+// picture at the end of the session; a metafile's recording gets it too.
 class DrawSession {
  public:
-  explicit DrawSession(DeviceContext& dc);
+  explicit DrawSession(DeviceContext& dc, bool intoContent = true);
   ~DrawSession();
   DrawSession(const DrawSession&) = delete;
   DrawSession& operator=(const DrawSession&) = delete;
@@ -127,6 +146,8 @@ class DrawSession {
 
  private:
   cairo_t* cr_ = nullptr;
+  DeviceContext* dc_ = nullptr;
+  cairo_surface_t* picture_ = nullptr;
 };
 
 // A bitmap object over the surface (taken over); 0 when it cannot be made.

@@ -10,6 +10,7 @@
 #include "platform/gdi/device_context_state.h"
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/journal.h"
+#include "platform/gdi/pdf_content.h"
 
 namespace plat {
 namespace {
@@ -18,64 +19,154 @@ struct PenUse {
   bool visible = false;
   double width = 1;
   bool inside = false;
+  uint16_t style = kPsSolid;
+  ColorRef color = 0;
 };
 
-// Sets the pen on cairo. Styled pens are one pixel wide, as the system
-// draws them; a width of 0 is one device pixel at any mapping.
-PenUse applyPen(cairo_t* cr, const DeviceContext& dc) {
+// Styled pens are one pixel wide, as the system draws them; a width of 0 is
+// one device pixel at any mapping.
+PenUse penOf(const DeviceContext& dc) {
   PenUse use;
   const GdiObject* pen = findObject(dc.state.pen, ObjectKind::Pen);
   if (!pen || pen->pen.style == kPsNull) return use;
   use.visible = true;
+  use.style = pen->pen.style;
+  use.color = pen->pen.color;
   int32_t w = pen->pen.width.x;
   use.width = w == 0 ? 1 : std::max<int32_t>(1, dc.state.mapping.widthToDevice(w));
-  use.inside = pen->pen.style == kPsInsideFrame;
+  use.inside = use.style == kPsInsideFrame;
+  if (use.style >= kPsDash && use.style <= kPsDashDotDot) use.width = 1;
+  return use;
+}
+
+// The dash lengths of a styled pen, in device pixels; null for the others.
+const double* dashOf(uint16_t style, int* count) {
   static const double kDash[] = {18, 6};
   static const double kDot[] = {3, 3};
   static const double kDashDot[] = {9, 6, 3, 6};
   static const double kDashDotDot[] = {9, 3, 3, 3, 3, 3};
-  bool styled = pen->pen.style >= kPsDash && pen->pen.style <= kPsDashDotDot;
-  if (styled) use.width = 1;
-  switch (pen->pen.style) {
-    case kPsDash: cairo_set_dash(cr, kDash, 2, 0); break;
-    case kPsDot: cairo_set_dash(cr, kDot, 2, 0); break;
-    case kPsDashDot: cairo_set_dash(cr, kDashDot, 4, 0); break;
-    case kPsDashDotDot: cairo_set_dash(cr, kDashDotDot, 6, 0); break;
-    default: break;
+  switch (style) {
+    case kPsDash: *count = 2; return kDash;
+    case kPsDot: *count = 2; return kDot;
+    case kPsDashDot: *count = 4; return kDashDot;
+    case kPsDashDotDot: *count = 6; return kDashDotDot;
+    default: *count = 0; return nullptr;
   }
-  cairo_set_line_width(cr, use.width);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  setSourceColor(cr, pen->pen.color);
-  return use;
 }
 
-void fillDeviceRect(cairo_t* cr, const Rect& r, ColorRef color) {
-  setSourceColor(cr, color);
-  cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-  cairo_fill(cr);
+bool paintsSolidOrNothing(HBRUSH handle) {
+  const GdiObject* brush = findObject(handle, ObjectKind::Brush);
+  return !brush || brush->brush.style == kBsSolid || brush->brush.style == kBsNull;
 }
 
-void fillDeviceRect(cairo_t* cr, const Rect& r, HBRUSH brush, const DcState& state) {
-  if (!setBrushSource(cr, brush, state)) return;
-  cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-  cairo_fill(cr);
+// What the lines and boxes draw through, in device pixels: a cairo context,
+// or a printer's PDF content, so that one geometry serves both.
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+  virtual void rectangle(double x, double y, double w, double h) = 0;
+  virtual void line(double x0, double y0, double x1, double y1) = 0;
+  virtual void color(ColorRef color) = 0;
+  // False, with nothing set, when the brush paints nothing.
+  virtual bool brush(HBRUSH brush, const DcState& state) = 0;
+  virtual void fill() = 0;
+  virtual void pen(const PenUse& pen) = 0;
+  virtual void stroke() = 0;
+};
+
+class CairoCanvas : public Canvas {
+ public:
+  explicit CairoCanvas(cairo_t* cr) : cr_(cr) {}
+  void rectangle(double x, double y, double w, double h) override { cairo_rectangle(cr_, x, y, w, h); }
+  void line(double x0, double y0, double x1, double y1) override {
+    cairo_move_to(cr_, x0, y0);
+    cairo_line_to(cr_, x1, y1);
+  }
+  void color(ColorRef color) override { setSourceColor(cr_, color); }
+  bool brush(HBRUSH brush, const DcState& state) override { return setBrushSource(cr_, brush, state); }
+  void fill() override { cairo_fill(cr_); }
+  void pen(const PenUse& pen) override {
+    int count = 0;
+    const double* dash = dashOf(pen.style, &count);
+    if (dash) cairo_set_dash(cr_, dash, count, 0);
+    cairo_set_line_width(cr_, pen.width);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+    setSourceColor(cr_, pen.color);
+  }
+  void stroke() override { cairo_stroke(cr_); }
+  cairo_t* cr() const { return cr_; }
+
+ private:
+  cairo_t* cr_;
+};
+
+// Only solid brushes and null ones come here (paintsSolidOrNothing).
+class PdfCanvas : public Canvas {
+ public:
+  explicit PdfCanvas(PdfContent& content) : out_(content) {}
+  void rectangle(double x, double y, double w, double h) override { out_.rectangle(x, y, w, h); }
+  void line(double x0, double y0, double x1, double y1) override {
+    out_.moveTo(x0, y0);
+    out_.lineTo(x1, y1);
+  }
+  void color(ColorRef color) override { out_.fillColor(color); }
+  bool brush(HBRUSH handle, const DcState&) override {
+    const GdiObject* b = findObject(handle, ObjectKind::Brush);
+    if (!b || b->brush.style != kBsSolid) return false;
+    out_.fillColor(b->brush.color);
+    return true;
+  }
+  void fill() override { out_.fill(); }
+  void pen(const PenUse& pen) override {
+    int count = 0;
+    const double* dash = dashOf(pen.style, &count);
+    out_.dash(dash ? pen.style : 0, dash, count);
+    out_.lineWidth(pen.width);
+    out_.strokeColor(pen.color);
+  }
+  void stroke() override { out_.stroke(); }
+
+ private:
+  PdfContent& out_;
+};
+
+void fillDeviceRect(Canvas& canvas, const Rect& r, HBRUSH brush, const DcState& state) {
+  if (!canvas.brush(brush, state)) return;
+  canvas.rectangle(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  canvas.fill();
 }
 
-// Draws with `paint` on the context's surface and records the call with the
-// pen and brush it drew with; false, with nothing recorded, when the context
-// cannot draw.
+// Draws with `paint` on the context and records the call with the pen and
+// brush it drew with; false, with nothing recorded, when the context cannot
+// draw. A printer's page (and a printer's metafile) takes the drawing as
+// PDF operators when it is `native`, else as a picture of it.
 template <typename Paint>
-bool drawCall(HDC handle, const char* op, std::vector<int32_t> args, Paint paint) {
+bool drawCall(HDC handle, const char* op, std::vector<int32_t> args, bool native, Paint paint) {
   DeviceContext* dc = findDC(handle);
   if (!dc) return false;
-  DrawSession session(*dc);
-  if (!session.ok()) return false;
+  PdfContent* content = native ? pdfContentOf(*dc) : nullptr;
+  if (!content && !canDraw(*dc)) return false;
   GdiCall call;
   call.op = op;
   call.dc = handle;
   call.args = std::move(args);
   call.from = dc->state.current;
-  paint(*dc, session.cr());
+  if (dc->kind != DcKind::Printer || !content) {
+    DrawSession session(*dc, !content);
+    if (!session.ok()) return false;
+    CairoCanvas canvas(session.cr());
+    paint(*dc, canvas);
+  }
+  if (content) {
+    const DcState& st = dc->state;
+    if (st.clipped) {
+      content->save();
+      content->clipRect(st.clip.left, st.clip.top, st.clip.right - st.clip.left, st.clip.bottom - st.clip.top);
+    }
+    PdfCanvas canvas(*content);
+    paint(*dc, canvas);
+    if (st.clipped) content->restore();
+  }
   if (const GdiObject* pen = findObject(dc->state.pen, ObjectKind::Pen)) call.pen = pen->pen;
   if (const GdiObject* brush = findObject(dc->state.brush, ObjectKind::Brush)) call.brush = brush->brush;
   recordGdiCall(std::move(call));
@@ -100,37 +191,40 @@ bool getCurrentPosition(HDC handle, Point* out) {
 }
 
 bool lineTo(HDC handle, int32_t x, int32_t y) {
-  return drawCall(handle, "LineTo", {x, y}, [x, y](DeviceContext& dc, cairo_t* cr) {
+  bool drawn = drawCall(handle, "LineTo", {x, y}, true, [x, y](DeviceContext& dc, Canvas& canvas) {
     Point from = dc.state.mapping.toDevice(dc.state.current);
     Point to = dc.state.mapping.toDevice({x, y});
-    PenUse pen = applyPen(cr, dc);
-    if (pen.visible) {
-      // Odd widths sit on pixel centres so that a one-pixel line is one pixel.
-      double shift = std::fmod(pen.width, 2.0) == 1.0 ? 0.5 : 0.0;
-      cairo_move_to(cr, from.x + shift, from.y + shift);
-      cairo_line_to(cr, to.x + shift, to.y + shift);
-      cairo_stroke(cr);
-    }
-    dc.state.current = {x, y};
+    PenUse pen = penOf(dc);
+    if (!pen.visible) return;
+    canvas.pen(pen);
+    // Odd widths sit on pixel centres so that a one-pixel line is one pixel.
+    double shift = std::fmod(pen.width, 2.0) == 1.0 ? 0.5 : 0.0;
+    canvas.line(from.x + shift, from.y + shift, to.x + shift, to.y + shift);
+    canvas.stroke();
   });
+  if (drawn) findDC(handle)->state.current = {x, y};
+  return drawn;
 }
 
 bool rectangle(HDC handle, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   Rect box{left, top, right, bottom};
-  return drawCall(handle, "Rectangle", {left, top, right, bottom}, [box](DeviceContext& dc, cairo_t* cr) {
+  bool native = paintsSolidOrNothing(findDC(handle) ? findDC(handle)->state.brush : 0);
+  return drawCall(handle, "Rectangle", {left, top, right, bottom}, native, [box](DeviceContext& dc, Canvas& canvas) {
     Rect r = toDeviceRect(dc, box);
-    fillDeviceRect(cr, r, dc.state.brush, dc.state);
-    PenUse pen = applyPen(cr, dc);
+    fillDeviceRect(canvas, r, dc.state.brush, dc.state);
+    PenUse pen = penOf(dc);
     if (!pen.visible || r.empty()) return;
+    canvas.pen(pen);
     double inset = pen.inside ? pen.width / 2.0 : 0.5;
-    cairo_rectangle(cr, r.left + inset, r.top + inset, r.right - r.left - 2 * inset, r.bottom - r.top - 2 * inset);
-    cairo_stroke(cr);
+    canvas.rectangle(r.left + inset, r.top + inset, r.right - r.left - 2 * inset, r.bottom - r.top - 2 * inset);
+    canvas.stroke();
   });
 }
 
 bool ellipse(HDC handle, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   Rect box{left, top, right, bottom};
-  return drawCall(handle, "Ellipse", {left, top, right, bottom}, [box](DeviceContext& dc, cairo_t* cr) {
+  return drawCall(handle, "Ellipse", {left, top, right, bottom}, false, [box](DeviceContext& dc, Canvas& canvas) {
+    cairo_t* cr = static_cast<CairoCanvas&>(canvas).cr();
     Rect r = toDeviceRect(dc, box);
     if (r.empty()) return;
     auto path = [&](double inset) {
@@ -145,31 +239,35 @@ bool ellipse(HDC handle, int32_t left, int32_t top, int32_t right, int32_t botto
       return true;
     };
     if (path(0) && setBrushSource(cr, dc.state.brush, dc.state)) cairo_fill(cr);
-    PenUse pen = applyPen(cr, dc);
-    if (pen.visible && path(pen.inside ? pen.width / 2.0 : 0.5)) cairo_stroke(cr);
+    PenUse pen = penOf(dc);
+    if (!pen.visible) return;
+    canvas.pen(pen);
+    if (path(pen.inside ? pen.width / 2.0 : 0.5)) cairo_stroke(cr);
   });
 }
 
 bool fillRect(HDC handle, const Rect& rect, HBRUSH brush) {
   if (!findObject(brush, ObjectKind::Brush)) return false;
   std::vector<int32_t> args{rect.left, rect.top, rect.right, rect.bottom, static_cast<int32_t>(brush)};
-  return drawCall(handle, "FillRect", std::move(args), [rect, brush](DeviceContext& dc, cairo_t* cr) {
-    fillDeviceRect(cr, toDeviceRect(dc, rect), brush, dc.state);
-  });
+  return drawCall(handle, "FillRect", std::move(args), paintsSolidOrNothing(brush),
+                  [rect, brush](DeviceContext& dc, Canvas& canvas) {
+                    fillDeviceRect(canvas, toDeviceRect(dc, rect), brush, dc.state);
+                  });
 }
 
 bool frameRect(HDC handle, const Rect& rect, HBRUSH brush) {
   if (!findObject(brush, ObjectKind::Brush)) return false;
   std::vector<int32_t> args{rect.left, rect.top, rect.right, rect.bottom, static_cast<int32_t>(brush)};
-  return drawCall(handle, "FrameRect", std::move(args), [rect, brush](DeviceContext& dc, cairo_t* cr) {
+  return drawCall(handle, "FrameRect", std::move(args), paintsSolidOrNothing(brush),
+                  [rect, brush](DeviceContext& dc, Canvas& canvas) {
     Rect r = toDeviceRect(dc, rect);
     if (r.empty()) return;
     int32_t bx = std::max<int32_t>(1, dc.state.mapping.widthToDevice(1));
     int32_t by = std::max<int32_t>(1, dc.state.mapping.heightToDevice(1));
-    fillDeviceRect(cr, {r.left, r.top, r.right, std::min(r.bottom, r.top + by)}, brush, dc.state);
-    fillDeviceRect(cr, {r.left, std::max(r.top, r.bottom - by), r.right, r.bottom}, brush, dc.state);
-    fillDeviceRect(cr, {r.left, r.top, std::min(r.right, r.left + bx), r.bottom}, brush, dc.state);
-    fillDeviceRect(cr, {std::max(r.left, r.right - bx), r.top, r.right, r.bottom}, brush, dc.state);
+    fillDeviceRect(canvas, {r.left, r.top, r.right, std::min(r.bottom, r.top + by)}, brush, dc.state);
+    fillDeviceRect(canvas, {r.left, std::max(r.top, r.bottom - by), r.right, r.bottom}, brush, dc.state);
+    fillDeviceRect(canvas, {r.left, r.top, std::min(r.right, r.left + bx), r.bottom}, brush, dc.state);
+    fillDeviceRect(canvas, {std::max(r.left, r.right - bx), r.top, r.right, r.bottom}, brush, dc.state);
   });
 }
 
@@ -185,10 +283,13 @@ ColorRef getPixel(HDC handle, int32_t x, int32_t y) {
 }
 
 bool setPixel(HDC handle, int32_t x, int32_t y, ColorRef color) {
-  return drawCall(handle, "SetPixel", {x, y, static_cast<int32_t>(color)}, [=](DeviceContext& dc, cairo_t* cr) {
-    Point p = dc.state.mapping.toDevice({x, y});
-    fillDeviceRect(cr, {p.x, p.y, p.x + 1, p.y + 1}, color);
-  });
+  return drawCall(handle, "SetPixel", {x, y, static_cast<int32_t>(color)}, false,
+                  [=](DeviceContext& dc, Canvas& canvas) {
+                    Point p = dc.state.mapping.toDevice({x, y});
+                    canvas.color(color);
+                    canvas.rectangle(p.x, p.y, 1, 1);
+                    canvas.fill();
+                  });
 }
 
 }  // namespace plat

@@ -230,6 +230,9 @@ std::unique_ptr<RealizedFont> build(const LogFont& font, const Choice& choice, c
   rf->faceName = choice.reported;
   rf->family = choice.family;
   rf->file = file.path;
+  rf->faceIndex = file.index;
+  rf->synthesizedBold = file.synthesizeBold;
+  rf->synthesizedItalic = file.synthesizeItalic;
   double upem = face->units_per_EM ? face->units_per_EM : 2048;
   TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   TT_HoriHeader* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));

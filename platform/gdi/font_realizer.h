@@ -24,6 +24,9 @@ struct RealizedFont {
   std::string faceName;  // as the text-face query reports it
   std::string family;    // the fontconfig family drawn with
   std::string file;
+  int faceIndex = 0;  // of the face in its file
+  bool synthesizedBold = false;    // drawn emboldened: the file has no bold
+  bool synthesizedItalic = false;  // drawn slanted: the file has no italic
   TextMetric metrics;    // device pixels
   int16_t advances[256] = {};
   uint32_t glyphs[256] = {};
@@ -34,6 +37,9 @@ struct RealizedFont {
   double strikeoutOffset = 0;  // above the baseline
   double strikeoutThickness = 1;
   cairo_font_face_t* face = nullptr;
+  // Its number in the PDF font table once a printer has drawn with it
+  // (pdf_fonts.h); 0 before.
+  mutable uint32_t pdfFont = 0;
 };
 
 // deviceHeight and deviceWidth are the logical font's height and width

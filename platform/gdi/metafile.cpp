@@ -10,6 +10,7 @@
 
 #include "platform/gdi/device_context_state.h"
 #include "platform/gdi/journal.h"
+#include "platform/gdi/pdf_content.h"
 
 namespace plat {
 namespace {
@@ -25,6 +26,9 @@ struct Metafile {
   double height = 0;
   int dpiX = 96;
   int dpiY = 96;
+  // Recorded for a printer: the same drawing as PDF content, which a
+  // printer's page (or another printer's metafile) takes as it is.
+  std::shared_ptr<const PdfContent> content;
 
   ~Metafile() {
     if (recording) cairo_surface_destroy(recording);
@@ -127,35 +131,74 @@ void paintRecording(cairo_t* cr, cairo_surface_t* recording) {
   cairo_paint(cr);
 }
 
+// The transform from the recording's device pixels to the context's:
+// stretched from `source` onto the target box, or inch for inch. False for
+// an empty source or box.
+bool playTransform(const DeviceContext& dc, const Metafile& m, const Rect* source, const Rect* target,
+                   PdfMatrix* out, Rect* box) {
+  if (!(source && target)) {
+    *out = PdfMatrix::scaling(double(dc.metrics.dpiX) / m.dpiX, double(dc.metrics.dpiY) / m.dpiY);
+    return true;
+  }
+  *box = toDeviceRect(dc, *target);
+  double sw = source->right - source->left, sh = source->bottom - source->top;
+  if (sw <= 0 || sh <= 0 || box->empty()) return false;
+  *out = PdfMatrix::translation(-source->left, -source->top)
+             .then(PdfMatrix::scaling((box->right - box->left) / sw, (box->bottom - box->top) / sh))
+             .then(PdfMatrix::translation(box->left, box->top));
+  return true;
+}
+
+// The recording's PDF content laid into the context's, under its clip (and
+// the target box).
+void playContent(DeviceContext& dc, PdfContent& into, const PdfContent& content, const PdfMatrix& m,
+                 const Rect* box) {
+  into.save();
+  if (dc.state.clipped) {
+    const Rect& c = dc.state.clip;
+    into.clipRect(c.left, c.top, c.right - c.left, c.bottom - c.top);
+  }
+  if (box) into.clipRect(box->left, box->top, box->right - box->left, box->bottom - box->top);
+  into.append(content, m);
+  into.restore();
+}
+
+bool playRecording(DeviceContext& dc, const Metafile& m, const PdfMatrix& t, const Rect* box, bool intoContent) {
+  DrawSession session(dc, intoContent);
+  if (!session.ok()) return false;
+  cairo_surface_t* recording = recordingToPlay(m);
+  if (!recording) return false;
+  cairo_t* cr = session.cr();
+  if (box) {
+    cairo_rectangle(cr, box->left, box->top, box->right - box->left, box->bottom - box->top);
+    cairo_clip(cr);
+  }
+  cairo_matrix_t cm{t.a, t.b, t.c, t.d, t.e, t.f};
+  cairo_transform(cr, &cm);
+  paintRecording(cr, recording);
+  cairo_surface_destroy(recording);
+  return true;
+}
+
 bool play(HDC handle, HMETAFILE metafile, const Rect* source, const Rect* target) {
   DeviceContext* dc = findDC(handle);
   Metafile* m = findMetafile(metafile);
   if (!dc || !m) return false;
-  DrawSession session(*dc);
-  if (!session.ok()) return false;
-  cairo_surface_t* recording = recordingToPlay(*m);
-  if (!recording) return false;
-  cairo_t* cr = session.cr();
-  if (source && target) {
-    Rect box = toDeviceRect(*dc, *target);
-    double sw = source->right - source->left, sh = source->bottom - source->top;
-    if (sw <= 0 || sh <= 0 || box.empty()) {
-      cairo_surface_destroy(recording);
-      return false;
-    }
-    cairo_rectangle(cr, box.left, box.top, box.right - box.left, box.bottom - box.top);
-    cairo_clip(cr);
-    cairo_translate(cr, box.left, box.top);
-    cairo_scale(cr, (box.right - box.left) / sw, (box.bottom - box.top) / sh);
-    cairo_translate(cr, -source->left, -source->top);
-  } else {
-    cairo_scale(cr, double(dc->metrics.dpiX) / m->dpiX, double(dc->metrics.dpiY) / m->dpiY);
+  PdfMatrix t;
+  Rect box;
+  bool stretched = source && target;
+  if (!canDraw(*dc) || !playTransform(*dc, *m, source, target, &t, &box)) return false;
+  PdfContent* content = pdfContentOf(*dc);
+  bool native = content && m->content;
+  // A metafile keeps its cairo recording whatever else it keeps.
+  if (!(native && dc->kind == DcKind::Printer) &&
+      !playRecording(*dc, *m, t, stretched ? &box : nullptr, !native)) {
+    return false;
   }
-  paintRecording(cr, recording);
-  cairo_surface_destroy(recording);
-  recordGdiCall("PlayMetaFile", handle, source && target ? std::vector<int32_t>{target->left, target->top,
-                                                                                target->right, target->bottom}
-                                                         : std::vector<int32_t>{});
+  if (native) playContent(*dc, *content, *m->content, t, stretched ? &box : nullptr);
+  recordGdiCall("PlayMetaFile", handle, stretched ? std::vector<int32_t>{target->left, target->top,
+                                                                         target->right, target->bottom}
+                                                  : std::vector<int32_t>{});
   return true;
 }
 
@@ -184,6 +227,7 @@ HDC createMetaFile(HDC reference) {
   dc->kind = DcKind::Metafile;
   dc->metrics = metrics;
   dc->recording = recording;
+  if (metrics.technology == kDtRasPrinter) dc->content = std::make_shared<PdfContent>();
   DeviceContext* raw = dc.get();
   HDC handle = addDC(std::move(dc));
   if (!handle) {
@@ -200,6 +244,7 @@ HMETAFILE closeMetaFile(HDC handle) {
   auto m = std::make_unique<Metafile>();
   m->recording = dc->recording;
   dc->recording = nullptr;
+  m->content = std::move(dc->content);
   m->width = dc->metrics.physicalWidth - dc->metrics.offsetX;
   m->height = dc->metrics.physicalHeight - dc->metrics.offsetY;
   m->dpiX = dc->metrics.dpiX;
@@ -213,7 +258,7 @@ HMETAFILE copyMetaFile(HMETAFILE source, const char* fileName) {
   if (!m) return 0;
   cairo_surface_t* recording = recordingToPlay(*m);
   if (!recording) return 0;
-  auto copy = std::make_unique<Metafile>(Metafile{nullptr, {}, m->left, m->top, m->width, m->height, m->dpiX, m->dpiY});
+  auto copy = std::make_unique<Metafile>(Metafile{nullptr, {}, m->left, m->top, m->width, m->height, m->dpiX, m->dpiY, m->content});
   if (fileName && *fileName) {
     std::string file = fileName;
     bool written = writeScript(recording, file);

@@ -1,14 +1,13 @@
 #include "platform/gdi/print_job.h"
 
-#include <cairo-pdf.h>
-
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/keyboard/ansi_unicode.h"
 #include "platform/gdi/device_context_state.h"
 #include "platform/gdi/gdi_constants.h"
 #include "platform/gdi/journal.h"
+#include "platform/gdi/pdf_content.h"
+#include "platform/gdi/pdf_document.h"
 
 namespace plat {
 namespace {
@@ -93,6 +92,13 @@ int nextBand(HDC handle, DeviceContext& dc, void* out) {
   return newFrame(handle, dc);
 }
 
+// Device pixels, y down from the printable corner, onto the page's points,
+// y up from the physical corner.
+PdfMatrix pageTransform(const DeviceMetrics& m) {
+  double sx = 72.0 / m.dpiX, sy = 72.0 / m.dpiY;
+  return {sx, 0, 0, -sy, m.offsetX * sx, (m.physicalHeight - m.offsetY) * sy};
+}
+
 int nextJobNumber() {
   static int job = 0;
   job = job >= 32767 ? 1 : job + 1;
@@ -108,16 +114,11 @@ int startDoc(HDC handle, const DocInfo* info) {
   if (path.empty()) return kSpError;
   double width = dc->metrics.physicalWidth * 72.0 / dc->metrics.dpiX;
   double height = dc->metrics.physicalHeight * 72.0 / dc->metrics.dpiY;
-  cairo_surface_t* pdf = cairo_pdf_surface_create(path.c_str(), width, height);
-  if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(pdf);
-    return kSpError;
-  }
   std::string name = info && info->docName ? info->docName : "";
-  if (!name.empty()) {
-    cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, ansiToUtf8(name).c_str());
-  }
-  dc->pdf = pdf;
+  std::shared_ptr<PdfDocument> pdf = PdfDocument::create(path, name, width, height);
+  if (!pdf) return kSpError;
+  dc->pdf = std::move(pdf);
+  dc->content.reset();
   dc->pagesByEscape = false;
   dc->output = path;
   dc->pages = 0;
@@ -130,7 +131,7 @@ int startDoc(HDC handle, const DocInfo* info) {
 int startPage(HDC handle) {
   DeviceContext* dc = printerOf(handle);
   if (!dc || !dc->pdf || dc->inPage) return kSpError;
-  dc->inPage = true;
+  beginPrinterPage(*dc);
   recordGdiCall("StartPage", handle, {dc->pages + 1});
   return 1;
 }
@@ -138,22 +139,21 @@ int startPage(HDC handle) {
 int endPage(HDC handle) {
   DeviceContext* dc = printerOf(handle);
   if (!dc || !dc->pdf || !dc->inPage) return kSpError;
-  cairo_surface_show_page(dc->pdf);
+  bool ok = dc->pdf->writePage(*dc->content, pageTransform(dc->metrics));
+  dc->content.reset();
   dc->inPage = false;
   dc->bandGiven = false;
   ++dc->pages;
   recordGdiCall("EndPage", handle, {dc->pages});
-  return cairo_surface_status(dc->pdf) == CAIRO_STATUS_SUCCESS ? 1 : kSpError;
+  return ok ? 1 : kSpError;
 }
 
 int endDoc(HDC handle) {
   DeviceContext* dc = printerOf(handle);
   if (!dc || !dc->pdf) return kSpError;
   if (dc->inPage) endPage(handle);
-  cairo_surface_finish(dc->pdf);
-  bool ok = cairo_surface_status(dc->pdf) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(dc->pdf);
-  dc->pdf = nullptr;
+  bool ok = dc->pdf->finish();
+  dc->pdf.reset();
   recordGdiCall("EndDoc", handle, {dc->pages});
   return ok ? 1 : kSpError;
 }
@@ -161,11 +161,10 @@ int endDoc(HDC handle) {
 int abortDoc(HDC handle) {
   DeviceContext* dc = printerOf(handle);
   if (!dc || !dc->pdf) return kSpError;
-  cairo_surface_finish(dc->pdf);
-  cairo_surface_destroy(dc->pdf);
-  dc->pdf = nullptr;
+  dc->pdf->abandon();
+  dc->pdf.reset();
+  dc->content.reset();
   dc->inPage = false;
-  std::remove(dc->output.c_str());
   recordGdiCall("AbortDoc", handle, {dc->pages});
   return 1;
 }

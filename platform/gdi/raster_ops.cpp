@@ -135,7 +135,7 @@ bool paintOnPage(DeviceContext& dst, const Span& to, const Source& src, uint8_t 
 bool transfer(HDC destHandle, int32_t x, int32_t y, int32_t w, int32_t h, HDC sourceHandle, int32_t xs,
               int32_t ys, int32_t ws, int32_t hs, uint32_t rop) {
   DeviceContext* dst = findDC(destHandle);
-  if (!dst || !targetSurface(*dst)) return false;
+  if (!dst || !canDraw(*dst)) return false;
   uint8_t table = truthTable(rop);
   Span to = deviceSpan(*dst, x, y, w, h);
   if (to.width == 0 || to.height == 0) return true;

@@ -12,6 +12,8 @@
 #include "platform/gdi/font_realizer.h"
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/journal.h"
+#include "platform/gdi/pdf_content.h"
+#include "platform/gdi/pdf_fonts.h"
 
 namespace plat {
 namespace {
@@ -88,34 +90,42 @@ void showRun(cairo_t* cr, const RealizedFont& rf, const char* text, int count, c
                          count, static_cast<cairo_text_cluster_flags_t>(0));
 }
 
-bool drawText(HDC handle, const char* op, int32_t x, int32_t y, uint16_t options, const Rect* rect,
-              const char* text, int count, const int32_t* dx) {
-  DeviceContext* dc = findDC(handle);
-  if (!dc || count < 0 || (count > 0 && !text)) return false;
-  const RealizedFont* rf = fontOf(*dc);
-  if (!rf) return false;
-  DrawSession session(*dc);
-  if (!session.ok()) return false;
-  cairo_t* cr = session.cr();
-  const DcState& st = dc->state;
-
-  bool updateCp = (st.textAlign & kTaUpdateCp) != 0;
-  Point origin = updateCp ? st.current : Point{x, y};
-  Point ref = st.mapping.toDevice(origin);
+// Where a run goes on the device: its reference point, the left end and
+// baseline of its glyphs, each glyph's offset and the whole width.
+struct TextPlace {
+  Point origin;  // logical, where the run starts (the current position under update-CP)
+  Point ref;     // device
+  double startX = 0;
+  double baseline = 0;
   int32_t width = 0;
-  std::vector<double> offsets = glyphOffsets(*dc, *rf, origin, text, count, dx, &width);
+  std::vector<double> offsets;
+  int16_t escapement = 0;
+};
 
-  double startX = ref.x;
+TextPlace placeText(DeviceContext& dc, const RealizedFont& rf, int32_t x, int32_t y, const char* text, int count,
+                    const int32_t* dx) {
+  const DcState& st = dc.state;
+  TextPlace p;
+  p.origin = (st.textAlign & kTaUpdateCp) ? st.current : Point{x, y};
+  p.ref = st.mapping.toDevice(p.origin);
+  p.offsets = glyphOffsets(dc, rf, p.origin, text, count, dx, &p.width);
+  p.startX = p.ref.x;
   uint16_t horizontal = st.textAlign & kTaCenter;
-  if (horizontal == kTaRight) startX = ref.x - width;
-  else if (horizontal == kTaCenter) startX = ref.x - width / 2.0;
-  double baseline = ref.y + rf->metrics.ascent;
+  if (horizontal == kTaRight) p.startX = p.ref.x - p.width;
+  else if (horizontal == kTaCenter) p.startX = p.ref.x - p.width / 2.0;
+  p.baseline = p.ref.y + rf.metrics.ascent;
   uint16_t vertical = st.textAlign & kTaBaseline;
-  if (vertical == kTaBaseline) baseline = ref.y;
-  else if (vertical == kTaBottom) baseline = ref.y - rf->metrics.descent;
+  if (vertical == kTaBaseline) p.baseline = p.ref.y;
+  else if (vertical == kTaBottom) p.baseline = p.ref.y - rf.metrics.descent;
+  const GdiObject* fo = fontObjectOf(dc);
+  p.escapement = fo ? fo->font.escapement : 0;
+  return p;
+}
 
+void paintText(cairo_t* cr, const DcState& st, const RealizedFont& rf, const TextPlace& p, uint16_t options,
+               const Rect* rect, const char* text, int count) {
   if (rect) {
-    Rect r = toDeviceRect(*dc, *rect);
+    const Rect& r = *rect;
     if (options & kEtoOpaque) {
       setSourceColor(cr, st.bkColor);
       cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -126,32 +136,124 @@ bool drawText(HDC handle, const char* op, int32_t x, int32_t y, uint16_t options
       cairo_clip(cr);
     }
   }
-
   // Escapement turns the run about its reference point.
-  const GdiObject* fo = fontObjectOf(*dc);
-  int16_t escapement = fo ? fo->font.escapement : 0;
-  cairo_translate(cr, ref.x, ref.y);
-  if (escapement) cairo_rotate(cr, -escapement * M_PI / 1800.0);
-  double left = startX - ref.x;
-  double base = baseline - ref.y;
-  const TextMetric& tm = rf->metrics;
+  cairo_translate(cr, p.ref.x, p.ref.y);
+  if (p.escapement) cairo_rotate(cr, -p.escapement * M_PI / 1800.0);
+  double left = p.startX - p.ref.x;
+  double base = p.baseline - p.ref.y;
+  const TextMetric& tm = rf.metrics;
   if (st.bkMode == kOpaque && count > 0) {
     setSourceColor(cr, st.bkColor);
-    cairo_rectangle(cr, left, base - tm.ascent, width, tm.height);
+    cairo_rectangle(cr, left, base - tm.ascent, p.width, tm.height);
     cairo_fill(cr);
   }
   setSourceColor(cr, st.textColor);
-  if (count > 0) showRun(cr, *rf, text, count, offsets, left, base);
+  if (count > 0) showRun(cr, rf, text, count, p.offsets, left, base);
   if (tm.underlined && count > 0) {
-    cairo_rectangle(cr, left, base + rf->underlineOffset - rf->underlineThickness / 2, width, rf->underlineThickness);
+    cairo_rectangle(cr, left, base + rf.underlineOffset - rf.underlineThickness / 2, p.width, rf.underlineThickness);
     cairo_fill(cr);
   }
   if (tm.struckOut && count > 0) {
-    cairo_rectangle(cr, left, base - rf->strikeoutOffset - rf->strikeoutThickness / 2, width,
-                    rf->strikeoutThickness);
+    cairo_rectangle(cr, left, base - rf.strikeoutOffset - rf.strikeoutThickness / 2, p.width,
+                    rf.strikeoutThickness);
     cairo_fill(cr);
   }
+}
 
+// The same run as PDF operators; pdf_fonts.h gives the font the realized
+// advances, so glyphs fall where cairo puts them, and where the offsets
+// differ from those advances the run says by how much.
+void writeText(PdfContent& out, const DcState& st, const RealizedFont& rf, const TextPlace& p, uint16_t options,
+               const Rect* rect, const char* text, int count) {
+  bool clipText = rect && (options & kEtoClipped);
+  bool wrap = st.clipped || clipText || p.escapement;
+  if (wrap) out.save();
+  if (st.clipped) out.clipRect(st.clip.left, st.clip.top, st.clip.right - st.clip.left, st.clip.bottom - st.clip.top);
+  if (rect && (options & kEtoOpaque)) {
+    out.fillColor(st.bkColor);
+    out.rectangle(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    out.fill();
+  }
+  if (clipText) out.clipRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+  double left = p.startX, base = p.baseline;
+  if (p.escapement) {
+    double a = -p.escapement * M_PI / 1800.0;
+    out.transform({std::cos(a), std::sin(a), -std::sin(a), std::cos(a), double(p.ref.x), double(p.ref.y)});
+    left -= p.ref.x;
+    base -= p.ref.y;
+  }
+  const TextMetric& tm = rf.metrics;
+  if (count > 0) {
+    if (st.bkMode == kOpaque) {
+      out.fillColor(st.bkColor);
+      out.rectangle(left, base - tm.ascent, p.width, tm.height);
+      out.fill();
+    }
+    out.fillColor(st.textColor);
+    PdfContent::TextRun run;
+    run.font = pdfFontFor(rf);
+    run.size = rf.emY;
+    run.hscale = rf.emX / rf.emY;
+    run.skew = rf.synthesizedItalic ? 0.2 : 0;
+    run.bold = rf.synthesizedBold;
+    run.x = left;
+    run.baseline = base;
+    run.text = text;
+    run.count = count;
+    std::vector<double> adjust;
+    for (int i = 0; i < count; ++i) {
+      uint8_t c = static_cast<uint8_t>(text[i]);
+      double natural = c >= kPdfFirstChar ? rf.advances[c] : 0;
+      double moved = p.offsets[i + 1] - p.offsets[i];
+      if (std::fabs(natural - moved) < 1e-6) continue;
+      if (adjust.empty()) adjust.assign(count, 0.0);
+      adjust[i] = (natural - moved) * 1000.0 / rf.emX;
+    }
+    if (!adjust.empty()) run.adjust = adjust.data();
+    if (run.bold) {
+      out.strokeColor(st.textColor);
+      out.lineWidth(rf.emY / 24);
+    }
+    out.showText(run);
+    if (tm.underlined) {
+      out.rectangle(left, base + rf.underlineOffset - rf.underlineThickness / 2, p.width, rf.underlineThickness);
+      out.fill();
+    }
+    if (tm.struckOut) {
+      out.rectangle(left, base - rf.strikeoutOffset - rf.strikeoutThickness / 2, p.width, rf.strikeoutThickness);
+      out.fill();
+    }
+  }
+  if (wrap) out.restore();
+}
+
+bool drawText(HDC handle, const char* op, int32_t x, int32_t y, uint16_t options, const Rect* rect,
+              const char* text, int count, const int32_t* dx) {
+  DeviceContext* dc = findDC(handle);
+  if (!dc || count < 0 || (count > 0 && !text)) return false;
+  const RealizedFont* rf = fontOf(*dc);
+  if (!rf) return false;
+  PdfContent* content = pdfContentOf(*dc);
+  // A printer's page takes only PDF; a printer's metafile keeps its cairo
+  // recording beside it.
+  if (!content && !targetSurface(*dc)) return false;
+  const DcState& st = dc->state;
+  TextPlace place = placeText(*dc, *rf, x, y, text, count, dx);
+  Rect deviceRect;
+  if (rect) deviceRect = toDeviceRect(*dc, *rect);
+  const Rect* r = rect ? &deviceRect : nullptr;
+  if (dc->kind != DcKind::Printer) {
+    DrawSession session(*dc, false);
+    if (!session.ok()) return false;
+    paintText(session.cr(), st, *rf, place, options, r, text, count);
+  }
+  if (content) writeText(*content, st, *rf, place, options, r, text, count);
+
+  bool updateCp = (st.textAlign & kTaUpdateCp) != 0;
+  uint16_t horizontal = st.textAlign & kTaCenter;
+  Point ref = place.ref;
+  int32_t width = place.width;
+  Point origin = place.origin;
   if (updateCp) {
     if (horizontal == kTaLeft) dc->state.current = st.mapping.toLogical({ref.x + width, ref.y});
     else if (horizontal == kTaRight) dc->state.current = st.mapping.toLogical({ref.x - width, ref.y});

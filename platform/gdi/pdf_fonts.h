@@ -1,0 +1,53 @@
+#pragma once
+// The fonts printers draw with, as PDF knows them: each realized font at its
+// device size is one simple TrueType font of the table, numbered from 1,
+// with the advance of every character from 32 to 255 as the realizer
+// measured it; the file it comes from is described once (its descriptor
+// and, for a TrueType file, the file itself to embed).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/font_realizer.h"
+
+namespace plat {
+
+constexpr int kPdfFirstChar = 32;
+constexpr int kPdfLastChar = 255;
+
+struct PdfFont {
+  std::string file;
+  int faceIndex = 0;
+  double size = 1;    // em height in device pixels (the text's font size)
+  double hscale = 1;  // em width over em height
+  bool bold = false;  // emboldened by stroking the outlines
+  bool italic = false;  // slanted by the text matrix
+  bool serif = false;
+  // Thousandths of the em width, FirstChar to LastChar.
+  double widths[kPdfLastChar - kPdfFirstChar + 1] = {};
+};
+
+// The font's number in the table, adding it on first use.
+uint32_t pdfFontFor(const RealizedFont& font);
+// Null for a number the table does not have.
+const PdfFont* pdfFont(uint32_t number);
+
+// What a font descriptor says of a file, in thousandths of the em.
+struct PdfFontFile {
+  std::string postscriptName;
+  int flags = 0;
+  int bbox[4] = {};
+  double italicAngle = 0;
+  int ascent = 0;
+  int descent = 0;
+  int capHeight = 0;
+  int stemV = 0;
+  // The whole file when it is a single TrueType font; empty otherwise (the
+  // font is then named but not embedded).
+  std::vector<uint8_t> trueType;
+};
+
+// False when FreeType cannot open the face.
+bool describeFontFile(const PdfFont& font, PdfFontFile* out);
+
+}  // namespace plat
