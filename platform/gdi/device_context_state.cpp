@@ -122,11 +122,10 @@ PdfContent* pdfContentOf(DeviceContext& dc) {
 
 bool canDraw(DeviceContext& dc) { return targetSurface(dc) || pdfContentOf(dc); }
 
-DrawSession::DrawSession(DeviceContext& dc, bool intoContent) {
-  PdfContent* content = intoContent || dc.kind == DcKind::Printer ? pdfContentOf(dc) : nullptr;
+DrawSession::DrawSession(DeviceContext& dc) {
+  content_ = pdfContentOf(dc);
   cairo_surface_t* surface = targetSurface(dc);
-  if (content) {
-    dc_ = &dc;
+  if (content_) {
     picture_ = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
     surface = picture_;
   }
@@ -151,15 +150,7 @@ DrawSession::~DrawSession() {
     cairo_surface_flush(surface);
   }
   if (!picture_) return;
-  if (cr_) {
-    if (dc_->kind == DcKind::Metafile && dc_->recording) {
-      cairo_t* cr = cairo_create(dc_->recording);
-      cairo_set_source_surface(cr, picture_, 0, 0);
-      cairo_paint(cr);
-      cairo_destroy(cr);
-    }
-    if (PdfContent* content = pdfContentOf(*dc_)) content->picture(picture_);
-  }
+  if (cr_) content_->picture(picture_);
   cairo_surface_destroy(picture_);
 }
 

@@ -121,7 +121,8 @@ void holdStateObjects(const DcState& state, int delta);
 // The surface a context draws on now; null for an information context and
 // for a printer, which draws into PDF content.
 cairo_surface_t* targetSurface(DeviceContext& dc);
-// The PDF content a printer's page or a printer's metafile draws into; null
+// The PDF content a printer's page or a printer's metafile draws into (it
+// draws nothing else: a printer's metafile has no cairo recording); null
 // for other contexts and for a printer outside a page. A document started
 // by the STARTDOC escape begins its page here.
 PdfContent* pdfContentOf(DeviceContext& dc);
@@ -131,13 +132,12 @@ void beginPrinterPage(DeviceContext& dc);
 bool canDraw(DeviceContext& dc);
 
 // A cairo context on what the context draws on, in device pixels, clipped.
-// Where the context draws PDF content (a printer's page, and a printer's
-// metafile unless `intoContent` is false because the caller adds its own
-// operators), the drawing is recorded apart and placed in the content as a
-// picture at the end of the session; a metafile's recording gets it too.
+// Where the context draws PDF content (a printer's page, a printer's
+// metafile), the drawing is recorded apart and placed in the content as a
+// picture at the end of the session.
 class DrawSession {
  public:
-  explicit DrawSession(DeviceContext& dc, bool intoContent = true);
+  explicit DrawSession(DeviceContext& dc);
   ~DrawSession();
   DrawSession(const DrawSession&) = delete;
   DrawSession& operator=(const DrawSession&) = delete;
@@ -146,7 +146,7 @@ class DrawSession {
 
  private:
   cairo_t* cr_ = nullptr;
-  DeviceContext* dc_ = nullptr;
+  PdfContent* content_ = nullptr;
   cairo_surface_t* picture_ = nullptr;
 };
 

@@ -151,13 +151,12 @@ bool drawCall(HDC handle, const char* op, std::vector<int32_t> args, bool native
   call.dc = handle;
   call.args = std::move(args);
   call.from = dc->state.current;
-  if (dc->kind != DcKind::Printer || !content) {
-    DrawSession session(*dc, !content);
+  if (!content) {
+    DrawSession session(*dc);
     if (!session.ok()) return false;
     CairoCanvas canvas(session.cr());
     paint(*dc, canvas);
-  }
-  if (content) {
+  } else {
     const DcState& st = dc->state;
     if (st.clipped) {
       content->save();

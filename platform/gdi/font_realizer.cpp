@@ -335,8 +335,43 @@ const Choice& choiceFor(const LogFont& font) {
 
 }  // namespace
 
-const RealizedFont* realizeFont(const LogFont& font, int32_t deviceHeight, int32_t deviceWidth, int dpiX,
-                                int dpiY) {
+namespace {
+
+// The last fonts asked for, by exactly what was asked: a report asks for
+// the same few fonts for every text it measures and draws, and building
+// the lookup key each time would cost more than the text itself.
+struct RecentFont {
+  LogFont font;
+  int32_t deviceHeight = 0, deviceWidth = 0;
+  int dpiX = 0, dpiY = 0;
+  const RealizedFont* realized = nullptr;
+};
+constexpr size_t kRecentFonts = 8;
+
+struct Recent {
+  RecentFont fonts[kRecentFonts];
+  size_t next = 0;
+};
+
+Recent& recent() {
+  static Recent r;
+  return r;
+}
+
+bool sameRequest(const RecentFont& r, const LogFont& font, int32_t deviceHeight, int32_t deviceWidth, int dpiX,
+                 int dpiY) {
+  return r.realized && r.deviceHeight == deviceHeight && r.deviceWidth == deviceWidth && r.dpiX == dpiX &&
+         r.dpiY == dpiY && r.font.height == font.height && r.font.width == font.width &&
+         r.font.escapement == font.escapement && r.font.orientation == font.orientation &&
+         r.font.weight == font.weight && r.font.italic == font.italic && r.font.underline == font.underline &&
+         r.font.strikeOut == font.strikeOut && r.font.charSet == font.charSet &&
+         r.font.outPrecision == font.outPrecision && r.font.clipPrecision == font.clipPrecision &&
+         r.font.quality == font.quality && r.font.pitchAndFamily == font.pitchAndFamily &&
+         std::memcmp(r.font.faceName, font.faceName, kLfFaceSize) == 0;
+}
+
+const RealizedFont* realizeByKey(const LogFont& font, int32_t deviceHeight, int32_t deviceWidth, int dpiX,
+                                 int dpiY) {
   Library& lib = library();
   const Choice& choice = choiceFor(font);
   std::string key = choice.family + "|" + choice.reported + "|" + std::to_string(font.weight >= 600) +
@@ -353,9 +388,27 @@ const RealizedFont* realizeFont(const LogFont& font, int32_t deviceHeight, int32
   if (!ftFace) return nullptr;
   auto rf = build(font, choice, file, ftFace, deviceHeight, deviceWidth, dpiX, dpiY);
   const RealizedFont* result = rf.get();
-  if (lib.fonts.size() >= kMaxRealizedFonts) lib.fonts.clear();
+  if (lib.fonts.size() >= kMaxRealizedFonts) {
+    lib.fonts.clear();
+    recent() = Recent{};  // they pointed into the fonts just dropped
+  }
   lib.fonts[key] = std::move(rf);
   return result;
+}
+
+}  // namespace
+
+const RealizedFont* realizeFont(const LogFont& font, int32_t deviceHeight, int32_t deviceWidth, int dpiX,
+                                int dpiY) {
+  Recent& r = recent();
+  for (const RecentFont& f : r.fonts) {
+    if (sameRequest(f, font, deviceHeight, deviceWidth, dpiX, dpiY)) return f.realized;
+  }
+  const RealizedFont* realized = realizeByKey(font, deviceHeight, deviceWidth, dpiX, dpiY);
+  if (!realized) return nullptr;
+  r.fonts[r.next] = RecentFont{font, deviceHeight, deviceWidth, dpiX, dpiY, realized};
+  r.next = (r.next + 1) % kRecentFonts;
+  return realized;
 }
 
 size_t realizedFontCount() { return library().fonts.size(); }

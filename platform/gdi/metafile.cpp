@@ -11,12 +11,13 @@
 #include "platform/gdi/device_context_state.h"
 #include "platform/gdi/journal.h"
 #include "platform/gdi/pdf_content.h"
+#include "platform/gdi/pdf_content_player.h"
 
 namespace plat {
 namespace {
 
 struct Metafile {
-  cairo_surface_t* recording = nullptr;  // in memory; null on disk
+  cairo_surface_t* recording = nullptr;  // in memory; null on disk and for a printer's
   std::string file;                      // on disk
   // Where the recording's page lies in its device pixels; a script keeps
   // the page's size but not its origin.
@@ -26,8 +27,9 @@ struct Metafile {
   double height = 0;
   int dpiX = 96;
   int dpiY = 96;
-  // Recorded for a printer: the same drawing as PDF content, which a
-  // printer's page (or another printer's metafile) takes as it is.
+  // Recorded for a printer: the drawing as PDF content, which a printer's
+  // page (or another printer's metafile) takes as it is, and which is
+  // played into a cairo recording for any other context.
   std::shared_ptr<const PdfContent> content;
 
   ~Metafile() {
@@ -121,7 +123,17 @@ cairo_surface_t* readScript(const Metafile& m) {
 // this play only (owned by the caller then).
 cairo_surface_t* recordingToPlay(const Metafile& m) {
   if (m.recording) return cairo_surface_reference(m.recording);
-  return readScript(m);
+  if (!m.content) return readScript(m);
+  cairo_rectangle_t page = pageOf(m);
+  cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &page);
+  cairo_t* cr = cairo_create(recording);
+  bool played = playPdfContent(cr, *m.content);
+  cairo_destroy(cr);
+  if (!played || cairo_surface_status(recording) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(recording);
+    return nullptr;
+  }
+  return recording;
 }
 
 // Paints the recording with the transform from its device pixels to the
@@ -163,8 +175,8 @@ void playContent(DeviceContext& dc, PdfContent& into, const PdfContent& content,
   into.restore();
 }
 
-bool playRecording(DeviceContext& dc, const Metafile& m, const PdfMatrix& t, const Rect* box, bool intoContent) {
-  DrawSession session(dc, intoContent);
+bool playRecording(DeviceContext& dc, const Metafile& m, const PdfMatrix& t, const Rect* box) {
+  DrawSession session(dc);
   if (!session.ok()) return false;
   cairo_surface_t* recording = recordingToPlay(m);
   if (!recording) return false;
@@ -189,13 +201,8 @@ bool play(HDC handle, HMETAFILE metafile, const Rect* source, const Rect* target
   bool stretched = source && target;
   if (!canDraw(*dc) || !playTransform(*dc, *m, source, target, &t, &box)) return false;
   PdfContent* content = pdfContentOf(*dc);
-  bool native = content && m->content;
-  // A metafile keeps its cairo recording whatever else it keeps.
-  if (!(native && dc->kind == DcKind::Printer) &&
-      !playRecording(*dc, *m, t, stretched ? &box : nullptr, !native)) {
-    return false;
-  }
-  if (native) playContent(*dc, *content, *m->content, t, stretched ? &box : nullptr);
+  if (content && m->content) playContent(*dc, *content, *m->content, t, stretched ? &box : nullptr);
+  else if (!playRecording(*dc, *m, t, stretched ? &box : nullptr)) return false;
   recordGdiCall("PlayMetaFile", handle, stretched ? std::vector<int32_t>{target->left, target->top,
                                                                          target->right, target->bottom}
                                                   : std::vector<int32_t>{});
@@ -218,20 +225,25 @@ HDC createMetaFile(HDC reference) {
   // above the printable corner.
   cairo_rectangle_t page{0, 0, double(metrics.physicalWidth - metrics.offsetX),
                          double(metrics.physicalHeight - metrics.offsetY)};
-  cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &page);
-  if (cairo_surface_status(recording) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(recording);
-    return 0;
-  }
   auto dc = std::make_unique<DeviceContext>();
   dc->kind = DcKind::Metafile;
   dc->metrics = metrics;
-  dc->recording = recording;
-  if (metrics.technology == kDtRasPrinter) dc->content = std::make_shared<PdfContent>();
+  // A printer's metafile records PDF content only; others a cairo recording.
+  if (metrics.technology == kDtRasPrinter) {
+    dc->content = std::make_shared<PdfContent>();
+  } else {
+    cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &page);
+    if (cairo_surface_status(recording) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(recording);
+      return 0;
+    }
+    dc->recording = recording;
+  }
   DeviceContext* raw = dc.get();
+  cairo_surface_t* recording = dc->recording;
   HDC handle = addDC(std::move(dc));
   if (!handle) {
-    cairo_surface_destroy(recording);
+    if (recording) cairo_surface_destroy(recording);
     return 0;
   }
   startState(*raw);
@@ -240,7 +252,7 @@ HDC createMetaFile(HDC reference) {
 
 HMETAFILE closeMetaFile(HDC handle) {
   DeviceContext* dc = findDC(handle);
-  if (!dc || dc->kind != DcKind::Metafile || !dc->recording) return 0;
+  if (!dc || dc->kind != DcKind::Metafile || !(dc->recording || dc->content)) return 0;
   auto m = std::make_unique<Metafile>();
   m->recording = dc->recording;
   dc->recording = nullptr;
@@ -256,10 +268,14 @@ HMETAFILE closeMetaFile(HDC handle) {
 HMETAFILE copyMetaFile(HMETAFILE source, const char* fileName) {
   Metafile* m = findMetafile(source);
   if (!m) return 0;
+  auto copy = std::make_unique<Metafile>(
+      Metafile{nullptr, {}, m->left, m->top, m->width, m->height, m->dpiX, m->dpiY, m->content});
+  bool toDisk = fileName && *fileName;
+  // A printer's metafile in memory is its content, which copies share.
+  if (m->content && !toDisk) return addMetafile(std::move(copy));
   cairo_surface_t* recording = recordingToPlay(*m);
   if (!recording) return 0;
-  auto copy = std::make_unique<Metafile>(Metafile{nullptr, {}, m->left, m->top, m->width, m->height, m->dpiX, m->dpiY, m->content});
-  if (fileName && *fileName) {
+  if (toDisk) {
     std::string file = fileName;
     bool written = writeScript(recording, file);
     cairo_surface_destroy(recording);
@@ -278,7 +294,7 @@ bool deleteMetaFile(HMETAFILE metafile) { return registry().metafiles.erase(meta
 
 bool isDiskMetaFile(HMETAFILE metafile) {
   Metafile* m = findMetafile(metafile);
-  return m && !m->recording;
+  return m && !m->file.empty();
 }
 
 bool playMetaFile(HDC dc, HMETAFILE metafile) { return play(dc, metafile, nullptr, nullptr); }

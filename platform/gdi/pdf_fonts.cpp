@@ -83,6 +83,8 @@ uint32_t pdfFontFor(const RealizedFont& rf) {
   font.italic = rf.synthesizedItalic;
   font.serif = (rf.metrics.pitchAndFamily & 0xF0) == kFfRoman;
   for (int c = kPdfFirstChar; c <= kPdfLastChar; ++c) font.widths[c - kPdfFirstChar] = rf.advances[c] * 1000.0 / rf.emX;
+  font.face = rf.face;
+  std::copy(std::begin(rf.glyphs), std::end(rf.glyphs), font.glyphs);
   t.fonts.push_back(std::move(font));
   uint32_t number = static_cast<uint32_t>(t.fonts.size());
   t.numbers.emplace(std::move(key), number);

@@ -4,6 +4,8 @@
 // with the advance of every character from 32 to 255 as the realizer
 // measured it; the file it comes from is described once (its descriptor
 // and, for a TrueType file, the file itself to embed).
+#include <cairo.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +27,10 @@ struct PdfFont {
   bool serif = false;
   // Thousandths of the em width, FirstChar to LastChar.
   double widths[kPdfLastChar - kPdfFirstChar + 1] = {};
+  // How cairo draws it (when content is played into a cairo recording):
+  // the realizer's face (kept for the process) and its glyph of each byte.
+  cairo_font_face_t* face = nullptr;
+  uint32_t glyphs[256] = {};
 };
 
 // The font's number in the table, adding it on first use.

@@ -234,20 +234,19 @@ bool drawText(HDC handle, const char* op, int32_t x, int32_t y, uint16_t options
   const RealizedFont* rf = fontOf(*dc);
   if (!rf) return false;
   PdfContent* content = pdfContentOf(*dc);
-  // A printer's page takes only PDF; a printer's metafile keeps its cairo
-  // recording beside it.
   if (!content && !targetSurface(*dc)) return false;
   const DcState& st = dc->state;
   TextPlace place = placeText(*dc, *rf, x, y, text, count, dx);
   Rect deviceRect;
   if (rect) deviceRect = toDeviceRect(*dc, *rect);
   const Rect* r = rect ? &deviceRect : nullptr;
-  if (dc->kind != DcKind::Printer) {
-    DrawSession session(*dc, false);
+  if (content) {
+    writeText(*content, st, *rf, place, options, r, text, count);
+  } else {
+    DrawSession session(*dc);
     if (!session.ok()) return false;
     paintText(session.cr(), st, *rf, place, options, r, text, count);
   }
-  if (content) writeText(*content, st, *rf, place, options, r, text, count);
 
   bool updateCp = (st.textAlign & kTaUpdateCp) != 0;
   uint16_t horizontal = st.textAlign & kTaCenter;

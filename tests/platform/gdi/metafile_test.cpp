@@ -14,6 +14,8 @@
 #include "platform/gdi/gdi_objects.h"
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/raster_ops.h"
+#include "platform/gdi/clipping.h"
+#include "platform/gdi/text.h"
 #include "tests/platform/gdi/gdi_fixture.h"
 
 namespace {
@@ -189,6 +191,65 @@ TEST_F(Metafiles, BitmapsCopiedOntoAMetafilePlayBack) {
     plat::deleteMetaFile(disk);
     std::filesystem::remove(file);
   }
+}
+
+// A metafile recorded for a printer keeps the printer's own drawing (PDF);
+// played onto a bitmap of the printer's resolution it paints every pixel
+// as the bitmap paints the same calls itself, from memory and from disk.
+TEST_F(Metafiles, APrintersMetafilePaintsABitmapAsTheBitmapPaintsItself) {
+  plat::HDC printer = plat::createIC("PDF", "Orvanta PDF", "x.pdf", nullptr);
+  std::vector<plat::HGDIOBJ> objects;
+  auto draw = [&objects](plat::HDC dc) {
+    auto keep = [&objects](plat::HGDIOBJ o) {
+      objects.push_back(o);
+      return o;
+    };
+    plat::HGDIOBJ oldFont = plat::selectObject(dc, keep(plat::createFont(-42, 0, 0, 0, 700, 0, 1, 0, 0, 0, 0, 0, 0, "Arial")));
+    plat::HGDIOBJ oldPen = plat::selectObject(dc, keep(plat::createPen(plat::kPsDash, 1, plat::rgb(0, 0, 200))));
+    plat::HGDIOBJ oldBrush = plat::selectObject(dc, keep(plat::createSolidBrush(plat::rgb(250, 220, 0))));
+    plat::setTextColor(dc, plat::rgb(120, 0, 60));
+    plat::textOut(dc, 10, 10, "Stra\xDF" "e (\x80)", 10);
+    plat::rectangle(dc, 20, 80, 220, 180);
+    plat::selectObject(dc, keep(plat::createPen(plat::kPsSolid, 5, plat::rgb(0, 128, 0))));
+    plat::moveTo(dc, 10, 200);
+    plat::lineTo(dc, 380, 260);
+    plat::fillRect(dc, {250, 80, 390, 120}, keep(plat::createSolidBrush(plat::rgb(10, 20, 30))));
+    plat::Rect cut{250, 130, 330, 190};
+    int32_t dx[] = {30, 30, 30, 30};
+    plat::setBkColor(dc, plat::rgb(200, 255, 200));
+    plat::extTextOut(dc, 250, 130, plat::kEtoClipped | plat::kEtoOpaque, &cut, "WAVE", 4, dx);
+    plat::intersectClipRect(dc, 0, 0, 100, 300);
+    plat::textOut(dc, 40, 230, "clipped", 7);
+    plat::selectObject(dc, oldFont);
+    plat::selectObject(dc, oldPen);
+    plat::selectObject(dc, oldBrush);
+  };
+  Canvas direct(printer, 400);
+  draw(direct.dc);
+  plat::HDC recording = plat::createMetaFile(printer);
+  draw(recording);
+  plat::HMETAFILE memory = plat::closeMetaFile(recording);
+  std::string file = root() + "/printer.mf";
+  plat::HMETAFILE disk = plat::copyMetaFile(memory, file.c_str());
+  ASSERT_NE(disk, 0u);
+  for (plat::HMETAFILE m : {memory, disk}) {
+    Canvas played(printer, 400);
+    ASSERT_TRUE(plat::playMetaFile(played.dc, m));
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 400; ++x) {
+        plat::ColorRef c = plat::getPixel(played.dc, x, y);
+        differing += c != plat::getPixel(direct.dc, x, y);
+        inked += c != kWhite;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 5000);
+  }
+  for (plat::HMETAFILE m : {memory, disk}) plat::deleteMetaFile(m);
+  for (plat::HGDIOBJ o : objects) plat::deleteObject(o);
+  plat::deleteDC(printer);
+  std::filesystem::remove(file);
 }
 
 }  // namespace
