@@ -256,6 +256,7 @@ HMETAFILE closeMetaFile(HDC handle) {
   auto m = std::make_unique<Metafile>();
   m->recording = dc->recording;
   dc->recording = nullptr;
+  if (dc->content) dc->content->endText();
   m->content = std::move(dc->content);
   m->width = dc->metrics.physicalWidth - dc->metrics.offsetX;
   m->height = dc->metrics.physicalHeight - dc->metrics.offsetY;

@@ -36,13 +36,21 @@ void PdfContent::number(double v) {
   bytes_ += ' ';
 }
 
+void PdfContent::endText() {
+  if (!inText_) return;
+  inText_ = false;
+  bytes_ += "ET\n";
+}
+
 void PdfContent::save() {
+  endText();
   saved_.emplace_back(ctm_, state_);
   bytes_ += "q\n";
 }
 
 void PdfContent::restore() {
   if (saved_.empty()) return;
+  endText();
   ctm_ = saved_.back().first;
   state_ = saved_.back().second;
   saved_.pop_back();
@@ -50,6 +58,7 @@ void PdfContent::restore() {
 }
 
 void PdfContent::transform(const PdfMatrix& m) {
+  endText();
   for (double v : {m.a, m.b, m.c, m.d, m.e, m.f}) number(v);
   bytes_ += "cm\n";
   ctm_ = m.then(ctm_);
@@ -103,6 +112,7 @@ void PdfContent::lineWidth(double width) {
 
 void PdfContent::dash(int id, const double* lengths, int count) {
   if (state_.dash == id) return;
+  endText();
   state_.dash = id;
   bytes_ += '[';
   for (int i = 0; i < count; ++i) number(lengths[i]);
@@ -110,6 +120,7 @@ void PdfContent::dash(int id, const double* lengths, int count) {
 }
 
 void PdfContent::rectangle(double x, double y, double w, double h) {
+  endText();
   number(x);
   number(y);
   number(w);
@@ -118,6 +129,7 @@ void PdfContent::rectangle(double x, double y, double w, double h) {
 }
 
 void PdfContent::moveTo(double x, double y) {
+  endText();
   number(x);
   number(y);
   bytes_ += "m\n";
@@ -183,16 +195,29 @@ void PdfContent::literal(const char* text, int count) {
 void PdfContent::showText(const TextRun& run) {
   if (run.count <= 0) return;
   textState(run);
-  // y runs down on the device: the text matrix turns the glyphs upright.
-  bytes_ += "BT 1 0 ";
-  number(run.skew);
-  bytes_ += "-1 ";
-  number(run.x);
-  number(run.baseline);
-  bytes_ += "Tm";
+  // y runs down on the device: the text matrix turns the glyphs upright;
+  // a run after another in the same text object moves from where that one
+  // started.
+  if (inText_ && run.skew == lineSkew_ && lineSkew_ == 0) {
+    number(run.x - lineX_);
+    number(lineY_ - run.baseline);
+    bytes_ += "Td";
+  } else {
+    if (!inText_) bytes_ += "BT ";
+    inText_ = true;
+    bytes_ += "1 0 ";
+    number(run.skew);
+    bytes_ += "-1 ";
+    number(run.x);
+    number(run.baseline);
+    bytes_ += "Tm";
+    lineSkew_ = run.skew;
+  }
+  lineX_ = run.x;
+  lineY_ = run.baseline;
   if (!run.adjust) {
     literal(run.text, run.count);
-    bytes_ += "Tj ET\n";
+    bytes_ += "Tj\n";
     return;
   }
   bytes_ += '[';
@@ -206,10 +231,11 @@ void PdfContent::showText(const TextRun& run) {
     start = i + 1;
   }
   literal(run.text + start, run.count - start);
-  bytes_ += "]TJ ET\n";
+  bytes_ += "]TJ\n";
 }
 
 void PdfContent::picture(cairo_surface_t* recording) {
+  endText();
   pictures_.push_back({bytes_.size(), cairo_surface_reference(recording), ctm_});
 }
 
@@ -227,6 +253,7 @@ void PdfContent::append(const PdfContent& fragment, const PdfMatrix& m) {
     pictures_.push_back({base + p.at, cairo_surface_reference(p.recording), p.toContent.then(ctm_)});
   }
   bytes_ += fragment.bytes_;
+  if (fragment.inText_) bytes_ += "ET\n";
   for (uint32_t font : fragment.fonts_) useFont(font);
   // The fragment leaves the reader's state unknown until the restore.
   restore();

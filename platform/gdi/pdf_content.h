@@ -80,6 +80,10 @@ class PdfContent {
   };
   void showText(const TextRun& run);
 
+  // Ends the text object that consecutive runs share; the content must end
+  // it before it is written or laid into another.
+  void endText();
+
   // Takes a reference to the recording, drawn in the current coordinates.
   void picture(cairo_surface_t* recording);
   // The fragment's content drawn here in the current coordinates, mapped
@@ -112,6 +116,10 @@ class PdfContent {
   std::vector<Picture> pictures_;
   std::vector<uint32_t> fonts_;
   std::vector<bool> fontSeen_;
+  // Runs one after another share a text object, each placed from the one
+  // before it.
+  bool inText_ = false;
+  double lineX_ = 0, lineY_ = 0, lineSkew_ = 0;
   // The transform from the current coordinates to the content's own, and
   // the state the PDF reader will have, with their saved copies.
   PdfMatrix ctm_;

@@ -240,8 +240,14 @@ class Player {
     } else if (op == "ET") {
       inText_ = false;
     } else if (op == "Tm" && numbers_.size() >= 6) {
-      textX_ = numbers_[numbers_.size() - 2];
-      textY_ = numbers_.back();
+      skew_ = numbers_[numbers_.size() - 4];
+      lineX_ = textX_ = numbers_[numbers_.size() - 2];
+      lineY_ = textY_ = numbers_.back();
+    } else if (op == "Td" && numbers_.size() >= 2) {
+      // Text space is upright: its y runs against the device's.
+      double ty = numbers_.back();
+      lineX_ = textX_ = lineX_ + numbers_[numbers_.size() - 2] + skew_ * ty;
+      lineY_ = textY_ = lineY_ - ty;
     } else if (op == "Tj") {
       glyphs(pending_, nullptr);
     }
@@ -258,6 +264,7 @@ class Player {
   bool clipNext_ = false;
   uint32_t font_ = 0;
   double textX_ = 0, textY_ = 0;
+  double lineX_ = 0, lineY_ = 0, skew_ = 0;
   std::string pending_;
   std::vector<double> numbers_;
   State state_;

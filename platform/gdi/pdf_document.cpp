@@ -35,15 +35,36 @@ std::string matrixText(const PdfMatrix& m) {
   return num(m.a) + " " + num(m.b) + " " + num(m.c) + " " + num(m.d) + " " + num(m.e) + " " + num(m.f) + " cm\n";
 }
 
-bool deflateBytes(const std::string& in, std::string* out) {
-  uLongf size = compressBound(static_cast<uLong>(in.size()));
-  out->resize(size);
-  if (compress2(reinterpret_cast<Bytef*>(out->data()), &size, reinterpret_cast<const Bytef*>(in.data()),
-                static_cast<uLong>(in.size()), Z_BEST_SPEED) != Z_OK) {
-    return false;
+// One compressor for the whole document, reset for each stream.
+class Deflater {
+ public:
+  Deflater() { ready_ = deflateInit(&z_, Z_BEST_SPEED) == Z_OK; }
+  ~Deflater() {
+    if (ready_) deflateEnd(&z_);
   }
-  out->resize(size);
-  return true;
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  bool run(const std::string& in, std::string* out) {
+    if (!ready_ || deflateReset(&z_) != Z_OK) return false;
+    out->resize(deflateBound(&z_, static_cast<uLong>(in.size())));
+    z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z_.avail_in = static_cast<uInt>(in.size());
+    z_.next_out = reinterpret_cast<Bytef*>(out->data());
+    z_.avail_out = static_cast<uInt>(out->size());
+    if (deflate(&z_, Z_FINISH) != Z_STREAM_END) return false;
+    out->resize(z_.total_out);
+    return true;
+  }
+
+ private:
+  z_stream z_{};
+  bool ready_ = false;
+};
+
+bool deflateBytes(const std::string& in, std::string* out) {
+  static Deflater deflater;
+  return deflater.run(in, out);
 }
 
 // A text string of the document information: UTF-16 with its byte-order

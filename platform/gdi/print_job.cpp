@@ -139,6 +139,7 @@ int startPage(HDC handle) {
 int endPage(HDC handle) {
   DeviceContext* dc = printerOf(handle);
   if (!dc || !dc->pdf || !dc->inPage) return kSpError;
+  dc->content->endText();
   bool ok = dc->pdf->writePage(*dc->content, pageTransform(dc->metrics));
   dc->content.reset();
   dc->inPage = false;
