@@ -228,6 +228,7 @@ bool SectionPageArea::multiLineText(FieldInReport* field, std::string& text) {
   if (definition->getValueType() == kValuePersistentMemo) {
     RecordBuffer* record = fields_.printedRecord();
     MemoValueHolder* memo = record != nullptr ? record->memoHolderFor(definition) : nullptr;
+    if (memo == nullptr) memo = fields_.constantMemo(definition);
     if (memo == nullptr || memo->text() == nullptr) return false;
     text = memo->text();
   } else {
