@@ -21,8 +21,8 @@ bool marksBlanks(const LogicalFont* font) { return font != nullptr && (font->isU
 
 // Where a text of `textWidth` starts in a field box: numbers go to the right
 // unless the format says otherwise, other values to the left.
-int16_t alignedStart(uint16_t alignment, bool numeric, int16_t boxWidth, int16_t textWidth) {
-  const int16_t room = static_cast<int16_t>(std::max(0, boxWidth - textWidth));
+int16_t alignedStart(uint16_t alignment, bool numeric, int16_t boxWidth, int32_t textWidth) {
+  const auto room = static_cast<int16_t>(std::clamp<int32_t>(boxWidth - textWidth, 0, boxWidth < 0 ? 0 : boxWidth));
   switch (alignment) {
     case kAlignCenter:
       return static_cast<int16_t>(room / 2);
@@ -47,6 +47,12 @@ std::string printedFieldText(const FormattedValueParts& parts) {
   return text;
 }
 
+int16_t fieldTextStart(const FieldInReport& field, int16_t boxWidth, int32_t textWidth) {
+  const FieldDefinition* definition = field.getFieldDefinition();
+  const bool numeric = definition != nullptr && definition->isNumeric() != 0;
+  return alignedStart(field.getAlignment(), numeric, boxWidth, textWidth);
+}
+
 void drawFieldText(const PageSurfaces& surfaces, FieldInReport& field, const std::string& text, int32_t x,
                    int16_t width, int16_t baseline, bool drawn, PageLineResult& result) {
   LogicalFont* font = field.getFont();
@@ -56,8 +62,6 @@ void drawFieldText(const PageSurfaces& surfaces, FieldInReport& field, const std
   plat::setTextColor(surfaces.text, field.getTextColor());
   plat::Size size{};
   plat::getTextExtent(surfaces.text, text.data(), static_cast<int>(text.size()), &size);
-  const FieldDefinition* definition = field.getFieldDefinition();
-  const bool numeric = definition != nullptr && definition->isNumeric() != 0;
-  const int16_t start = alignedStart(field.getAlignment(), numeric, width, static_cast<int16_t>(size.cx));
+  const int16_t start = fieldTextStart(field, width, size.cx);
   plat::textOut(surfaces.text, static_cast<int>(x + start), baseline, text.data(), static_cast<int>(text.size()));
 }

@@ -15,6 +15,10 @@ struct PageSurfaces;
 // The printed parts of a value in order, as one text.
 std::string printedFieldText(const FormattedValueParts& parts);
 
+// Where a text `textWidth` wide starts in the field's box `boxWidth` wide,
+// from the box's left, by the field's alignment.
+int16_t fieldTextStart(const FieldInReport& field, int16_t boxWidth, int32_t textWidth);
+
 // Draws the text in the box from x (width wide) when the page is drawn; a
 // character other than a blank (or an underlined or struck-out font under
 // blanks) makes the line not blank.

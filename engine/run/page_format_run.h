@@ -44,6 +44,7 @@ class PageFormatRun : public ReportRun, private PageFieldSource {
   bool formatField(FieldValueComponent* field, FormattedValueParts& parts) override;
   // The areas print the current record (its persistent memo texts).
   RecordBuffer* printedRecord() override { return getCurrentRecord(); }
+  MemoValueHolder* constantMemo(const FieldDefinition* field) override { return constantMemoHolderFor(field); }
   bool evaluatePrintTimeFormulas(Section* section) override;
   // A page failure of the output becomes the job's error.
   void reportPageError();

@@ -96,9 +96,10 @@ PrintError readFromStore(RecordBuffer& buffer, uint16_t recordLength, SortManage
   return code == kSortOk ? kPrintOk : kPrintFileIoError;
 }
 
-PrintError readFromDatabase(RecordBuffer& buffer, uint16_t recordLength, Database* database) {
-  const auto* record = static_cast<const uint8_t*>(buffer.getData());
-  const PointerArray& holders = buffer.memoHolders();
+}  // namespace
+
+PrintError fetchMemoHolderTexts(const PointerArray& holders, const uint8_t* record, uint16_t recordLength,
+                                Database* database) {
   for (int i = 0; i < holders.count(); ++i) {
     auto* holder = static_cast<MemoValueHolder*>(holders.at(i));
     holder->setText(nullptr);
@@ -119,11 +120,10 @@ PrintError readFromDatabase(RecordBuffer& buffer, uint16_t recordLength, Databas
   return kPrintOk;
 }
 
-}  // namespace
-
 PrintError fetchPersistentMemoTexts(RecordBuffer& buffer, uint16_t recordLength, SortManager* store,
                                     Database* database) {
   if (buffer.memoHolders().count() == 0 || !buffer.getData()) return kPrintOk;
   if (store) return readFromStore(buffer, recordLength, *store);
-  return readFromDatabase(buffer, recordLength, database);
+  return fetchMemoHolderTexts(buffer.memoHolders(), static_cast<const uint8_t*>(buffer.getData()), recordLength,
+                              database);
 }

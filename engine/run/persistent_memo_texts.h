@@ -27,6 +27,13 @@ bool makeRecordValueLists(std::span<RecordBuffer* const> buffers, const PointerA
 PrintError fetchPersistentMemoTexts(RecordBuffer& buffer, uint16_t recordLength, SortManager* store,
                                     Database* database);
 
+// Fills each holder of the list whose field's presence bit is set in the
+// record (the database's bitmap at its start) with the field's text from the
+// database; the others get none. Serves records and the constant part. 397
+// when a field's place lies outside the record; the database's codes mapped.
+PrintError fetchMemoHolderTexts(const PointerArray& holders, const uint8_t* record, uint16_t recordLength,
+                                Database* database);
+
 // A copy of the buffer's record goes to the store with its memo texts: the
 // store writes them to its memo file and keeps their places in the copy's
 // memo slots (the buffer's record keeps what names its memos in their

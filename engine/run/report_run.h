@@ -26,6 +26,7 @@ class FormulaFieldDefinitionBase;
 class FormulaRunner;
 class FormulaVariableTable;
 class GroupController;
+class MemoValueHolder;
 class ReportEvaluationContext;
 class ReportSection;
 class Section;
@@ -72,6 +73,8 @@ class ReportRun : public RecordRun {
   RecordBuffer* getCurrentRecord() override { return buffers_[1]; }
   RecordBuffer* getPreviousRecord() const { return buffers_[0]; }
   RecordBuffer* getNextRecord() const { return buffers_[2]; }
+  // The holder of a persistent memo constant for the run (null: not one).
+  MemoValueHolder* constantMemoHolderFor(const FieldDefinition* field) const;
 
   // The formatting side of each record (report_run_formatting.cpp). One
   // area of the report (null: nothing); the base only evaluates the area's
@@ -194,6 +197,8 @@ class ReportRun : public RecordRun {
   PrintError readRecord(RecordBuffer* buffer);
   PrintError readOneRecord(RecordBuffer* buffer, bool& gotRecord);
   PrintError passFailure(uint16_t code) const;
+  // The persistent memos constant for the run get their holders and texts.
+  PrintError fetchConstantPersistentMemos();
   // The sort order of the run's store and of the store of memo texts.
   PrintError setStoresSortOrder(const SortSpec& spec, const SortKey* keys);
   // Gives the saved records (and a group pass that agrees) to the report
@@ -296,6 +301,9 @@ class ReportRun : public RecordRun {
   bool endOfSource_ = false;
   PointerArray memoFields_{8, 8};
   PointerArray constantMemoFields_{8, 8};
+  // The texts of the persistent memos constant for the run (owned
+  // MemoValueHolder objects), fetched with the constant part.
+  PointerArray constantMemoHolders_{8, 8};
   PointerArray components_{8, 8};
   PointerArray constantDbFields_{8, 8};
   PointerArray recordDbFields_{8, 8};

@@ -32,6 +32,8 @@
 #include "engine/run/record_saving_pass.h"
 #include "engine/run/record_source_errors.h"
 #include "engine/run/report_run.h"
+#include "engine/run/memo_value_holder.h"
+#include "engine/run/persistent_memo_texts.h"
 #include "engine/run/sort_key_direction.h"
 #include "engine/run/sort_manager.h"
 #include "engine/run/storing_pass.h"
@@ -274,6 +276,7 @@ void ReportRun::releaseRecordData() {
   for (RecordBuffer* buffer : buffers_) {
     if (buffer) buffer->resetRecordBuffer();
   }
+  constantMemoHolders_.destroyAll();
   for (PointerArray* list : {&memoFields_, &constantMemoFields_, &components_, &constantDbFields_, &recordDbFields_,
                              &specialFields_, &otherFields_}) {
     list->detachAll();
@@ -385,7 +388,33 @@ PrintError ReportRun::readConstantPart() {
   if (constantLength_ == 0) return kPrintOk;
   uint16_t flag = 0;
   if (PrintError code = mapDatabaseError(readConstantRecord(database_, data, flag))) return code;
-  return fetchMemoTexts(constantMemoFields_, data, constantLength_);
+  if (PrintError code = fetchMemoTexts(constantMemoFields_, data, constantLength_)) return code;
+  return fetchConstantPersistentMemos();
+}
+
+PrintError ReportRun::fetchConstantPersistentMemos() {
+  for (int i = 0; i < constantMemoFields_.count(); ++i) {
+    auto* field = static_cast<FieldDefinition*>(constantMemoFields_.at(i));
+    if (!field->isDatabaseField() || field->getValueType() != kValuePersistentMemo) continue;
+    auto* holder = new (std::nothrow) MemoValueHolder(field);
+    if (!holder) return kPrintNotEnoughMemory;
+    constantMemoHolders_.add(holder);
+  }
+  if (constantMemoHolders_.count() == 0) return kPrintOk;
+  // The saved records keep the memos of each record, not those of the
+  // constant part: a report that prints such memos keeps no saved records,
+  // so that its next print reads them again instead of printing them empty.
+  savedIncomplete_ = true;
+  return fetchMemoHolderTexts(constantMemoHolders_, static_cast<const uint8_t*>(constantData_), constantLength_,
+                              database_);
+}
+
+MemoValueHolder* ReportRun::constantMemoHolderFor(const FieldDefinition* field) const {
+  for (int i = 0; i < constantMemoHolders_.count(); ++i) {
+    auto* holder = static_cast<MemoValueHolder*>(constantMemoHolders_.at(i));
+    if (holder->field() == field) return holder;
+  }
+  return nullptr;
 }
 
 PrintError ReportRun::fetchMemoTexts(const PointerArray& memos, uint8_t* record, uint16_t length) {

@@ -60,6 +60,25 @@ struct WrappedField {
   ComponentValueHolder& progress() { return holder != nullptr ? *holder : own; }
 };
 
+// Lays out the field's next line in its box and, on a drawn page, draws it
+// where the field's alignment puts it; answers the bytes the line consumes.
+int drawWrappedLine(const WrappedField& w, const char* rest, plat::HDC text, plat::HDC measure, int32_t left,
+                    int16_t baseline) {
+  const int consumed = drawWrappedText(rest, 0, measure, left, left + w.width, baseline, false);
+  if (text == 0 || consumed == 0) return consumed;
+  // The line's words without the blanks and the line break that end it.
+  std::string line(rest, static_cast<size_t>(consumed));
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  plat::Size size{};
+  if (!line.empty()) plat::getTextExtent(measure, line.data(), static_cast<int>(line.size()), &size);
+  const int32_t start = left + fieldTextStart(*w.field, w.width, size.cx);
+  // The same words again from where they start: the right edge leaves
+  // room for all of them, so that the line breaks where it was measured.
+  drawWrappedText(line.c_str(), text, measure, start, std::max<int32_t>(start + size.cx, left + w.width), baseline,
+                  true);
+  return consumed;
+}
+
 // The field's box on the printer, laying its line out once when unknown.
 bool placedBox(SectionLine* line, FieldInReport* field, int16_t& offset, int16_t& width) {
   if (field->getOffset(kPrinterDevice, offset) && field->getWidth(kPrinterDevice, width)) return true;
@@ -209,6 +228,7 @@ bool SectionPageArea::multiLineText(FieldInReport* field, std::string& text) {
   if (definition->getValueType() == kValuePersistentMemo) {
     RecordBuffer* record = fields_.printedRecord();
     MemoValueHolder* memo = record != nullptr ? record->memoHolderFor(definition) : nullptr;
+    if (memo == nullptr) memo = fields_.constantMemo(definition);
     if (memo == nullptr || memo->text() == nullptr) return false;
     text = memo->text();
   } else {
@@ -262,8 +282,7 @@ bool SectionPageArea::drawMultiLineFields(SectionLine* line, int16_t x, int16_t 
       }
       ComponentValueHolder& progress = w.progress();
       const int32_t left = x + w.offset;
-      const int consumed = drawWrappedText(w.text.c_str() + progress.position, text, measure, left, left + w.width,
-                                           baseline, text != 0);
+      const int consumed = drawWrappedLine(w, w.text.c_str() + progress.position, text, measure, left, baseline);
       progress.position = static_cast<uint16_t>(progress.position + consumed);
       ++progress.linesPrinted;
       w.finished = consumed == 0 || progress.position >= w.text.size() ||

@@ -11,8 +11,10 @@
 #include "platform/gdi/gdi_types.h"
 
 class ComponentValueHolder;
+class FieldDefinition;
 class FieldInReport;
 class FieldValueComponent;
+class MemoValueHolder;
 class RecordBuffer;
 class Section;
 class SectionLine;
@@ -39,6 +41,9 @@ class PageFieldSource {
   // The record the areas print (null: none): it keeps the persistent memo
   // texts and where the fields that print on several lines have got to.
   virtual RecordBuffer* printedRecord() { return nullptr; }
+  // The text holder of a persistent memo constant for the run (null: not
+  // one).
+  virtual MemoValueHolder* constantMemo(const FieldDefinition*) { return nullptr; }
 };
 
 class SectionPageArea : public PageArea {

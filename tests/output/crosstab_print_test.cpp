@@ -27,6 +27,7 @@ namespace {
 using reportfile::Bytes;
 using reportfile::operator+;
 namespace rf = reportfile;
+using printtest::Word;
 
 struct Order {
   std::string country, city, year, amount;
@@ -110,32 +111,6 @@ class CrossTabPrintTest : public printtest::DbasePrintTest {
         cell->setFormat(format);
       }
     }
-  }
-
-  struct Word {
-    std::string text;
-    double left, right, top;
-    int page;
-  };
-  // The PDF's words with their boxes (points), page by page, top to bottom.
-  std::vector<Word> pdfWords() {
-    const std::string text = ovqtest::commandOutput("pdftotext -bbox '" + pdf_ + "' -");
-    std::vector<Word> words;
-    int page = 0;
-    for (size_t at = 0; (at = text.find('<', at)) != std::string::npos; ++at) {
-      if (text.compare(at, 5, "<page") == 0) ++page;
-      if (text.compare(at, 6, "<word ") != 0) continue;
-      Word w;
-      w.page = page;
-      auto number = [&](const char* name) { return std::atof(text.c_str() + text.find(name, at) + std::strlen(name)); };
-      w.left = number("xMin=\"");
-      w.right = number("xMax=\"");
-      w.top = number("yMin=\"");
-      const size_t start = text.find('>', at) + 1;
-      w.text = text.substr(start, text.find('<', start) - start);
-      words.push_back(w);
-    }
-    return words;
   }
 
   // The words of the page between the page header ("Orders by year") and

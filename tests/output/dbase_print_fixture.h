@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,13 @@
 namespace printtest {
 
 using reportfile::Bytes;
+
+// A word of a printed page with its box in points.
+struct Word {
+  std::string text;
+  double left, right, top;
+  int page;
+};
 
 class DbasePrintTest : public ovqtest::TempPlatform {
  protected:
@@ -99,6 +107,27 @@ class DbasePrintTest : public ovqtest::TempPlatform {
     }
     flush();
     return lines;
+  }
+
+  // The PDF's words with their boxes, page by page (from 1), top to bottom.
+  std::vector<Word> pdfWords() {
+    const std::string text = ovqtest::commandOutput("pdftotext -bbox '" + pdf_ + "' -");
+    std::vector<Word> words;
+    int page = 0;
+    for (size_t at = 0; (at = text.find('<', at)) != std::string::npos; ++at) {
+      if (text.compare(at, 5, "<page") == 0) ++page;
+      if (text.compare(at, 6, "<word ") != 0) continue;
+      Word w;
+      w.page = page;
+      auto number = [&](const char* name) { return std::atof(text.c_str() + text.find(name, at) + std::strlen(name)); };
+      w.left = number("xMin=\"");
+      w.right = number("xMax=\"");
+      w.top = number("yMin=\"");
+      const size_t start = text.find('>', at) + 1;
+      w.text = text.substr(start, text.find('<', start) - start);
+      words.push_back(w);
+    }
+    return words;
   }
 
   std::string dir_;

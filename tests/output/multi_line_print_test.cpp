@@ -31,12 +31,13 @@ constexpr uint16_t kPersistentMemo = 13, kMemoValueSize = 8;
 Bytes dbField(const std::string& name) { return rf::definitionHeader() + rf::record(0x1008, rf::text(name)); }
 
 // A placed field whose format wraps its text (WordWrap 2) in at most
-// `lines` lines (0: no limit), left-aligned, suppressing nothing.
-Bytes wrappedField(int x, int width, int lines, const Bytes& definition) {
+// `lines` lines (0: no limit), with the alignment (1 left, 2 centred, 3
+// right), suppressing nothing.
+Bytes wrappedField(int x, int width, int lines, const Bytes& definition, uint16_t alignment = 1) {
   Bytes format = placedtest::sampleFormat();
   placedtest::put16(format, 0, 0);  // SuppressIfDuplicate
   placedtest::put16(format, 2, 0);
-  placedtest::put16(format, 4, 1);  // Alignment: left
+  placedtest::put16(format, 4, alignment);
   placedtest::put16(format, 72, 2);
   placedtest::put16(format, 74, static_cast<uint16_t>(lines));
   return rf::record(0x1006, placedtest::placedFormatBody(static_cast<int16_t>(x), static_cast<int16_t>(width), format)) +
@@ -75,7 +76,8 @@ class MultiLinePrintTest : public printtest::DbasePrintTest {
   // at x 5760, each as wide as its value's sample on the printer), grand
   // total "End", page footer "Page" with the page number; sorted on the
   // name when asked (the records then come from the group pass).
-  void openReport(bool sorted, int memoLines = 0, int remarkLines = 0, const std::string& groupSelection = "") {
+  void openReport(bool sorted, int memoLines = 0, int remarkLines = 0, const std::string& groupSelection = "",
+                  uint16_t memoAlignment = 1) {
     rf::File file;
     file.title = "Notes";
     file.groupSelection = groupSelection;
@@ -87,7 +89,7 @@ class MultiLinePrintTest : public printtest::DbasePrintTest {
     file.header.bands = 4;
     file.header.sortFields = sorted ? 1 : 0;
     const std::vector<Bytes> details = {wrappedField(720, 1800, 1, dbField("NOTES.NAME")),
-                                        wrappedField(2880, 1440, memoLines, dbField("NOTES.MEMO")),
+                                        wrappedField(2880, 1440, memoLines, dbField("NOTES.MEMO"), memoAlignment),
                                         wrappedField(5760, 1440, remarkLines, dbField("NOTES.REMARK"))};
     file.rest = rf::formulaList({}) + (sorted ? rf::sortEntry(1, dbField("NOTES.NAME")) : Bytes()) +
                 rf::band(rf::kPageHeader, {rf::textLine("Notes")}) + rf::band(rf::kDetails, {rf::textLine("", details)}) +
@@ -147,6 +149,36 @@ TEST_F(MultiLinePrintTest, SavedRecordsKeepTheirMemosAndEveryRecordRead) {
     ASSERT_EQ(print(), 0);
     EXPECT_EQ(pdfLines(), (Lines{"Notes", "Adams alpha x", "Clark gamma z", "End", "Page 1,00EUR", "|"}));
     EXPECT_EQ(job.read, 3u);
+  }
+}
+
+// Every line of a wrapped field takes the field's alignment in its box: the
+// lines of a right-aligned memo end at one edge, those of a centred one
+// share their middle, those of a left-aligned one start at one edge.
+TEST_F(MultiLinePrintTest, WrappedLinesTakeTheFieldsAlignment) {
+  writeTable({{"Adams", "One\r\nTwo three", "x"}});
+  struct Case {
+    uint16_t alignment;
+    double (*edge)(const printtest::Word& first, const printtest::Word& last);
+  } cases[] = {
+      {1, [](const printtest::Word& first, const printtest::Word&) { return first.left; }},
+      {2, [](const printtest::Word& first, const printtest::Word& last) { return (first.left + last.right) / 2; }},
+      {3, [](const printtest::Word&, const printtest::Word& last) { return last.right; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alignment);
+    openReport(false, 0, 0, "", c.alignment);
+    ASSERT_EQ(print(), 0);
+    std::vector<printtest::Word> words;
+    for (const printtest::Word& w : pdfWords()) {
+      if (w.text == "One" || w.text == "Two" || w.text == "three") words.push_back(w);
+    }
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_NEAR(c.edge(words[0], words[0]), c.edge(words[1], words[2]), 0.6);
+    // Not all at the box's left unless asked.
+    if (c.alignment != 1) {
+      EXPECT_GT(words[0].left - words[1].left, 2.0);
+    }
   }
 }
 

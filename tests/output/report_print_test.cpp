@@ -149,6 +149,38 @@ TEST_F(ReportPrintTest, ASecondPrintFromSavedRecordsGivesTheSamePages) {
 
 namespace {
 
+// A report over SALES.DBF with NOTES.DBF beside it, outside the link tree:
+// the notes' fields in the page header, the sales names in the details.
+rf::File salesWithNotes(const std::string& dir, const ovqtest::SampleTable& notes, const std::vector<rf::Bytes>& header) {
+  ovqtest::SampleTable sales = ovqtest::dbaseCustomerTable(dir);
+  sales.name = "SALES.DBF";
+  sales.alias = "SALES";
+  sales.fields = {{"REGION", {11, 7, 1, 0, 0, 1, 0, 7, 0}},
+                  {"NAME", {11, 9, 1, 0, 0, 1, 1, 9, 0}},
+                  {"AMOUNT", {salesreport::kNumber, salesreport::kNumberSize, 1, 0, 0, 1, 2, salesreport::kNumberSize, 0}}};
+  sales.indexes[0].keyFields = {0};
+  sales.indexes[0].kind = 0;
+  ovqtest::SectionSample sample;
+  sample.verifyFlag = 1;
+  sample.tables = {sales, notes};
+  rf::File file;
+  file.database = rf::databaseSection(ovqtest::sectionBytes(sample, 'S'));
+  file.header.bands = 2;
+  file.rest = rf::formulaList({}) + rf::band(rf::kPageHeader, {rf::textLine("", header)}) +
+              rf::band(rf::kDetails, {rf::textLine("", {rf::placedField(720, 1440, salesreport::field("SALES.NAME"))})});
+  return file;
+}
+
+// The notes table's description, its fields as given.
+ovqtest::SampleTable notesTable(const std::string& dir, std::vector<ovqtest::SampleField> fields) {
+  ovqtest::SampleTable table = ovqtest::dbaseCustomerTable(dir);
+  table.name = "NOTES.DBF";
+  table.alias = "NOTES";
+  table.fields = std::move(fields);
+  table.indexes.clear();
+  return table;
+}
+
 // A memo of a table outside the link tree, in the page header: its first 80
 // characters print (its line breaks as blanks), and the field after it in
 // the table prints whole.
@@ -157,29 +189,10 @@ TEST_F(ReportPrintTest, AMemoPrintsItsFirst80CharactersAndTheFieldAfterItWhole) 
   const std::string memo = notes.memo("Quarterly\r\nfigures " + std::string(90, 'z'));
   notes.record({memo, "Memo"});
   notes.write(dir_ + "NOTES");
-  ovqtest::SampleTable sales = ovqtest::dbaseCustomerTable(dir_);
-  sales.name = "SALES.DBF";
-  sales.alias = "SALES";
-  sales.fields = {{"REGION", {11, 7, 1, 0, 0, 1, 0, 7, 0}},
-                  {"NAME", {11, 9, 1, 0, 0, 1, 1, 9, 0}},
-                  {"AMOUNT", {salesreport::kNumber, salesreport::kNumberSize, 1, 0, 0, 1, 2, salesreport::kNumberSize, 0}}};
-  sales.indexes[0].keyFields = {0};
-  sales.indexes[0].kind = 0;
-  ovqtest::SampleTable table = ovqtest::dbaseCustomerTable(dir_);
-  table.name = "NOTES.DBF";
-  table.alias = "NOTES";
-  table.fields = {{"TEXT", {12, 8, 1, 0, 0, 1, 0, 8, 0}}, {"TITLE", {11, 9, 1, 0, 0, 1, 1, 9, 0}}};
-  table.indexes.clear();
-  ovqtest::SectionSample sample;
-  sample.verifyFlag = 1;
-  sample.tables = {sales, table};
-  rf::File file;
-  file.database = rf::databaseSection(ovqtest::sectionBytes(sample, 'S'));
-  file.header.bands = 2;
-  file.rest = rf::formulaList({}) +
-              rf::band(rf::kPageHeader, {rf::textLine("", {rf::placedField(0, 9000, salesreport::field("NOTES.TEXT")),
-                                                           rf::placedField(9000, 1000, salesreport::field("NOTES.TITLE"))})}) +
-              rf::band(rf::kDetails, {rf::textLine("", {rf::placedField(720, 1440, salesreport::field("SALES.NAME"))})});
+  const rf::File file =
+      salesWithNotes(dir_, notesTable(dir_, {{"TEXT", {12, 8, 1, 0, 0, 1, 0, 8, 0}}, {"TITLE", {11, 9, 1, 0, 0, 1, 1, 9, 0}}}),
+                     {rf::placedField(0, 9000, salesreport::field("NOTES.TEXT")),
+                      rf::placedField(9000, 1000, salesreport::field("NOTES.TITLE"))});
   openFile(file, "NOTES.RPT");
   ASSERT_EQ(print(), 0);
   const std::vector<std::string> lines = pdfLines();
@@ -187,6 +200,32 @@ TEST_F(ReportPrintTest, AMemoPrintsItsFirst80CharactersAndTheFieldAfterItWhole) 
   // 80 characters: "Quarterly", the line break as two blanks, "figures ", 61 z.
   EXPECT_EQ(lines[0], "Quarterly figures " + std::string(61, 'z') + " Memo");
   EXPECT_EQ(lines[1], "Adams");
+}
+
+// A persistent memo of a table read once for the run (its fields constant),
+// in the page header: it prints whole, line after line, and the report
+// keeps no saved records (they hold no memo texts of the constant part), so
+// the second print reads it again.
+TEST_F(ReportPrintTest, APersistentMemoConstantForTheRunPrintsInThePageHeader) {
+  ovqtest::DbaseFixture notes({{"TEXT", 'M', 10}});
+  notes.record({notes.memo("Quarterly\r\nfigures")});
+  notes.write(dir_ + "NOTES");
+  ovqtest::SampleTable table = notesTable(dir_, {{"TEXT", {13, 8, 0, 0, 0, 1, 0, 8, 0}}});
+  // Table kind 0: read once, its values constant for the run.
+  table.fileKind = 0;
+  rf::File file = salesWithNotes(dir_, table, {rf::placedField(0, 9000, salesreport::field("NOTES.TEXT"))});
+  file.header.saveData = 1;
+  openFile(file, "NOTES.RPT");
+  for (int print = 0; print < 2; ++print) {
+    SCOPED_TRACE(print);
+    ASSERT_EQ(this->print(), 0);
+    const std::vector<std::string> lines = pdfLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Quarterly");
+    EXPECT_EQ(lines[1], "figures");
+    EXPECT_EQ(lines[2], "Adams");
+    EXPECT_EQ(report_->getSavedRecords(), nullptr);
+  }
 }
 
 }  // namespace
