@@ -29,16 +29,12 @@ void holdObject(HGDIOBJ handle, int delta) {
 
 }  // namespace
 
-DeviceContext* findDC(HDC dc) {
-  if (!lookupHandle(dc, HandleKind::DeviceContext)) return nullptr;
-  auto it = registry().dcs.find(dc);
-  return it == registry().dcs.end() ? nullptr : it->second.get();
-}
+// The handle table holds each context and object it was registered for
+// (addDC, addObject), which the registry owns until the handle goes.
+DeviceContext* findDC(HDC dc) { return static_cast<DeviceContext*>(lookupHandle(dc, HandleKind::DeviceContext)); }
 
 GdiObject* findObject(HGDIOBJ object) {
-  if (!lookupHandle(object, HandleKind::GdiObject)) return nullptr;
-  auto it = registry().objects.find(object);
-  return it == registry().objects.end() ? nullptr : it->second.get();
+  return static_cast<GdiObject*>(lookupHandle(object, HandleKind::GdiObject));
 }
 
 GdiObject* findObject(HGDIOBJ object, ObjectKind kind) {
