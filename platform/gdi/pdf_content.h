@@ -93,7 +93,6 @@ class PdfContent {
   const std::string& bytes() const { return bytes_; }
   const std::vector<Picture>& pictures() const { return pictures_; }
   const std::vector<uint32_t>& fonts() const { return fonts_; }
-  bool empty() const { return bytes_.empty() && pictures_.empty(); }
 
  private:
   struct State {

@@ -117,19 +117,14 @@ void PdfDocument::write(const void* data, size_t size) {
 }
 
 void PdfDocument::writeStream(uint32_t number, const std::string& dictionary, const std::string& data,
-                              bool compress, size_t length1) {
+                              size_t length1) {
   std::string packed;
-  const std::string* body = &data;
-  if (compress) {
-    if (!deflateBytes(data, &packed)) failed_ = true;
-    body = &packed;
-  }
+  if (!deflateBytes(data, &packed)) failed_ = true;
   beginObject(number);
-  std::string head = "<<" + dictionary + (compress ? " /Filter /FlateDecode" : "") + " /Length " +
-                     std::to_string(body->size());
+  std::string head = "<<" + dictionary + " /Filter /FlateDecode /Length " + std::to_string(packed.size());
   if (length1) head += " /Length1 " + std::to_string(length1);
   write(head + " >>\nstream\n");
-  write(*body);
+  write(packed);
   write("\nendstream\nendobj\n");
 }
 
@@ -147,7 +142,7 @@ uint32_t PdfDocument::fontFileObject(uint32_t number, std::string* name) {
   if (!info.trueType.empty()) {
     embedded = newObject();
     std::string data(info.trueType.begin(), info.trueType.end());
-    writeStream(embedded, "", data, true, data.size());
+    writeStream(embedded, "", data, data.size());
   }
   uint32_t descriptor = newObject();
   beginObject(descriptor);
@@ -245,12 +240,12 @@ uint32_t PdfDocument::imageObject(const PdfContent::Picture& picture, std::strin
   uint32_t mask = 0;
   if (!opaque) {
     mask = newObject();
-    writeStream(mask, " /Type /XObject /Subtype /Image /ColorSpace /DeviceGray" + size, alpha, true);
+    writeStream(mask, " /Type /XObject /Subtype /Image /ColorSpace /DeviceGray" + size, alpha);
   }
   uint32_t object = newObject();
   writeStream(object,
               " /Type /XObject /Subtype /Image /ColorSpace /DeviceRGB" + size + (mask ? " /SMask " + ref(mask) : ""),
-              rgb, true);
+              rgb);
   // The unit square onto the device box (first row at the top), brought
   // into the picture's own coordinates.
   double bw = width / scale, bh = height / scale;
@@ -283,7 +278,7 @@ bool PdfDocument::writePage(const PdfContent& content, const PdfMatrix& toPage) 
   stream.append(bytes, done, std::string::npos);
   stream += "Q\n";
   uint32_t contents = newObject();
-  writeStream(contents, "", stream, true);
+  writeStream(contents, "", stream);
   uint32_t page = newObject();
   beginObject(page);
   std::string resources = "/Resources << /ProcSet [/PDF /Text /ImageB /ImageC]";

@@ -42,8 +42,9 @@ class PdfDocument {
   void beginObject(uint32_t number);
   void write(const void* data, size_t size);
   void write(const std::string& text) { write(text.data(), text.size()); }
-  void writeStream(uint32_t number, const std::string& dictionary, const std::string& data, bool compress,
-                   size_t length1 = 0);
+  // A Flate-compressed stream; length1, when given, is the data's own
+  // length (an embedded font file's).
+  void writeStream(uint32_t number, const std::string& dictionary, const std::string& data, size_t length1 = 0);
   uint32_t fontObject(uint32_t font);
   // The descriptor object of the font's file; `name` receives its name.
   uint32_t fontFileObject(uint32_t font, std::string* name);

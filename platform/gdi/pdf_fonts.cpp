@@ -79,8 +79,6 @@ uint32_t pdfFontFor(const RealizedFont& rf) {
   font.faceIndex = rf.faceIndex;
   font.size = rf.emY;
   font.hscale = rf.emX / rf.emY;
-  font.bold = rf.synthesizedBold;
-  font.italic = rf.synthesizedItalic;
   font.serif = (rf.metrics.pitchAndFamily & 0xF0) == kFfRoman;
   for (int c = kPdfFirstChar; c <= kPdfLastChar; ++c) font.widths[c - kPdfFirstChar] = rf.advances[c] * 1000.0 / rf.emX;
   font.face = rf.face;

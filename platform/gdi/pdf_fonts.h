@@ -22,8 +22,6 @@ struct PdfFont {
   int faceIndex = 0;
   double size = 1;    // em height in device pixels (the text's font size)
   double hscale = 1;  // em width over em height
-  bool bold = false;  // emboldened by stroking the outlines
-  bool italic = false;  // slanted by the text matrix
   bool serif = false;
   // Thousandths of the em width, FirstChar to LastChar.
   double widths[kPdfLastChar - kPdfFirstChar + 1] = {};

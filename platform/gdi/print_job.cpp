@@ -1,7 +1,6 @@
 #include "platform/gdi/print_job.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "platform/gdi/device_context_state.h"
 #include "platform/gdi/gdi_constants.h"
