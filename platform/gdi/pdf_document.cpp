@@ -177,7 +177,8 @@ uint32_t PdfDocument::fontObject(uint32_t number) {
   return object;
 }
 
-uint32_t PdfDocument::imageObject(const PdfContent::Picture& picture, std::string* placement) {
+uint32_t PdfDocument::imageObject(const PdfContent::Picture& picture, const PdfMatrix& toPage,
+                                  std::string* placement) {
   double x, y, w, h;
   cairo_recording_surface_ink_extents(picture.recording, &x, &y, &w, &h);
   if (w <= 0 || h <= 0) return 0;
@@ -193,6 +194,15 @@ uint32_t PdfDocument::imageObject(const PdfContent::Picture& picture, std::strin
   }
   double left = std::floor(*std::min_element(xs, xs + 4)), top = std::floor(*std::min_element(ys, ys + 4));
   double right = std::ceil(*std::max_element(xs, xs + 4)), bottom = std::ceil(*std::max_element(ys, ys + 4));
+  // Only what falls on the page: a drawing may reach without end.
+  PdfMatrix fromPage = toPage.inverse();
+  double pageX[2] = {fromPage.e, fromPage.a * width_ + fromPage.e};
+  double pageY[2] = {fromPage.f, fromPage.d * height_ + fromPage.f};
+  left = std::max(left, std::floor(std::min(pageX[0], pageX[1])));
+  right = std::min(right, std::ceil(std::max(pageX[0], pageX[1])));
+  top = std::max(top, std::floor(std::min(pageY[0], pageY[1])));
+  bottom = std::min(bottom, std::ceil(std::max(pageY[0], pageY[1])));
+  if (right <= left || bottom <= top) return 0;
   double scale = 1;
   double pixels = (right - left) * (bottom - top);
   if (pixels > kMaxPicturePixels) scale = std::sqrt(kMaxPicturePixels / pixels);
@@ -267,7 +277,7 @@ bool PdfDocument::writePage(const PdfContent& content, const PdfMatrix& toPage) 
   int index = 0;
   for (const PdfContent::Picture& picture : content.pictures()) {
     std::string placement;
-    uint32_t object = imageObject(picture, &placement);
+    uint32_t object = imageObject(picture, toPage, &placement);
     stream.append(bytes, done, picture.at - done);
     done = picture.at;
     if (!object) continue;

@@ -48,9 +48,10 @@ class PdfDocument {
   uint32_t fontObject(uint32_t font);
   // The descriptor object of the font's file; `name` receives its name.
   uint32_t fontFileObject(uint32_t font, std::string* name);
-  // The picture as an image; 0 when it leaves no ink. `placement` receives
+  // The picture as an image of its ink on the page (toPage: the content's
+  // coordinates onto the page); 0 when it leaves none. `placement` receives
   // the operators that place it, in the picture's own coordinates.
-  uint32_t imageObject(const PdfContent::Picture& picture, std::string* placement);
+  uint32_t imageObject(const PdfContent::Picture& picture, const PdfMatrix& toPage, std::string* placement);
 
   FILE* file_ = nullptr;
   std::string path_;
