@@ -351,6 +351,7 @@ constexpr size_t kRecentFonts = 8;
 struct Recent {
   RecentFont fonts[kRecentFonts];
   size_t next = 0;
+  size_t last = 0;  // the one answered last, asked again most often
 };
 
 Recent& recent() {
@@ -401,12 +402,16 @@ const RealizedFont* realizeByKey(const LogFont& font, int32_t deviceHeight, int3
 const RealizedFont* realizeFont(const LogFont& font, int32_t deviceHeight, int32_t deviceWidth, int dpiX,
                                 int dpiY) {
   Recent& r = recent();
-  for (const RecentFont& f : r.fonts) {
-    if (sameRequest(f, font, deviceHeight, deviceWidth, dpiX, dpiY)) return f.realized;
+  if (sameRequest(r.fonts[r.last], font, deviceHeight, deviceWidth, dpiX, dpiY)) return r.fonts[r.last].realized;
+  for (size_t i = 0; i < kRecentFonts; ++i) {
+    if (!sameRequest(r.fonts[i], font, deviceHeight, deviceWidth, dpiX, dpiY)) continue;
+    r.last = i;
+    return r.fonts[i].realized;
   }
   const RealizedFont* realized = realizeByKey(font, deviceHeight, deviceWidth, dpiX, dpiY);
   if (!realized) return nullptr;
   r.fonts[r.next] = RecentFont{font, deviceHeight, deviceWidth, dpiX, dpiY, realized};
+  r.last = r.next;
   r.next = (r.next + 1) % kRecentFonts;
   return realized;
 }

@@ -47,9 +47,9 @@ int32_t deviceWidthOf(const RealizedFont& rf, const char* text, int count) {
 }
 
 // Device offsets of each character from the start of the run.
-std::vector<double> glyphOffsets(const DeviceContext& dc, const RealizedFont& rf, Point origin, const char* text,
-                                 int count, const int32_t* dx, int32_t* totalWidth) {
-  std::vector<double> offsets(count + 1, 0.0);
+void glyphOffsets(const DeviceContext& dc, const RealizedFont& rf, Point origin, const char* text, int count,
+                  const int32_t* dx, std::vector<double>& offsets, int32_t* totalWidth) {
+  offsets.assign(count + 1, 0.0);
   if (dx) {
     const Mapping& map = dc.state.mapping;
     int32_t startX = map.toDevice(origin).x;
@@ -62,7 +62,6 @@ std::vector<double> glyphOffsets(const DeviceContext& dc, const RealizedFont& rf
     for (int i = 0; i < count; ++i) offsets[i + 1] = offsets[i] + rf.advances[static_cast<uint8_t>(text[i])];
   }
   *totalWidth = static_cast<int32_t>(std::lround(offsets[count]));
-  return offsets;
 }
 
 void showRun(cairo_t* cr, const RealizedFont& rf, const char* text, int count, const std::vector<double>& offsets,
@@ -98,17 +97,24 @@ struct TextPlace {
   double startX = 0;
   double baseline = 0;
   int32_t width = 0;
-  std::vector<double> offsets;
+  // One buffer serves every run (a text call draws one run and calls
+  // nothing that draws text), so the hot path allocates nothing.
+  std::vector<double>& offsets;
   int16_t escapement = 0;
 };
+
+std::vector<double>& offsetsBuffer() {
+  static std::vector<double> buffer;
+  return buffer;
+}
 
 TextPlace placeText(DeviceContext& dc, const RealizedFont& rf, int32_t x, int32_t y, const char* text, int count,
                     const int32_t* dx) {
   const DcState& st = dc.state;
-  TextPlace p;
+  TextPlace p{{}, {}, 0, 0, 0, offsetsBuffer(), 0};
   p.origin = (st.textAlign & kTaUpdateCp) ? st.current : Point{x, y};
   p.ref = st.mapping.toDevice(p.origin);
-  p.offsets = glyphOffsets(dc, rf, p.origin, text, count, dx, &p.width);
+  glyphOffsets(dc, rf, p.origin, text, count, dx, p.offsets, &p.width);
   p.startX = p.ref.x;
   uint16_t horizontal = st.textAlign & kTaCenter;
   if (horizontal == kTaRight) p.startX = p.ref.x - p.width;
