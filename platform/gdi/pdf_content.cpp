@@ -24,9 +24,10 @@ PdfContent::~PdfContent() {
 // to a thousandth (a thousandth of a device pixel is far below any dot).
 void PdfContent::number(double v) {
   char buffer[32];
-  double r = std::round(v);
   char* end;
-  if (std::fabs(v - r) < 0.0005 && std::fabs(r) < 1e15) {
+  if (v > -1e9 && v < 1e9 && v == static_cast<double>(static_cast<int32_t>(v))) {
+    end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int32_t>(v)).ptr;
+  } else if (double r = std::round(v); std::fabs(v - r) < 0.0005 && std::fabs(r) < 1e15) {
     end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(r)).ptr;
   } else {
     end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 3).ptr;

@@ -170,7 +170,7 @@ void paintText(cairo_t* cr, const DcState& st, const RealizedFont& rf, const Tex
 // advances, so glyphs fall where cairo puts them, and where the offsets
 // differ from those advances the run says by how much.
 void writeText(PdfContent& out, const DcState& st, const RealizedFont& rf, const TextPlace& p, uint16_t options,
-               const Rect* rect, const char* text, int count) {
+               const Rect* rect, const char* text, int count, const int32_t* dx) {
   bool clipText = rect && (options & kEtoClipped);
   bool wrap = st.clipped || clipText || p.escapement;
   if (wrap) out.save();
@@ -207,7 +207,11 @@ void writeText(PdfContent& out, const DcState& st, const RealizedFont& rf, const
     run.text = text;
     run.count = count;
     std::vector<double> adjust;
-    for (int i = 0; i < count; ++i) {
+    // Without the caller's offsets only a control character (no width in
+    // the font's table) moves differently.
+    bool differs = dx != nullptr;
+    for (int i = 0; i < count && !differs; ++i) differs = static_cast<uint8_t>(text[i]) < kPdfFirstChar;
+    for (int i = 0; differs && i < count; ++i) {
       uint8_t c = static_cast<uint8_t>(text[i]);
       double natural = c >= kPdfFirstChar ? rf.advances[c] : 0;
       double moved = p.offsets[i + 1] - p.offsets[i];
@@ -247,7 +251,7 @@ bool drawText(HDC handle, const char* op, int32_t x, int32_t y, uint16_t options
   if (rect) deviceRect = toDeviceRect(*dc, *rect);
   const Rect* r = rect ? &deviceRect : nullptr;
   if (content) {
-    writeText(*content, st, *rf, place, options, r, text, count);
+    writeText(*content, st, *rf, place, options, r, text, count, dx);
   } else {
     DrawSession session(*dc);
     if (!session.ok()) return false;
