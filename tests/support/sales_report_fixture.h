@@ -5,7 +5,7 @@
 // layouts. Bands in print order: 0 page header, 1 group header (the region),
 // 2 details (name and amount, sorted on the name ascending), 3 group footer
 // (the sum and the count of the amounts), 4 grand total (their sum), 5 page
-// footer (the page number).
+// footer (the page number). Beside it, a cross-tab report over the same table.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -127,6 +127,7 @@ inline rf::File report(const Options& options, const std::string& tableDirectory
 inline Bytes crossTabBand() {
   namespace ct = crosstabtest;
   const Bytes plain = placedtest::plainFormat();
+  // A sum tied to no band (index -1), as the cross-tab's cells are.
   const Bytes sum = rf::summary(0, 0, kNumber, kNumberSize, -1, field("SALES.AMOUNT"));
   auto label = [&](const char* name) { return ct::cellOf(ct::kGroupLabel, 1200, 0, 1200, field(name), plain); };
   auto total = [&] { return ct::cellOf(ct::kTotalLabel, 720, 0, 720, rf::stringConstant("Total"), plain); };
