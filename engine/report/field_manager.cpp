@@ -216,6 +216,21 @@ void FieldManager::resolveSummarySections() {
   for (int i = 0; i < summaries_.count(); ++i) {
     static_cast<SummaryFieldDefinition*>(summaries_.at(i))->resolveSection();
   }
+  // Two summaries read apart can become equal once their bands are known
+  // (a scope that did not fit its band is made to fit it); the next read of
+  // the report shares one object for both. They take the first one's place,
+  // so that the report writes the same field headers either way.
+  for (int i = 1; i < summaries_.count(); ++i) {
+    auto* later = static_cast<SummaryFieldDefinition*>(summaries_.at(i));
+    for (int j = 0; j < i; ++j) {
+      auto* earlier = static_cast<SummaryFieldDefinition*>(summaries_.at(j));
+      if (!earlier->isEqual(*later)) continue;
+      uint16_t offset = 0;
+      const uint16_t index = earlier->getRecordPosition(offset);
+      later->setRecordPosition(index, offset);
+      break;
+    }
+  }
 }
 
 int16_t FieldManager::forEachDatabaseField(FieldCallback callback, void* argument) {

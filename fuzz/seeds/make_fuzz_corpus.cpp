@@ -1099,7 +1099,8 @@ Bytes field(const std::string& value, size_t size) {
 }
 
 // Reports over SALES.DBF (its table without a directory: the target's data
-// directory) in each variant the print tests use, and cut ones.
+// directory) in each variant the print tests use and as the cross-tab, and
+// cut ones.
 void reportPrintSeeds() {
   namespace rf = reportfile;
   const char* t = "fuzz_report_print";
@@ -1118,11 +1119,12 @@ void reportPrintSeeds() {
   pages.saveData = true;
   const Variant variants[] = {{"grouped", {}}, {"selections", selections}, {"neighbours", neighbours}, {"pages", pages}};
   seed(t, "bundled_sample", samplereport::file().bytes());
-  for (const Variant& v : variants) {
-    const Bytes bytes = salesreport::report(v.options, "").bytes();
-    seed(t, v.name, bytes);
-    seed(t, (std::string(v.name) + "_cut").c_str(), Bytes(bytes.begin(), bytes.begin() + bytes.size() * 2 / 3));
-  }
+  auto seedWithCut = [t](const char* name, const Bytes& bytes) {
+    seed(t, name, bytes);
+    seed(t, (std::string(name) + "_cut").c_str(), Bytes(bytes.begin(), bytes.begin() + bytes.size() * 2 / 3));
+  };
+  for (const Variant& v : variants) seedWithCut(v.name, salesreport::report(v.options, "").bytes());
+  seedWithCut("crosstab", salesreport::crossTabReport("").bytes());
 }
 
 void hostRecordSeeds() {

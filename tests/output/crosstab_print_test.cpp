@@ -113,17 +113,16 @@ class CrossTabPrintTest : public printtest::DbasePrintTest {
     }
   }
 
-  // The words of the page between the page header ("Orders by year") and
+  // The words of the page between the page header (its first line) and
   // the page footer's line ("Page ..."), as lines of the grid, each from
   // left to right.
   static std::vector<std::vector<Word>> gridRows(std::vector<Word> words, int page) {
-    double footer = 1e9;
+    double footer = 1e9, header = 1e9;
     for (const Word& w : words) {
       if (w.page == page && w.text == "Page") footer = w.top;
+      if (w.page == page) header = std::min(header, w.top);
     }
-    std::erase_if(words, [&](const Word& w) {
-      return w.page != page || w.top > footer - 4 || w.text == "Orders" || w.text == "by" || w.text == "year";
-    });
+    std::erase_if(words, [&](const Word& w) { return w.page != page || w.top > footer - 4 || w.top < header + 4; });
     std::sort(words.begin(), words.end(), [](const Word& a, const Word& b) { return a.top < b.top; });
     std::vector<std::vector<Word>> rows;
     for (const Word& w : words) {
@@ -136,28 +135,19 @@ class CrossTabPrintTest : public printtest::DbasePrintTest {
 
 };
 
-using Lines = std::vector<std::string>;
-
 using Grid = std::vector<std::vector<std::string>>;
 using Lines = std::vector<std::string>;
 
-// The printed grid: the column group's values and its total across the
-// top, the row labels down the left (the country once, its cities beside
-// it), a cell per city and year, each country's subtotal line, each year's
-// total and the grand total. Labels start at their column's left; numbers
-// end at their column's right; every column keeps its place on every line.
-TEST_F(CrossTabPrintTest, PrintsLabelsCellsSubtotalsAndTotalsInPlace) {
-  openReport();
-  ASSERT_EQ(print(), 0);
-  const Grid expected = {
-      {"", "", "2000", "2001", "Total"},   {"France", "Lyon", "", "9", "9"}, {"", "Paris", "10", "5", "15"},
-      {"", "Total", "10", "14", "24"},     {"Spain", "Madrid", "4", "6", "10"}, {"", "Total", "4", "6", "10"},
-      {"Total", "", "14", "20", "34"},
-  };
-  const auto rows = gridRows(pdfWords(), 1);
+// The printed grid holds the words expected, line by line ("" where a
+// column prints nothing), and each column keeps its place on every line:
+// labels start at their column's left, numbers end at its right (the first
+// line's are the column labels). The first `labelColumns` columns hold the
+// row labels; the columns stand side by side from the left.
+void expectGridInPlace(const std::vector<std::vector<Word>>& rows, const Grid& expected, size_t labelColumns) {
   ASSERT_EQ(rows.size(), expected.size());
+  const size_t columns = expected.front().size();
   // Per column: where its labels start, where its numbers end.
-  std::vector<double> starts(5, -1), ends(5, -1);
+  std::vector<double> starts(columns, -1), ends(columns, -1);
   for (size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE(r);
     size_t w = 0;
@@ -174,13 +164,43 @@ TEST_F(CrossTabPrintTest, PrintsLabelsCellsSubtotalsAndTotalsInPlace) {
     }
     EXPECT_EQ(w, rows[r].size());
   }
-  // Columns side by side from the left: each value column's label starts
-  // after the column before it ends.
-  EXPECT_LT(starts[0], starts[1]);
-  for (size_t c = 2; c < 5; ++c) {
+  for (size_t c = 1; c < labelColumns; ++c) EXPECT_LT(starts[c - 1], starts[c]) << c;
+  for (size_t c = labelColumns; c < columns; ++c) {
     EXPECT_LT(starts[c], ends[c]) << c;
-    EXPECT_GT(starts[c], c == 2 ? starts[1] : ends[c - 1]) << c;
+    EXPECT_GT(starts[c], c == labelColumns ? starts[c - 1] : ends[c - 1]) << c;
   }
+}
+
+// The printed grid: the column group's values and its total across the
+// top, the row labels down the left (the country once, its cities beside
+// it), a cell per city and year, each country's subtotal line, each year's
+// total and the grand total.
+TEST_F(CrossTabPrintTest, PrintsLabelsCellsSubtotalsAndTotalsInPlace) {
+  openReport();
+  ASSERT_EQ(print(), 0);
+  const Grid expected = {
+      {"", "", "2000", "2001", "Total"},   {"France", "Lyon", "", "9", "9"}, {"", "Paris", "10", "5", "15"},
+      {"", "Total", "10", "14", "24"},     {"Spain", "Madrid", "4", "6", "10"}, {"", "Total", "4", "6", "10"},
+      {"Total", "", "14", "20", "34"},
+  };
+  expectGridInPlace(gridRows(pdfWords(), 1), expected, 2);
+}
+
+// A cross-tab whose groups, cells and summarized field all come from the
+// report file's bytes, with nothing set through the report model: the
+// sales summed by name down and region across prints its grid of labels,
+// cells and totals as the table gives them.
+TEST_F(CrossTabPrintTest, ACrossTabReadFromItsFileAlonePrintsItsGrid) {
+  salesreport::writeTable(dir_);
+  openFile(salesreport::crossTabReport(dir_), "SALES.RPT");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(print(), 0);
+  const Grid expected = {
+      {"", "East", "North", "South", "Total"}, {"Adams", "", "10", "", "10"}, {"Baker", "", "", "5", "5"},
+      {"Clark", "", "7", "", "7"},             {"Dixon", "0", "", "", "0"},  {"Evans", "", "", "8", "8"},
+      {"Fox", "", "3", "", "3"},               {"Total", "0", "20", "13", "33"},
+  };
+  expectGridInPlace(gridRows(pdfWords(), 1), expected, 1);
 }
 
 // A cross-tab taller than the page goes on over the next page: each row

@@ -60,13 +60,21 @@ inline Bytes matrixRecord(int rows, int columns) { return record(0x1030, words({
 
 inline Bytes emptyCell() { return record(0x1032, words({0})) + record(0x1033); }
 
+// The kind records of a matrix entry.
+constexpr uint16_t kGroupLabel = 0x1034, kTotalLabel = 0x1035, kSummaryCell = 0x1036, kPlaceholder = 0x1037;
+
 // An entry of the kind (0x1034-0x1037): stored width, the placed field at x
-// with its width and the sample format, its font, its string constant.
-inline Bytes cell(uint16_t kind, int storedWidth, int x, int width, const char* text) {
+// with its width and format, its font, its field definition.
+inline Bytes cellOf(uint16_t kind, int storedWidth, int x, int width, const Bytes& definition,
+                    const Bytes& format = placedtest::sampleFormat()) {
   return record(0x1032, words({storedWidth})) + record(kind) +
-         record(0x1006, placedtest::placedFormatBody(static_cast<int16_t>(x), static_cast<int16_t>(width),
-                                                     placedtest::sampleFormat())) +
-         record(0x100a, fontBody()) + stringConstant(text);
+         record(0x1006, placedtest::placedFormatBody(static_cast<int16_t>(x), static_cast<int16_t>(width), format)) +
+         record(0x100a, fontBody()) + definition;
+}
+
+// The same with the sample format and a string constant.
+inline Bytes cell(uint16_t kind, int storedWidth, int x, int width, const char* text) {
+  return cellOf(kind, storedWidth, x, width, stringConstant(text));
 }
 
 // 14 bytes: field place 0, condition, direction, option word, across,

@@ -5,7 +5,7 @@
 // layouts. Bands in print order: 0 page header, 1 group header (the region),
 // 2 details (name and amount, sorted on the name ascending), 3 group footer
 // (the sum and the count of the amounts), 4 grand total (their sum), 5 page
-// footer (the page number).
+// footer (the page number). Beside it, a cross-tab report over the same table.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -112,6 +112,45 @@ inline rf::File report(const Options& options, const std::string& tableDirectory
       rf::group(0, 0, field("SALES.REGION"),
                 rf::band(rf::kGroupHeader, {rf::textLine("Region", {rf::placedField(1440, 1440, field("SALES.REGION"))})}),
                 footer);
+  return file;
+}
+
+// A cross-tab report over the sales, everything from the file's bytes: a
+// page header, the cross-tab as the details band and a page footer (the page
+// number). The cross-tab sums the amounts by region across and by name down,
+// with totals both ways: record 0x102d (one column group, one row group),
+// four empty lines, the 4 x 4 matrix and the two groups with their fields.
+// Matrix rows: the region labels, the data row, the names' ellipsis row,
+// their total row; columns: the name labels, the data column, the regions'
+// ellipsis column, their total column. The cells' widths come from their
+// stored widths when the band lays itself out.
+inline Bytes crossTabBand() {
+  namespace ct = crosstabtest;
+  const Bytes plain = placedtest::plainFormat();
+  // A sum tied to no band (index -1), as the cross-tab's cells are.
+  const Bytes sum = rf::summary(0, 0, kNumber, kNumberSize, -1, field("SALES.AMOUNT"));
+  auto label = [&](const char* name) { return ct::cellOf(ct::kGroupLabel, 1200, 0, 1200, field(name), plain); };
+  auto total = [&] { return ct::cellOf(ct::kTotalLabel, 720, 0, 720, rf::stringConstant("Total"), plain); };
+  auto dots = [&] { return ct::cellOf(ct::kPlaceholder, 600, 0, 600, rf::stringConstant("..."), plain); };
+  auto summed = [&] { return ct::cellOf(ct::kSummaryCell, 1000, 0, 1000, sum, plain); };
+  Bytes b = ct::crossTabRecord(1, 1, 360) + ct::bandHeader(4);
+  for (int i = 0; i < 4; ++i) b = b + ct::emptyLine();
+  return b + ct::matrixRecord(4, 4) +                                           //
+         ct::emptyCell() + label("SALES.REGION") + dots() + total() +          // region labels
+         label("SALES.NAME") + summed() + dots() + summed() +                  // data row
+         dots() + dots() + dots() + dots() +                                   // names' ellipsis
+         total() + summed() + dots() + summed() +                              // names' totals
+         ct::groupRecord(0, 0, 0, 1, 1) + field("SALES.REGION") +              // across, with totals
+         ct::groupRecord(0, 0, 0, 0, 1) + field("SALES.NAME");                 // down, with totals
+}
+
+inline rf::File crossTabReport(const std::string& tableDirectory) {
+  rf::File file;
+  file.title = "Sales by region";
+  file.database = databaseSection(tableDirectory);
+  file.header.bands = 3;
+  file.rest = rf::formulaList({}) + rf::band(rf::kPageHeader, {rf::textLine("Sales by region")}) + crossTabBand() +
+              rf::band(rf::kPageFooter, {rf::textLine("Page", {rf::placedField(1000, 600, rf::specialField(5))})});
   return file;
 }
 
