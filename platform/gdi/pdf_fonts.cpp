@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <map>
 
 namespace plat {
@@ -16,7 +17,7 @@ namespace {
 
 struct FontTable {
   std::map<std::string, uint32_t> numbers;
-  std::vector<PdfFont> fonts;  // number n at n - 1
+  std::deque<PdfFont> fonts;  // number n at n - 1; they stay where they are
 };
 
 FontTable& table() {
