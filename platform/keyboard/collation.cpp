@@ -232,6 +232,17 @@ int compareAnsiNoCase(const char* one, const char* two) {
 }
 
 int compareAnsiN(const char* one, const char* two, size_t length) {
+  // Texts equal byte for byte (the common case when records are sorted by
+  // a field of few values) are equal under every pass: no need to measure
+  // them first.
+  if (one && two) {
+    size_t same = 0;
+    while (same < length && one[same] == two[same]) {
+      if (one[same] == '\0') return 0;
+      ++same;
+    }
+    if (same == length) return 0;
+  }
   return compareAnsiText(viewOf(one, length), viewOf(two, length));
 }
 

@@ -77,6 +77,7 @@ TEST(Collation, LimitedLengths) {
   EXPECT_EQ(plat::compareAnsiN("abcX", "abcY", 3), 0);
   EXPECT_EQ(plat::compareAnsiN("abcX", "abcY", 4), -1);
   EXPECT_EQ(plat::compareAnsiN("ab", "abc", 3), -1);  // the terminator ends a text early
+  EXPECT_EQ(plat::compareAnsiN("ab\0X", "ab\0Y", 4), 0);  // nothing after it counts
   EXPECT_EQ(plat::compareAnsiNoCaseN("ABcX", "abCY", 3), 0);
   EXPECT_EQ(plat::compareAnsiN("A", "a", 0), 0);
   EXPECT_EQ(plat::compareAnsiText(std::string_view("a\0b", 3), std::string_view("a\0c", 3)), -1);
