@@ -212,19 +212,36 @@ FieldDefinition* FieldManager::getSummaryOfField(SummaryFieldDefinition* summary
                                                                 summary->getOperation()));
 }
 
+namespace {
+
+// Summaries of equal summaries are as equal as summaries of one field: a
+// later read of the report shares one object for both.
+bool sameSummary(const FieldDefinition* one, const FieldDefinition* two, uint16_t depth) {
+  if (one == two) return true;
+  if (!one || !two || !one->isSummaryField() || !two->isSummaryField() || depth >= kMaxFieldNesting) return false;
+  const auto* a = static_cast<const SummaryFieldDefinition*>(one);
+  const auto* b = static_cast<const SummaryFieldDefinition*>(two);
+  return a->getSection() == b->getSection() && a->getPendingSectionIndex() == b->getPendingSectionIndex() &&
+         a->getOperation() == b->getOperation() && a->getScope() == b->getScope() &&
+         sameSummary(a->getSummarizedField(), b->getSummarizedField(), static_cast<uint16_t>(depth + 1));
+}
+
+}  // namespace
+
 void FieldManager::resolveSummarySections() {
   for (int i = 0; i < summaries_.count(); ++i) {
     static_cast<SummaryFieldDefinition*>(summaries_.at(i))->resolveSection();
   }
   // Two summaries read apart can become equal once their bands are known
-  // (a scope that did not fit its band is made to fit it); the next read of
-  // the report shares one object for both. They take the first one's place,
-  // so that the report writes the same field headers either way.
+  // (a scope that did not fit its band is made to fit it), or be summaries
+  // of summaries that did; the next read of the report shares one object
+  // for both. They take the first one's place, so that the report writes
+  // the same field headers either way.
   for (int i = 1; i < summaries_.count(); ++i) {
     auto* later = static_cast<SummaryFieldDefinition*>(summaries_.at(i));
     for (int j = 0; j < i; ++j) {
       auto* earlier = static_cast<SummaryFieldDefinition*>(summaries_.at(j));
-      if (!earlier->isEqual(*later)) continue;
+      if (!sameSummary(earlier, later, 0)) continue;
       uint16_t offset = 0;
       const uint16_t index = earlier->getRecordPosition(offset);
       later->setRecordPosition(index, offset);

@@ -184,31 +184,41 @@ TEST_F(FieldRecordsTest, ASummaryOfAnIndexNamingNoBandKeepsItsIndex) {
 }
 
 // Two summaries that differ only in a scope their band does not fit become
-// equal once the band is known (the scope follows the band); read again,
-// they are one shared summary. Both take the first one's field header, so
-// that what is written reads again and writes the same bytes.
+// equal once the band is known (the scope follows the band), and so do
+// summaries of such summaries; read again, each pair is one shared summary.
+// Both take the first one's field header, so that what is written reads
+// again and writes the same bytes.
 TEST_F(FieldRecordsTest, SummariesThatBecomeEqualWriteOneFieldHeader) {
   FakeSection band(kGroupFooterArea, true);
   report.sections = {&band};
-  Records r;
-  r.header(512, 0).words(0x1010, {0, 1, 6, 8, 0}).header(1, 4).text(0x1008, "orders.amount");
-  r.header(0, 0).words(0x1010, {0, 0, 6, 8, 0}).header(1, 4).text(0x1008, "orders.amount");
-  std::string written;
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    ReadStream in(round == 0 ? r.bytes : written);
-    ReportSection* caller = &band;
-    FieldDefinition* first = readFieldDefinition(in.get(), manager, caller);
-    FieldDefinition* second = readFieldDefinition(in.get(), manager, caller);
-    ASSERT_TRUE(first && second);
-    manager->resolveSummarySections();
-    WriteStream out;
-    ASSERT_EQ(first->writeTo(out.get()), 1);
-    ASSERT_EQ(second->writeTo(out.get()), 1);
-    if (round == 1) {
-      EXPECT_EQ(out.bytes(), written);
+  Records direct;
+  direct.header(512, 0).words(0x1010, {0, 1, 6, 8, 0}).header(1, 4).text(0x1008, "orders.amount");
+  direct.header(0, 0).words(0x1010, {0, 0, 6, 8, 0}).header(1, 4).text(0x1008, "orders.amount");
+  Records nested;
+  nested.header(0, 0x57).words(0x1010, {5, 2, 6, 8, 0xFFFF});
+  nested.header(0, 0).words(0x1010, {0, 1, 6, 8, 0}).header(1, 4).text(0x1008, "orders.amount");
+  nested.header(0, 0).words(0x1010, {5, 2, 6, 8, 0xFFFF});
+  nested.header(0, 0).words(0x1010, {0, 0, 6, 8, 0}).header(1, 4).text(0x1008, "orders.amount");
+  for (const Records* records : {&direct, &nested}) {
+    SCOPED_TRACE(records == &direct ? "direct" : "nested");
+    std::string written;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      ReadStream in(round == 0 ? records->bytes : written);
+      ReportSection* caller = &band;
+      FieldDefinition* first = readFieldDefinition(in.get(), manager, caller);
+      caller = &band;
+      FieldDefinition* second = readFieldDefinition(in.get(), manager, caller);
+      ASSERT_TRUE(first && second);
+      manager->resolveSummarySections();
+      WriteStream out;
+      ASSERT_EQ(first->writeTo(out.get()), 1);
+      ASSERT_EQ(second->writeTo(out.get()), 1);
+      if (round == 1) {
+        EXPECT_EQ(out.bytes(), written);
+      }
+      written = out.bytes();
     }
-    written = out.bytes();
   }
 }
 
