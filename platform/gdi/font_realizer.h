@@ -40,6 +40,8 @@ struct RealizedFont {
   // Its number in the PDF font table once a printer has drawn with it
   // (pdf_fonts.h); 0 before.
   mutable uint32_t pdfFont = 0;
+  // Whether a PDF can embed its file: -1 not yet known, else 0 or 1.
+  mutable int8_t pdfEmbeddable = -1;
 };
 
 // deviceHeight and deviceWidth are the logical font's height and width

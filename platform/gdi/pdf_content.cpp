@@ -23,6 +23,11 @@ PdfContent::~PdfContent() {
 // Numbers as short as they can be: whole numbers without a point, others
 // to a thousandth (a thousandth of a device pixel is far below any dot).
 void PdfContent::number(double v) {
+  // Far beyond any page (readers take numbers to about 32767 anyway): the
+  // fixed form below stays within its buffer.
+  constexpr double kFarthest = 1e9;
+  if (!(v > -kFarthest)) v = -kFarthest;
+  if (!(v < kFarthest)) v = kFarthest;
   char buffer[32];
   char* end;
   if (v > -1e9 && v < 1e9 && v == static_cast<double>(static_cast<int32_t>(v))) {

@@ -137,7 +137,7 @@ uint32_t PdfDocument::fontFileObject(uint32_t number, std::string* name) {
     return it->second.first;
   }
   PdfFontFile info;
-  if (!describeFontFile(*font, &info)) info.postscriptName = "Font";
+  describeFontFile(*font, &info);
   uint32_t embedded = 0;
   if (!info.trueType.empty()) {
     embedded = newObject();
@@ -211,7 +211,9 @@ uint32_t PdfDocument::imageObject(const PdfContent::Picture& picture, const PdfM
 
   cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+    // The page would go out without it: the document fails instead.
     cairo_surface_destroy(image);
+    failed_ = true;
     return 0;
   }
   cairo_t* cr = cairo_create(image);
@@ -302,6 +304,9 @@ bool PdfDocument::writePage(const PdfContent& content, const PdfMatrix& toPage) 
 }
 
 bool PdfDocument::finish() {
+  // A document of no pages gets one empty page: readers refuse a page tree
+  // without pages.
+  if (pages_.empty()) writePage(PdfContent(), PdfMatrix{});
   beginObject(kPages);
   write("<< /Type /Pages /Count " + std::to_string(pages_.size()) + " /Kids [");
   for (uint32_t page : pages_) write(ref(page) + " ");

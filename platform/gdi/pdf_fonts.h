@@ -25,11 +25,21 @@ struct PdfFont {
   bool serif = false;
   // Thousandths of the em width, FirstChar to LastChar.
   double widths[kPdfLastChar - kPdfFirstChar + 1] = {};
+  // The realized font's ascent and descent in thousandths of the em, for a
+  // descriptor when the file can no longer be read.
+  int ascent = 800;
+  int descent = -200;
   // How cairo draws it (when content is played into a cairo recording):
   // the realizer's face (kept for the process) and its glyph of each byte.
   cairo_font_face_t* face = nullptr;
   uint32_t glyphs[256] = {};
 };
+
+// Whether the realized font's file can be embedded whole: one TrueType font
+// (not a collection, not CFF outlines), at most 64 MiB, whose licence allows
+// embedding. Text in other fonts is drawn as a picture, so it prints in its
+// own typeface. Each file is looked at once.
+bool pdfCanEmbed(const RealizedFont& font);
 
 // The font's number in the table, adding it on first use.
 uint32_t pdfFontFor(const RealizedFont& font);
@@ -51,7 +61,8 @@ struct PdfFontFile {
   std::vector<uint8_t> trueType;
 };
 
-// False when FreeType cannot open the face.
+// False when FreeType cannot open the face; `out` then holds a descriptor
+// made from the realized font's own metrics, naming no file.
 bool describeFontFile(const PdfFont& font, PdfFontFile* out);
 
 }  // namespace plat

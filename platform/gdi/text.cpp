@@ -250,7 +250,8 @@ bool drawText(HDC handle, const char* op, int32_t x, int32_t y, uint16_t options
   Rect deviceRect;
   if (rect) deviceRect = toDeviceRect(*dc, *rect);
   const Rect* r = rect ? &deviceRect : nullptr;
-  if (content) {
+  // A font the PDF cannot embed prints as a picture of the text.
+  if (content && pdfCanEmbed(*rf)) {
     writeText(*content, st, *rf, place, options, r, text, count, dx);
   } else {
     DrawSession session(*dc);

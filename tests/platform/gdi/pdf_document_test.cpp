@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/font_realizer.h"
+#include "platform/gdi/pdf_fonts.h"
 #include "platform/gdi/print_job.h"
 #include "platform/gdi/text.h"
 #include "tests/platform/gdi/gdi_fixture.h"
@@ -246,6 +248,62 @@ TEST_F(PdfPrinter, AWriteThatFailsIsReported) {
   plat::textOut(dc_, 100, 100, "lost", 4);
   plat::endPage(dc_);
   EXPECT_EQ(plat::endDoc(dc_), plat::kSpError);
+}
+
+// A document that ends without a page still opens: it gets one empty page.
+TEST_F(PdfPrinter, ADocumentWithoutPagesGetsOneEmptyPage) {
+  plat::deleteDC(dc_);
+  dc_ = plat::createDC("PDF", "Orvanta PDF", file_.c_str(), nullptr);
+  ASSERT_GT(plat::startDoc(dc_, nullptr), 0);
+  ASSERT_GT(plat::endDoc(dc_), 0);
+  EXPECT_EQ(infoField(commandOutput("pdfinfo '" + file_ + "' 2>&1"), "Pages"), "1");
+}
+
+// Only a file of one TrueType font whose licence lets it be embedded is
+// embedded (text in any other prints as a picture): a collection, a face
+// other than the first, a restricted licence or a missing file is not.
+TEST_F(PdfPrinter, OnlyWholeTrueTypeFilesWithAnEmbeddingLicenceAreEmbedded) {
+  const std::string font = commandOutput("fc-match -f '%{file}' 'Liberation Sans'");
+  std::string bytes = commandOutput("cat '" + font + "'");
+  if (font.empty() || bytes.size() < 12 || bytes.compare(0, 4, std::string("\0\1\0\0", 4)) != 0) {
+    GTEST_SKIP() << "Liberation Sans as a TrueType file is needed: scripts/install-deps.sh";
+  }
+  // The OS/2 table's licence word (fsType, 8 bytes into the table).
+  auto withLicence = [&](uint16_t fsType) {
+    std::string copy = bytes;
+    const auto word = [&](size_t at) { return (static_cast<uint8_t>(copy[at]) << 8) | static_cast<uint8_t>(copy[at + 1]); };
+    const auto longWord = [&](size_t at) { return static_cast<size_t>(word(at)) << 16 | word(at + 2); };
+    for (size_t entry = 12, n = 0; n < static_cast<size_t>(word(4)); ++n, entry += 16) {
+      if (copy.compare(entry, 4, "OS/2") != 0) continue;
+      const size_t at = longWord(entry + 8) + 8;
+      copy[at] = static_cast<char>(fsType >> 8);
+      copy[at + 1] = static_cast<char>(fsType & 0xFF);
+    }
+    return copy;
+  };
+  std::string collection = bytes;
+  collection.replace(0, 4, "ttcf");
+  struct Case {
+    const char* name;
+    std::string content;  // empty: no file
+    int faceIndex;
+    bool embedded;
+  } cases[] = {
+      {"whole", bytes, 0, true},
+      {"editable", withLicence(8), 0, true},
+      {"restricted", withLicence(2), 0, false},
+      {"collection", collection, 0, false},
+      {"second face", bytes, 1, false},
+      {"missing", "", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plat::RealizedFont rf;
+    rf.file = root() + "/" + c.name + ".ttf";
+    rf.faceIndex = c.faceIndex;
+    if (!c.content.empty()) writeFile(std::string(c.name) + ".ttf", c.content);
+    EXPECT_EQ(plat::pdfCanEmbed(rf), c.embedded);
+  }
 }
 
 }  // namespace
