@@ -1,6 +1,7 @@
 #include "engine/foundation/field_value_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -302,7 +303,16 @@ void formatNumber(const void* value, const FieldFormatRecord& format, FormattedV
   if (finerThanShown(format.roundingType, format.decimalPlaces)) v = cutValue(v, format.decimalPlaces);
 
   char digits[kNumberWorkSize];
-  std::snprintf(digits, sizeof digits, "%.*f", static_cast<int>(format.decimalPlaces), std::fabs(v) / 100.0);
+  // The value rounded to the places as printf's "%.*f" rounds it (to_chars
+  // with a precision is defined so), without its cost; the point is a
+  // point whatever the locale says.
+  const auto written = std::to_chars(digits, digits + sizeof digits - 1, std::fabs(v) / 100.0,
+                                     std::chars_format::fixed, static_cast<int>(format.decimalPlaces));
+  if (written.ec == std::errc()) {
+    *written.ptr = '\0';
+  } else {
+    std::snprintf(digits, sizeof digits, "%.*f", static_cast<int>(format.decimalPlaces), std::fabs(v) / 100.0);
+  }
   if (format.leadingZero == 0) dropLeadingZero(digits);
   finishNumber(digits, true, v < 0, format, parts, symbolWanted);
 }
