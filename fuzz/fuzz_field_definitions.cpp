@@ -5,7 +5,11 @@
 // chooses which (its low two bits); the rest is the stream, read as a file
 // and from memory. What was read is written; the written records are read
 // into a fresh report and written again, and both writings must be the same
-// bytes.
+// bytes. Sort entries and definitions are written after the formulas their
+// report then knows (0x100b and the definitions), as a report file holds
+// them: a formula they name but the input never defines is written only
+// there, and a summary's record gives the summary's value type, not its
+// formula's.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -43,10 +47,12 @@ class Report {
     report_.sections = {&bands.group, &bands.grand};
   }
 
-  // Reads the records of the kind, then writes what was read; the bytes
-  // written, or none when a write failed.
-  std::optional<std::string> readAndWrite(Records kind, RecordStream* in, ReportSection* band) {
+  // Reads the records of the kind (sort entries and definitions after the
+  // formulas when the stream begins with them), then writes what was read;
+  // the bytes written, or none when a read of the formulas or a write failed.
+  std::optional<std::string> readAndWrite(Records kind, RecordStream* in, ReportSection* band, bool withFormulas) {
     fieldtest::WriteStream out;
+    if (kind != Records::Formulas && withFormulas && manager_.readFrom(in) != 1) return std::nullopt;
     bool written = false;
     switch (kind) {
       case Records::Formulas: written = formulas(in, out.get()); break;
@@ -72,7 +78,7 @@ class Report {
       entries.push_back(entry);
     }
     manager_.resolveSummarySections();
-    bool written = true;
+    bool written = manager_.writeTo(out) == 1;
     for (SortField* entry : entries) written = written && entry->writeTo(out) == 1;
     for (SortField* entry : entries) delete entry;
     return written;
@@ -87,7 +93,7 @@ class Report {
       read.push_back(definition);
     }
     manager_.resolveSummarySections();
-    bool written = true;
+    bool written = manager_.writeTo(out) == 1;
     for (FieldDefinition* definition : read) written = written && definition->writeTo(out) == 1;
     for (FieldDefinition* definition : read) discardUnheldDefinition(definition);
     return written;
@@ -101,10 +107,10 @@ void roundTrip(Records kind, RecordStream* in) {
   fieldtest::FakeDatabase db;
   ovqfuzz::addOrderFields(db);
   Bands bands;
-  std::optional<std::string> first = Report(db, bands).readAndWrite(kind, in, &bands.group);
+  std::optional<std::string> first = Report(db, bands).readAndWrite(kind, in, &bands.group, false);
   if (!first || first->empty()) return;
   fieldtest::ReadStream again(*first);
-  std::optional<std::string> second = Report(db, bands).readAndWrite(kind, again.get(), &bands.group);
+  std::optional<std::string> second = Report(db, bands).readAndWrite(kind, again.get(), &bands.group, true);
   // What the writer wrote, the reader reads back whole: the same records.
   if (!second || *second != *first) __builtin_trap();
 }
