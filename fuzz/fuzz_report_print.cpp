@@ -33,11 +33,13 @@
 namespace {
 
 // Pages recorded in memory: the run draws everything, nothing reaches a
-// device.
+// device. Pages that a report with graphics would keep on disk stay in
+// memory too: copying each page's picture to its file took most of the
+// target's time, and that copy reads nothing from the input.
 PageOutput* memoryPages(int16_t destination, PrintJobServices* job, PrinterSetup* setup, const char* title,
-                        const PrintJobOptions& options, const PageMargins& margins, bool onDisk, int16_t parts) {
+                        const PrintJobOptions& options, const PageMargins& margins, bool /*onDisk*/, int16_t parts) {
   if (destination != kRunToPrinter) return nullptr;
-  return new PageOutput(job, 0, setup, title, options, margins, true, onDisk, parts);
+  return new PageOutput(job, 0, setup, title, options, margins, true, false, parts);
 }
 
 // The folder of this program, where the build puts the data-file drivers.

@@ -1,6 +1,7 @@
 // Field definitions read from and written back to their records.
 #include <gtest/gtest.h>
 
+#include "engine/foundation/field_value_type.h"
 #include "engine/foundation/file_layer.h"
 #include "engine/report/database_field_definition.h"
 #include "engine/report/field_definition_reader.h"
@@ -219,6 +220,54 @@ TEST_F(FieldRecordsTest, SummariesThatBecomeEqualWriteOneFieldHeader) {
       }
       written = out.bytes();
     }
+  }
+}
+
+// Summaries of a formula that the records name but never define give it
+// their value types and sizes one after the other (a maximum of an Int16 of
+// size 3, then a minimum of a date, whose size the record does not give);
+// each summary follows the formula's last view (the maximum becomes one of a
+// date). The summaries' records hold their own types, not the formula's, so
+// only the formulas written before them, as a report file holds them, carry
+// the formula's type and size: read again that way, the report writes the
+// same bytes.
+TEST_F(FieldRecordsTest, SummariesOfAFormulaNeverDefinedReadBackAfterTheFormulas) {
+  FakeSection band(kGroupFooterArea, true);
+  Records r;
+  r.header().words(0x1010, {4, 1, 2, 3, 0xFFFF}).header().text(0x100d, "F");
+  r.header().words(0x1010, {5, 1, 9, 0, 0xFFFF}).header().text(0x100d, "F");
+  std::string written;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    FakeReport owner;
+    owner.sections = {&band};
+    FieldManager fields(db.database(), &owner);
+    owner.manager = &fields;
+    ReadStream in(round == 0 ? r.bytes : written);
+    if (round == 1) {
+      ASSERT_EQ(fields.readFrom(in.get()), 1);
+    }
+    ReportSection* caller = &band;
+    FieldDefinition* maximum = readFieldDefinition(in.get(), &fields, caller);
+    caller = &band;
+    FieldDefinition* minimum = readFieldDefinition(in.get(), &fields, caller);
+    ASSERT_TRUE(maximum && minimum);
+    fields.resolveSummarySections();
+    FormulaFieldDefinition* formula = fields.findFormula("F");
+    ASSERT_NE(formula, nullptr);
+    EXPECT_EQ(formula->getValueType(), kValueDate);
+    EXPECT_EQ(formula->getValueSize(), 3);
+    EXPECT_EQ(maximum->getValueType(), kValueDate);
+    WriteStream out;
+    ASSERT_EQ(fields.writeTo(out.get()), 1);
+    ASSERT_EQ(maximum->writeTo(out.get()), 1);
+    ASSERT_EQ(minimum->writeTo(out.get()), 1);
+    if (round == 1) {
+      EXPECT_EQ(out.bytes(), written);
+    }
+    written = out.bytes();
+    discardUnheldDefinition(maximum);
+    discardUnheldDefinition(minimum);
   }
 }
 
