@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/foundation/block_string.h"
+#include "engine/foundation/field_value_type.h"
 #include "engine/foundation/message_box.h"
 #include "engine/report/field_definition_reader.h"
 #include "engine/report/field_manager.h"
@@ -13,7 +14,8 @@ namespace {
 
 constexpr uint16_t kFormulaHeaderLength = 12;
 constexpr uint16_t kOlderFormulaHeaderLength = 10;
-// A stored size of 16 stands for a text of 255.
+// A stored size of 16 stands for a text of 255. Only a text's: a formula
+// of another type keeps a size of 16, so that it reads back as written.
 constexpr uint16_t kOlderTextSize = 16;
 
 // A new name block from a name record, bounded by the record's length.
@@ -103,8 +105,9 @@ FormulaFieldDefinition* readFormulaDefinition(RecordStream* stream, FieldManager
     }
   }
   formula->setRecordPosition(index, offset);
+  int16_t type = header.signedWord(0);
   uint16_t size = header.word(2);
-  formula->restoreValueType(header.signedWord(0), size == kOlderTextSize ? 255 : size);
+  formula->restoreValueType(type, type == kValueString && size == kOlderTextSize ? 255 : size);
   formula->setNeedsRecords(header.signedWord(4));
   formula->setNeedsPrintTime(header.signedWord(6));
   formula->setNeedsPrintState(header.signedWord(8));

@@ -271,6 +271,37 @@ TEST_F(FieldRecordsTest, SummariesOfAFormulaNeverDefinedReadBackAfterTheFormulas
   }
 }
 
+// A text formula stored with a size of 16 (the older form of 255) reads
+// as 255; a formula of another type keeps 16, so that what is written
+// reads back the same.
+TEST_F(FieldRecordsTest, AStoredSizeOf16IsATextOf255OnlyForTexts) {
+  struct Case {
+    int16_t type;
+    uint16_t stored;
+    uint16_t read;
+  } cases[] = {{kValueString, 16, 255}, {kValueString, 30, 30}, {kValueInt8, 16, 16}, {kValueNumber, 16, 16}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << "/" << c.stored);
+    FakeReport owner;
+    FieldManager fields(db.database(), &owner);
+    owner.manager = &fields;
+    Records r;
+    r.words(0x100b, {1});
+    r.header().words(0x100c, {static_cast<uint16_t>(c.type), c.stored, 0, 0, 0, 0}).text(0x100d, "F");
+    r.text(0x100e, "");
+    ReadStream in(r.bytes);
+    ASSERT_EQ(fields.readFrom(in.get()), 1);
+    ASSERT_EQ(fields.formulaCount(), 1);
+    EXPECT_EQ(fields.formulaAt(0)->getValueType(), c.type);
+    EXPECT_EQ(fields.formulaAt(0)->getValueSize(), c.read);
+    if (c.read == c.stored) {
+      WriteStream out;
+      ASSERT_EQ(fields.writeTo(out.get()), 1);
+      EXPECT_EQ(out.bytes(), r.bytes);
+    }
+  }
+}
+
 TEST_F(FieldRecordsTest, AForwardReferencedFormulaIsListedWrittenAndDestroyedOnce) {
   Records r;
   r.words(0x100b, {2});
