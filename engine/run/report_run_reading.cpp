@@ -697,8 +697,12 @@ void ReportRun::handOverSavedRecords() {
   const bool storeIsReports = store_ && static_cast<SortManager*>(owner->getSavedRecords()) == store_;
   const bool passIsReports = groupPass_ && owner->getSavedPassData1() == groupPass_;
   SortManager* replaced = nullptr;
-  if (readingSavedSorted_ && storeIsReports) {
-    store_ = nullptr;
+  if (readingSavedSorted_) {
+    // The records came from the report's own sorted files, which stay as
+    // they are: a store made over them has no files of its own to hand over
+    // (handing them would leave the report without its files, open and on
+    // disk) and goes with the run.
+    if (storeIsReports) store_ = nullptr;
     groupPass_ = passIsReports ? nullptr : groupPass_;
   } else if (savedComplete_ && store_) {
     if (savedSource_) {

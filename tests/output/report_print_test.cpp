@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/report/file/report_writer.h"
 #include "tests/output/dbase_print_fixture.h"
 #include "tests/support/sales_report_fixture.h"
 
@@ -143,6 +145,40 @@ TEST_F(ReportPrintTest, ASecondPrintFromSavedRecordsGivesTheSamePages) {
   ASSERT_EQ(print(), 0);
   EXPECT_EQ(pdfLines(), first);
   EXPECT_EQ(job.printed, 4u);
+}
+
+// A report read from a file with its saved records prints from them, and
+// again from them the next time: its files stay the report's, and go with
+// it. (The first print once handed the report files its store did not have,
+// so the report lost its own, open and on disk, and the next print had no
+// records.)
+TEST_F(ReportPrintTest, AReportReadWithItsSavedRecordsPrintsFromThemTwiceAndLeavesNoFile) {
+  Options options;
+  options.saveData = true;
+  openReport(options);
+  ASSERT_EQ(print(), 0);
+  const Lines first = pdfLines();
+  ASSERT_GT(first.size(), 3u);
+  const std::string saved = dir_ + "SAVED.RPT";
+  ASSERT_EQ(writeReportFile(*report_, saved.c_str()), 0);
+  delete report_;
+  report_ = nullptr;
+  ASSERT_EQ(std::remove((dir_ + "SALES.dbf").c_str()) == 0 || std::remove((dir_ + "SALES.DBF").c_str()) == 0, true);
+  const std::filesystem::path temp = std::filesystem::path(root()) / "TEMP";
+  ASSERT_TRUE(std::filesystem::is_empty(temp));
+  ReportLoadError code = kReportLoaded;
+  report_ = openReportFile(saved.c_str(), "C:\\REPORTS\\", 1, code);
+  ASSERT_NE(report_, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::remove(pdf_.c_str());
+    ASSERT_EQ(print(), 0);
+    EXPECT_EQ(job.printed, salesreport::sales().size());
+    EXPECT_EQ(pdfLines(), first);
+  }
+  delete report_;
+  report_ = nullptr;
+  EXPECT_TRUE(std::filesystem::is_empty(temp));
 }
 
 }  // namespace
