@@ -703,7 +703,6 @@ void ReportRun::handOverSavedRecords() {
     // (handing them would leave the report without its files, open and on
     // disk) and goes with the run.
     if (storeIsReports) store_ = nullptr;
-    groupPass_ = passIsReports ? nullptr : groupPass_;
   } else if (savedComplete_ && store_) {
     if (savedSource_) {
       owner->discardSavedData();
@@ -721,7 +720,7 @@ void ReportRun::handOverSavedRecords() {
     store_->handFilesToReport();
     owner->setSavedRecords(store_);
     store_ = nullptr;
-    if (owner->getSaveData() && !readingSavedSorted_) owner->setModified();
+    if (owner->getSaveData()) owner->setModified();
     if (!withMemos && groupPass_ && !passIsReports && groupPass_->beginReading() &&
         keepPassWithReport(owner, groupPass_, controller_)) {
       groupPass_ = nullptr;

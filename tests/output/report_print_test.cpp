@@ -30,6 +30,10 @@ class ReportPrintTest : public printtest::DbasePrintTest {
 
   void openReport() { openReport(Options()); }
   void openReport(const Options& options) { openFile(salesreport::report(options, dir_), "SALES.RPT"); }
+  // Deletes the sales table, so that only saved records can serve a print.
+  bool removeTable() {
+    return std::remove((dir_ + "SALES.dbf").c_str()) == 0 || std::remove((dir_ + "SALES.DBF").c_str()) == 0;
+  }
 };
 
 using Lines = std::vector<std::string>;
@@ -140,7 +144,7 @@ TEST_F(ReportPrintTest, ASecondPrintFromSavedRecordsGivesTheSamePages) {
   const Lines first = pdfLines();
   ASSERT_GT(first.size(), 3u);
   ASSERT_NE(report_->getSavedRecords(), nullptr);
-  ASSERT_EQ(std::remove((dir_ + "SALES.dbf").c_str()) == 0 || std::remove((dir_ + "SALES.DBF").c_str()) == 0, true);
+  ASSERT_TRUE(removeTable());
   std::remove(pdf_.c_str());
   ASSERT_EQ(print(), 0);
   EXPECT_EQ(pdfLines(), first);
@@ -163,7 +167,7 @@ TEST_F(ReportPrintTest, AReportReadWithItsSavedRecordsPrintsFromThemTwiceAndLeav
   ASSERT_EQ(writeReportFile(*report_, saved.c_str()), 0);
   delete report_;
   report_ = nullptr;
-  ASSERT_EQ(std::remove((dir_ + "SALES.dbf").c_str()) == 0 || std::remove((dir_ + "SALES.DBF").c_str()) == 0, true);
+  ASSERT_TRUE(removeTable());
   const std::filesystem::path temp = std::filesystem::path(root()) / "TEMP";
   ASSERT_TRUE(std::filesystem::is_empty(temp));
   ReportLoadError code = kReportLoaded;
