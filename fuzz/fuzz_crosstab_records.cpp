@@ -2,8 +2,13 @@
 // report reader reads a cross-tab band (record 0x102d in either form, the
 // band, its cell matrix and its groups) into a report over a fake database.
 // A band that reads is written, the writing read into a second band and
-// written again: both writings must be the same bytes. Its template is also
-// pivoted and a group removed, as the user would.
+// written again: both writings must be the same bytes. The band is written
+// after the formulas its report then knows (0x100b and the definitions), as
+// a report file holds them: a formula the band names but the input never
+// defines has its value type only there (a summary's record gives the
+// summary's type, and retyping the formula resets the formats of the fields
+// placed on it). Its template is also pivoted and a group removed, as the
+// user would.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -58,9 +63,9 @@ struct Report {
   FieldManager manager;
 };
 
-std::optional<std::string> written(CrossTabSection& band) {
+std::optional<std::string> written(Report& report, CrossTabSection& band) {
   fieldtest::WriteStream out;
-  if (band.writeTo(out.get()) != 1) return std::nullopt;
+  if (report.manager.writeTo(out.get()) != 1 || band.writeTo(out.get()) != 1) return std::nullopt;
   return out.bytes();
 }
 
@@ -70,14 +75,15 @@ void roundTrip(Printer& p, RecordStream* in) {
     Report report(p);
     std::unique_ptr<CrossTabSection> band(readCrossTabSection(in, &report.report));
     if (!band) return;
-    first = written(*band);
+    first = written(report, *band);
     if (!first) __builtin_trap();
     {
       Report other(p);
       fieldtest::ReadStream again(*first);
+      if (other.manager.readFrom(again.get()) != 1) __builtin_trap();
       std::unique_ptr<CrossTabSection> reread(readCrossTabSection(again.get(), &other.report));
       if (!reread) __builtin_trap();
-      std::optional<std::string> second = written(*reread);
+      std::optional<std::string> second = written(other, *reread);
       if (!second || *second != *first) __builtin_trap();
     }
     if (band->pivot()) band->pivot();
