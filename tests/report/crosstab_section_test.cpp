@@ -5,6 +5,7 @@
 // a cross-tab band read among a report's bands.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "engine/report/crosstab/crosstab_group.h"
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_manager.h"
+#include "engine/report/formula_field_definition.h"
 #include "engine/foundation/object_link_registry.h"
 #include "engine/report/fonts/logical_font.h"
 #include "engine/report/lines/text_line.h"
@@ -500,6 +502,68 @@ TEST_F(CrossTabs, RecordsFromTheLayoutReadAndWriteBackTheSameBytes) {
   EXPECT_EQ(read->getCell(0, 0)->getStoredWidth(), 1200);
   EXPECT_EQ(read->getCell(0, 2)->getStoredWidth(), 720);
   EXPECT_EQ(written(*read), std::string(stored.begin(), stored.end()));
+}
+
+// A summary's record gives a formula known only by name the summary's value
+// type, and the fields placed on the formula take that type's default
+// format. A formula defined before the band, as a report file holds its
+// formulas, keeps its own type whatever a summary of it says, and the label
+// placed on it keeps its stored format. Either way, the band written after
+// its report's formulas reads again that way and writes the same bytes.
+TEST_F(CrossTabs, AFormulaDefinedBeforeTheBandKeepsItsTypeAndItsLabelsFormat) {
+  using crosstabtest::Bytes;
+  using crosstabtest::record;
+  using crosstabtest::words;
+  using placedtest::operator+;
+  const Bytes name{'F', 0};
+  const Bytes formula = record(0x1007, words({0, 0, 0})) + record(0x100d, name);
+  const Bytes maximumOfF = record(0x1007, words({0, 0, 0})) + record(0x1010, words({4, 1, kValueNumber, 8, -1})) + formula;
+  const Bytes stored = crosstabtest::crossTabRecord(1, 0, 0) + crosstabtest::bandHeader(2) +
+                       crosstabtest::emptyLine() + crosstabtest::emptyLine() + crosstabtest::matrixRecord(2, 3) +
+                       crosstabtest::cellOf(crosstabtest::kGroupLabel, 1200, 0, 1200, formula) +
+                       crosstabtest::cell(crosstabtest::kPlaceholder, 600, 0, 600, "...") +
+                       crosstabtest::cell(crosstabtest::kTotalLabel, 720, 0, 720, "Total") +
+                       crosstabtest::cellOf(crosstabtest::kSummaryCell, 1200, 0, 1200, maximumOfF) +
+                       crosstabtest::cell(crosstabtest::kPlaceholder, 600, 0, 600, "...") + crosstabtest::emptyCell() +
+                       crosstabtest::groupRecord(0, 1, 5, 1, 1) + crosstabtest::stringConstant("North");
+  Records formulas;
+  formulas.words(0x100b, {1}).header().words(0x100c, {kValueString, 255, 0, 0, 0, 0}).text(0x100d, "F");
+  formulas.text(0x100e, "");
+  const std::string band(stored.begin(), stored.end());
+
+  // The formulas of a report and its band, read into a report of their own;
+  // what they write, or nothing when a read or a write failed.
+  auto readAndWrite = [this](const std::string& bytes, bool formulasFirst,
+                             const std::function<void(FieldManager&, CrossTabSection&)>& check) {
+    fieldtest::FakeReport owner;
+    FieldManager fields(db.database(), &owner);
+    owner.manager = &fields;
+    owner.fonts = fonts.get();
+    owner.printer = printer;
+    ReadStream in(bytes);
+    if (formulasFirst && fields.readFrom(in.get()) != 1) return std::string();
+    std::unique_ptr<CrossTabSection> read(readCrossTabSection(in.get(), &owner));
+    if (!read) return std::string();
+    if (check) check(fields, *read);
+    WriteStream out;
+    if (fields.writeTo(out.get()) != 1 || read->writeTo(out.get()) != 1) return std::string();
+    return out.bytes();
+  };
+  const std::string defined = readAndWrite(formulas.bytes + band, true, [](FieldManager& fields, CrossTabSection& read) {
+    FormulaFieldDefinition* f = fields.findFormula("F");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->getValueType(), kValueString);
+    EXPECT_EQ(f->getValueSize(), 255);
+    FieldFormatRecord format;
+    read.getCell(0, 0)->getFormat(format);
+    EXPECT_EQ(format.alignment, kAlignRight);
+  });
+  const std::string byName = readAndWrite(band, false, nullptr);
+  for (const std::string* written : {&defined, &byName}) {
+    SCOPED_TRACE(written == &defined ? "defined" : "by name");
+    ASSERT_FALSE(written->empty());
+    EXPECT_EQ(readAndWrite(*written, true, nullptr), *written);
+  }
 }
 
 TEST_F(CrossTabs, OlderRecordAppliesItsFields) {
