@@ -7,8 +7,10 @@
 // a report file holds them: a formula the band names but the input never
 // defines has its value type only there (a summary's record gives the
 // summary's type, and retyping the formula resets the formats of the fields
-// placed on it). Its template is also pivoted and a group removed, as the
-// user would.
+// placed on it). A writing the memory stream cannot hold (a block stays
+// under 64 KB) is too big to read again here and is no finding: a few
+// groups' worth of records can make a band of a hundred times the input.
+// Its template is also pivoted and a group removed, as the user would.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +20,8 @@
 
 #include "engine/foundation/field_value_type.h"
 #include "engine/foundation/printer_setup.h"
+#include "engine/foundation/record_stream.h"
+#include "engine/foundation/sized_block.h"
 #include "engine/report/crosstab/crosstab_section.h"
 #include "engine/report/field_manager.h"
 #include "engine/report/fonts/font_manager.h"
@@ -63,10 +67,28 @@ struct Report {
   FieldManager manager;
 };
 
+// Counts the bytes a writing would take, with no bound of its own.
+class WritingSize : public RecordStream {
+ public:
+  FileErrorCode writeRecord(uint16_t tag, uint16_t length, const void* /*data*/) override {
+    if (tag == 0 || length > kMaxRecordLength) return kFileInvalidTlvRecord;
+    bytes += 4u + length;
+    return kFileOk;
+  }
+  uint64_t bytes = 0;
+};
+
+// The formulas and the band as written, or none when the writing failed.
 std::optional<std::string> written(Report& report, CrossTabSection& band) {
   fieldtest::WriteStream out;
   if (report.manager.writeTo(out.get()) != 1 || band.writeTo(out.get()) != 1) return std::nullopt;
   return out.bytes();
+}
+
+// Whether a writing that failed in memory failed only for want of room.
+bool tooBigForMemory(Report& report, CrossTabSection& band) {
+  WritingSize size;
+  return report.manager.writeTo(&size) == 1 && band.writeTo(&size) == 1 && size.bytes > kMaxBlockLength;
 }
 
 void roundTrip(Printer& p, RecordStream* in) {
@@ -76,6 +98,7 @@ void roundTrip(Printer& p, RecordStream* in) {
     std::unique_ptr<CrossTabSection> band(readCrossTabSection(in, &report.report));
     if (!band) return;
     first = written(report, *band);
+    if (!first && tooBigForMemory(report, *band)) return;
     if (!first) __builtin_trap();
     {
       Report other(p);
