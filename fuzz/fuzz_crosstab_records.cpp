@@ -78,17 +78,22 @@ class WritingSize : public RecordStream {
   uint64_t bytes = 0;
 };
 
+// Writes the report's formulas, then the band.
+bool writeFormulasAndBand(Report& report, CrossTabSection& band, RecordStream* stream) {
+  return report.manager.writeTo(stream) == 1 && band.writeTo(stream) == 1;
+}
+
 // The formulas and the band as written, or none when the writing failed.
 std::optional<std::string> written(Report& report, CrossTabSection& band) {
   fieldtest::WriteStream out;
-  if (report.manager.writeTo(out.get()) != 1 || band.writeTo(out.get()) != 1) return std::nullopt;
+  if (!writeFormulasAndBand(report, band, out.get())) return std::nullopt;
   return out.bytes();
 }
 
 // Whether a writing that failed in memory failed only for want of room.
 bool tooBigForMemory(Report& report, CrossTabSection& band) {
   WritingSize size;
-  return report.manager.writeTo(&size) == 1 && band.writeTo(&size) == 1 && size.bytes > kMaxBlockLength;
+  return writeFormulasAndBand(report, band, &size) && size.bytes > kMaxBlockLength;
 }
 
 void roundTrip(Printer& p, RecordStream* in) {
